@@ -1,0 +1,57 @@
+#pragma once
+// Component: behaviour attached to a game object. Every hook does nothing by default.
+//
+// Lifecycle, driven by the engine on the main thread:
+//   Awake       once, when the component's object is first active in a live scene
+//   OnEnable    each time it becomes active and enabled; OnDisable the reverse
+//   Start       once, before its first FixedUpdate or Update
+//   FixedUpdate each physics step (50 Hz), before the physics world steps
+//   Update      each frame; LateUpdate after every Update, timer and tween of the frame
+//   OnTriggerEnter/Exit  after the physics step, with the other collider
+//   OnDestroy   once, at the end of the frame the object or component was destroyed
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;  // engine/physics
+
+class Component : public Object {
+public:
+  Component() = default;
+  ~Component() override = default;
+
+  GameObject& GetGameObject() const { return *m_Owner; }
+  Transform& GetTransform() const;
+
+  bool Enabled() const { return m_Enabled; }
+  void SetEnabled(bool enabled);
+  bool IsActiveAndEnabled() const;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnDestroy() {}
+
+private:
+  friend class GameObject;
+  friend class Engine;
+
+  GameObject* m_Owner = nullptr;
+  bool m_Enabled = true;
+  bool m_Awoken = false;
+  bool m_Started = false;
+  bool m_EnableCalled = false;  // OnEnable ran and OnDisable has not yet
+  bool m_DestroyPending = false;
+  int m_AwakeIndex = -1;  // slot in the engine's update list
+};
+
+}  // namespace engine

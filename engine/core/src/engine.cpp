@@ -1,0 +1,330 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+Engine* g_Current = nullptr;
+}
+
+bool Engine::Runs(const Component* c) {
+  return c && c->m_Started && c->m_EnableCalled && !c->m_DestroyPending && !c->GetGameObject().IsDestroyPending();
+}
+
+Engine::Engine(const Clock& clock, std::uint64_t seed) : m_Clock(&clock), m_Random(seed) {
+  assert(!g_Current && "one engine at a time");
+  g_Current = this;
+  m_LastNow = clock.Now();
+  m_Persistent = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
+  m_Persistent->m_Live = true;
+}
+
+Engine::~Engine() {
+  UnloadActive();
+  m_Loading.reset();
+  std::vector<GameObject*> roots;
+  for (const auto& o : m_Persistent->Objects())
+    if (!o->GetTransform().Parent()) roots.push_back(o.get());
+  for (GameObject* o : roots) DestroyNow(*o);
+  m_Persistent.reset();
+  if (g_Current == this) g_Current = nullptr;
+}
+
+Engine& Engine::Get() {
+  assert(g_Current && "no engine");
+  return *g_Current;
+}
+
+Engine* Engine::TryGet() { return g_Current; }
+
+void Engine::AddSystem(EngineSystem& system, SystemOrder order) {
+  m_Systems.emplace(static_cast<int>(order), &system);
+}
+
+void Engine::RemoveSystem(EngineSystem& system) {
+  for (auto it = m_Systems.begin(); it != m_Systems.end();) {
+    if (it->second == &system)
+      it = m_Systems.erase(it);
+    else
+      ++it;
+  }
+}
+
+std::vector<EngineSystem*> Engine::Systems() const {
+  std::vector<EngineSystem*> out;
+  out.reserve(m_Systems.size());
+  for (const auto& [order, system] : m_Systems) out.push_back(system);
+  return out;
+}
+
+void Engine::RegisterScene(std::string name, SceneBuilder builder) { m_Builders[std::move(name)] = std::move(builder); }
+
+bool Engine::HasScene(std::string_view name) const { return m_Builders.find(name) != m_Builders.end(); }
+
+std::shared_ptr<const SceneLoad> Engine::LoadSceneAsync(std::string_view name) {
+  if (!HasScene(name)) {
+    Log::Line("Scene '", name, "' is not registered");
+    return nullptr;
+  }
+  m_Loading = std::make_unique<Scene>(*this, std::string(name));
+  m_LoadBuilt = false;
+  m_LoadState = std::make_shared<SceneLoad>();
+  m_LoadState->m_Name = std::string(name);
+  return m_LoadState;
+}
+
+bool Engine::LoadScene(std::string_view name) {
+  if (!LoadSceneAsync(name)) return false;
+  while (m_Loading) AdvanceLoading();
+  return true;
+}
+
+void Engine::AdvanceLoading() {
+  if (!m_Loading) return;
+  if (!m_LoadBuilt) {
+    m_LoadBuilt = true;
+    auto it = m_Builders.find(m_Loading->Name());
+    it->second(*m_Loading);
+    return;
+  }
+  if (!m_Loading->m_BuildSteps.empty()) {
+    auto step = std::move(m_Loading->m_BuildSteps.front());
+    m_Loading->m_BuildSteps.erase(m_Loading->m_BuildSteps.begin());
+    step(*m_Loading);
+    return;
+  }
+  UnloadActive();
+  m_Active = std::move(m_Loading);
+  std::shared_ptr<SceneLoad> state = std::move(m_LoadState);
+  ActivateScene(*m_Active);
+  if (state) state->m_Done = true;
+}
+
+void Engine::UnloadActive() {
+  if (!m_Active) return;
+  for (EngineSystem* s : Systems()) s->SceneUnloading(*m_Active);
+  std::vector<Ref<GameObject>> roots;
+  for (const auto& o : m_Active->Objects())
+    if (!o->GetTransform().Parent()) roots.emplace_back(o.get());
+  for (Ref<GameObject>& o : roots)
+    if (o) DestroyNow(*o);
+  m_Active.reset();
+}
+
+void Engine::ActivateScene(Scene& scene) {
+  scene.m_Live = true;
+  // Index loop: Awake may create objects, which then wake at once.
+  const std::size_t n = scene.m_Objects.size();
+  std::vector<Ref<GameObject>> roots;
+  for (std::size_t i = 0; i < n; ++i)
+    if (!scene.m_Objects[i]->GetTransform().Parent()) roots.emplace_back(scene.m_Objects[i].get());
+  for (Ref<GameObject>& root : roots)
+    if (root) root->RefreshActivation();
+}
+
+GameObject* Engine::CreateObject(std::string name, Transform* parent) {
+  Scene* scene = parent ? &parent->Owner().GetScene() : (m_Active ? m_Active.get() : m_Persistent.get());
+  return scene->CreateObject(std::move(name), parent);
+}
+
+GameObject* Engine::Instantiate(const ObjectTemplate& objectTemplate, Transform* parent) {
+  Scene* scene = parent ? &parent->Owner().GetScene() : (m_Active ? m_Active.get() : m_Persistent.get());
+  ++m_DeferWake;
+  GameObject* object = scene->CreateObject(objectTemplate.Name, parent);
+  if (objectTemplate.Build) objectTemplate.Build(*object);
+  --m_DeferWake;
+  Ref<GameObject> ref(object);
+  if (m_DeferWake == 0 && ref) object->RefreshActivation();
+  return object;
+}
+
+void Engine::Destroy(GameObject* object) {
+  if (!object || object->m_DestroyPending) return;
+  std::vector<GameObject*> stack{object};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    o->m_DestroyPending = true;
+    for (Transform* child : o->GetTransform().Children()) stack.push_back(&child->Owner());
+  }
+  m_DestroyObjects.emplace_back(object);
+}
+
+void Engine::Destroy(Component* component) {
+  if (!component || component->m_DestroyPending) return;
+  component->m_DestroyPending = true;
+  m_DestroyComponents.emplace_back(component);
+}
+
+void Engine::DontDestroyOnLoad(GameObject* object) {
+  if (!object) return;
+  if (object->GetTransform().Parent()) object->GetTransform().SetParent(nullptr, true);
+  if (&object->GetScene() == m_Persistent.get()) return;
+  std::vector<GameObject*> subtree;
+  std::vector<GameObject*> stack{object};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    subtree.push_back(o);
+    for (Transform* child : o->GetTransform().Children()) stack.push_back(&child->Owner());
+  }
+  for (GameObject* o : subtree) {
+    m_Persistent->Adopt(o->m_Scene->Release(o));
+    o->m_Scene = m_Persistent.get();
+  }
+  object->RefreshActivation();
+}
+
+void Engine::Forget(Component& c) {
+  if (c.m_AwakeIndex >= 0) {
+    m_Awake[static_cast<std::size_t>(c.m_AwakeIndex)] = nullptr;
+    c.m_AwakeIndex = -1;
+    m_AwakeDirty = true;
+  }
+  c.MarkDead();
+}
+
+void Engine::Wake(Component& c) {
+  c.m_Awoken = true;
+  c.m_AwakeIndex = static_cast<int>(m_Awake.size());
+  m_Awake.push_back(&c);
+  m_PendingStart.emplace_back(&c);
+  c.Awake();
+}
+
+void Engine::EnableComponent(Component& c) {
+  c.m_EnableCalled = true;
+  c.OnEnable();
+}
+
+void Engine::DisableComponent(Component& c) {
+  c.m_EnableCalled = false;
+  c.OnDisable();
+}
+
+void Engine::RunPendingStarts() {
+  if (m_PendingStart.empty()) return;
+  std::vector<Ref<Component>> pending;
+  pending.swap(m_PendingStart);
+  std::vector<Ref<Component>> waiting;
+  for (Ref<Component>& ref : pending) {
+    Component* c = ref.Get();
+    if (!c || c->m_Started) continue;
+    if (!c->m_EnableCalled || c->m_DestroyPending || c->m_Owner->m_DestroyPending) {
+      waiting.push_back(ref);  // starts when it is first enabled
+      continue;
+    }
+    c->m_Started = true;
+    c->Start();
+  }
+  m_PendingStart.insert(m_PendingStart.end(), waiting.begin(), waiting.end());
+}
+
+void Engine::DestroyNow(GameObject& object) {
+  Ref<GameObject> self(&object);
+  std::vector<Ref<GameObject>> children;
+  for (Transform* child : object.GetTransform().Children()) children.emplace_back(&child->Owner());
+  for (Ref<GameObject>& child : children)
+    if (child) DestroyNow(*child);
+  if (!self) return;
+  object.m_DestroyPending = true;
+  for (std::size_t i = 0; i < object.m_Components.size(); ++i) {
+    Component& c = *object.m_Components[i];
+    if (c.m_EnableCalled) DisableComponent(c);
+    if (c.m_Awoken) c.OnDestroy();
+  }
+  if (!self) return;
+  for (auto& c : object.m_Components) Forget(*c);
+  object.MarkDead();
+  object.m_Transform.MarkDead();
+  object.m_Transform.DetachFromParent();
+  std::unique_ptr<GameObject> owned = object.m_Scene->Release(&object);
+  owned.reset();
+}
+
+void Engine::FlushDestroyed() {
+  // OnDestroy may destroy more; loop until nothing is left.
+  while (!m_DestroyObjects.empty() || !m_DestroyComponents.empty()) {
+    std::vector<Ref<Component>> components;
+    components.swap(m_DestroyComponents);
+    for (Ref<Component>& ref : components) {
+      Component* c = ref.Get();
+      if (!c) continue;
+      if (c->m_EnableCalled) DisableComponent(*c);
+      if (c->m_Awoken) c->OnDestroy();
+      if (!ref) continue;
+      GameObject* owner = c->m_Owner;
+      Forget(*c);
+      std::erase_if(owner->m_Components, [c](const auto& owned) { return owned.get() == c; });
+    }
+    std::vector<Ref<GameObject>> objects;
+    objects.swap(m_DestroyObjects);
+    for (Ref<GameObject>& ref : objects)
+      if (ref) DestroyNow(*ref);
+  }
+}
+
+void Engine::Frame() {
+  const double now = m_Clock->Now();
+  float unscaled = static_cast<float>(now - m_LastNow);
+  m_LastNow = now;
+  unscaled = std::clamp(unscaled, 0.0f, FrameTime::MaximumDeltaTime);
+  m_Time.m_UnscaledDeltaTime = unscaled;
+  m_Time.m_DeltaTime = unscaled * m_Time.m_TimeScale;
+  m_Time.m_Time += m_Time.m_DeltaTime;
+  m_Time.m_UnscaledTime += unscaled;
+  ++m_Time.m_FrameCount;
+
+  const std::vector<EngineSystem*> systems = Systems();
+  for (EngineSystem* s : systems) s->PollInput();
+  for (EngineSystem* s : systems) s->BeginFrame();
+
+  if (m_AwakeDirty) {
+    // Destroyed components left holes in the update list; close them.
+    m_AwakeDirty = false;
+    std::erase(m_Awake, nullptr);
+    for (std::size_t i = 0; i < m_Awake.size(); ++i) m_Awake[i]->m_AwakeIndex = static_cast<int>(i);
+  }
+
+  RunPendingStarts();
+
+  // Fixed steps. A tiny epsilon keeps 0.02 + 0.02 from missing a step to rounding.
+  const double fixed = m_Time.m_FixedDeltaTime;
+  while (m_Time.m_FixedTime + fixed <= m_Time.m_Time + 1e-9) {
+    m_Time.m_FixedTime += fixed;
+    m_Time.m_InFixedStep = true;
+    const std::size_t n = m_Awake.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Component* c = m_Awake[i];
+      if (Runs(c)) c->FixedUpdate();
+    }
+    for (EngineSystem* s : systems) s->PhysicsStep(static_cast<float>(fixed));
+    m_Time.m_InFixedStep = false;
+  }
+
+  {
+    const std::size_t n = m_Awake.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Component* c = m_Awake[i];
+      if (Runs(c)) c->Update();
+    }
+  }
+  for (EngineSystem* s : systems) s->AfterUpdate();
+  {
+    const std::size_t n = m_Awake.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Component* c = m_Awake[i];
+      if (Runs(c)) c->LateUpdate();
+    }
+  }
+
+  FlushDestroyed();
+  AdvanceLoading();
+  for (EngineSystem* s : systems) s->EndFrame();
+  for (EngineSystem* s : systems) s->Render();
+}
+
+}  // namespace engine

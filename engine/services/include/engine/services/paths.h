@@ -1,0 +1,26 @@
+#pragma once
+// Where things live on disk.
+//   PersistentDataPath  the per-application data folder: saves, preferences, the terrain, logs.
+//                       BURRAK_DATA_DIR wins; else what the platform set (SDL's preference path);
+//                       else $XDG_DATA_HOME/burrak or ~/.local/share/burrak.
+//   AssetPath           the read-only data/ folder of tunables and localisation tables.
+//                       BURRAK_ASSET_DIR wins; else the data/ folder of the source tree.
+
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+class Paths {
+public:
+  // Called once at start-up, by the platform layer or a command-line flag.
+  static void SetPersistentDataPath(const std::filesystem::path& path);
+  static void SetAssetPath(const std::filesystem::path& path);
+
+  // Without a trailing separator, so "/BurrakData/..." can be appended as text.
+  static std::string PersistentDataPath();
+  static std::filesystem::path AssetPath();
+  static std::filesystem::path Asset(const std::string& relative) { return AssetPath() / relative; }
+};
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#include "engine/services/localisation.h"
+
+#include "engine/core/log.h"
+#include "engine/services/files.h"
+#include "engine/services/json_limits.h"
+
+namespace engine {
+namespace {
+
+std::string ReplaceTokens(std::string text) {
+  static constexpr std::string_view Break = "{br}";
+  for (std::size_t at = text.find(Break); at != std::string::npos; at = text.find(Break, at + 1))
+    text.replace(at, Break.size(), "\n");
+  return text;
+}
+
+}  // namespace
+
+bool Localisation::LoadLanguage(const std::filesystem::path& langDir, const std::string& language) {
+  std::optional<std::string> text = ReadFile(langDir / (language + ".json"), 8u << 20);
+  if (!text) {
+    Log::Line("No localisation table for '", language, "' in ", langDir.string());
+    return false;
+  }
+  return LoadTable(language, *text);
+}
+
+bool Localisation::LoadTable(const std::string& language, std::string_view jsonText) {
+  std::string error;
+  std::optional<nlohmann::json> doc = ParseJsonLimited(jsonText, &error, 2);
+  if (!doc || !doc->is_object()) {
+    Log::Line("Localisation table '", language, "' is broken: ", error.empty() ? "not an object" : error);
+    return false;
+  }
+  Table table;
+  for (auto& [key, value] : doc->items())
+    if (value.is_string()) table[key] = value.get<std::string>();
+  m_Tables[language] = std::move(table);
+  return true;
+}
+
+bool Localisation::SetLanguage(const std::string& language) {
+  if (m_Tables.find(language) == m_Tables.end()) return false;
+  m_Language = language;
+  return true;
+}
+
+bool Localisation::Has(std::string_view phrase) const {
+  auto table = m_Tables.find(m_Language);
+  return table != m_Tables.end() && table->second.find(phrase) != table->second.end();
+}
+
+std::string Localisation::Get(std::string_view phrase, std::string_view fallback) const {
+  auto table = m_Tables.find(m_Language);
+  if (table != m_Tables.end()) {
+    auto it = table->second.find(phrase);
+    if (it != table->second.end()) return ReplaceTokens(it->second);
+  }
+  return ReplaceTokens(std::string(fallback));
+}
+
+}  // namespace engine
