@@ -1,0 +1,28 @@
+#pragma once
+
+namespace game {
+
+// The game's event sounds, played through AudioManager::PlaySound.
+enum class SoundType : int {
+  PickUp = 0,
+  InventoryFull = 1,
+  OreDestroy = 2,
+  Sell = 3,
+  Upgrade = 4,
+  FindOre = 5,
+  PlaceLamp = 6,
+  DestroyLamp = 7,
+  BatteryTips = 8,
+};
+
+inline constexpr int SoundTypeCount = 9;
+
+inline const char* SoundTypeName(SoundType type) {
+  static constexpr const char* Names[SoundTypeCount] = {"PickUp",  "InventoryFull", "OreDestroy",
+                                                        "Sell",    "Upgrade",       "FindOre",
+                                                        "PlaceLamp", "DestroyLamp", "BatteryTips"};
+  const int i = static_cast<int>(type);
+  return i >= 0 && i < SoundTypeCount ? Names[i] : "Unknown";
+}
+
+}  // namespace game
