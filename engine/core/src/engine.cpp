@@ -23,14 +23,20 @@ Engine::Engine(const Clock& clock, std::uint64_t seed) : m_Clock(&clock), m_Rand
 }
 
 Engine::~Engine() {
-  UnloadActive();
-  m_Loading.reset();
-  std::vector<GameObject*> roots;
-  for (const auto& o : m_Persistent->Objects())
-    if (!o->GetTransform().Parent()) roots.push_back(o.get());
-  for (GameObject* o : roots) DestroyNow(*o);
+  Shutdown();
   m_Persistent.reset();
   if (g_Current == this) g_Current = nullptr;
+}
+
+void Engine::Shutdown() {
+  UnloadActive();
+  m_Loading.reset();
+  m_LoadState.reset();
+  std::vector<Ref<GameObject>> roots;
+  for (const auto& o : m_Persistent->Objects())
+    if (!o->GetTransform().Parent()) roots.emplace_back(o.get());
+  for (Ref<GameObject>& o : roots)
+    if (o) DestroyNow(*o);
 }
 
 Engine& Engine::Get() {

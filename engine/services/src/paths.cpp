@@ -13,6 +13,7 @@ namespace {
 struct PathState {
   std::mutex Mutex;
   std::filesystem::path Data;
+  std::filesystem::path Platform;
   std::filesystem::path Assets;
 };
 
@@ -33,16 +34,25 @@ void Paths::SetPersistentDataPath(const std::filesystem::path& path) {
   State().Data = path;
 }
 
+void Paths::SetPlatformDataPath(const std::filesystem::path& path) {
+  std::lock_guard<std::mutex> lock(State().Mutex);
+  State().Platform = path;
+}
+
 void Paths::SetAssetPath(const std::filesystem::path& path) {
   std::lock_guard<std::mutex> lock(State().Mutex);
   State().Assets = path;
 }
 
 std::string Paths::PersistentDataPath() {
-  if (const char* env = std::getenv("BURRAK_DATA_DIR"); env && *env) return WithoutTrailingSlash(env);
   {
     std::lock_guard<std::mutex> lock(State().Mutex);
     if (!State().Data.empty()) return WithoutTrailingSlash(State().Data.string());
+  }
+  if (const char* env = std::getenv("BURRAK_DATA_DIR"); env && *env) return WithoutTrailingSlash(env);
+  {
+    std::lock_guard<std::mutex> lock(State().Mutex);
+    if (!State().Platform.empty()) return WithoutTrailingSlash(State().Platform.string());
   }
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return WithoutTrailingSlash(xdg) + "/burrak";
   if (const char* home = std::getenv("HOME"); home && *home) return WithoutTrailingSlash(home) + "/.local/share/burrak";

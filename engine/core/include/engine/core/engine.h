@@ -114,6 +114,10 @@ public:
     return m_Persistent->FindObjectOfType<T>();
   }
 
+  // Destroys every scene and object (OnDestroy runs). Programs call it before tearing down the
+  // services the components use; the destructor does it too.
+  void Shutdown();
+
   // The loop.
   void Frame();
   void RunFrames(int count) {

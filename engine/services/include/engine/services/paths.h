@@ -1,8 +1,9 @@
 #pragma once
 // Where things live on disk.
 //   PersistentDataPath  the per-application data folder: saves, preferences, the terrain, logs.
-//                       BURRAK_DATA_DIR wins; else what the platform set (SDL's preference path);
-//                       else $XDG_DATA_HOME/burrak or ~/.local/share/burrak.
+//                       A --data-dir flag (SetPersistentDataPath) wins; then BURRAK_DATA_DIR; then
+//                       the platform's folder (SetPlatformDataPath: SDL's preference path); then
+//                       $XDG_DATA_HOME/burrak or ~/.local/share/burrak.
 //   AssetPath           the read-only data/ folder of tunables and localisation tables.
 //                       BURRAK_ASSET_DIR wins; else the data/ folder of the source tree.
 
@@ -15,6 +16,7 @@ class Paths {
 public:
   // Called once at start-up, by the platform layer or a command-line flag.
   static void SetPersistentDataPath(const std::filesystem::path& path);
+  static void SetPlatformDataPath(const std::filesystem::path& path);
   static void SetAssetPath(const std::filesystem::path& path);
 
   // Without a trailing separator, so "/BurrakData/..." can be appended as text.

@@ -1,0 +1,177 @@
+// burrak-sim: the game without a window.
+//   burrak-sim play --new|--continue [--data-dir D] [--seed N] [--seconds T] [--script FILE] [--trace FILE] [--log]
+//   burrak-sim save decode FILE        prints the JSON inside a save file
+//   burrak-sim save encode FILE|-      prints the save-file text of a JSON text
+// The last line of "play" is the final player state as one JSON object.
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/trace.h"
+#include "engine/services/files.h"
+#include "game/core/game_config.h"
+#include "game/core/game_manager.h"
+#include "game/scenes/headless_game.h"
+#include "trace_writer.h"
+
+namespace {
+
+constexpr const char* Usage =
+    "usage:\n"
+    "  burrak-sim play --new|--continue [--data-dir D] [--seed N] [--seconds T] [--script FILE]\n"
+    "                  [--trace FILE] [--log]\n"
+    "  burrak-sim save decode FILE\n"
+    "  burrak-sim save encode FILE|-\n";
+
+int UsageError(const std::string& why) {
+  std::fprintf(stderr, "burrak-sim: %s\n%s", why.c_str(), Usage);
+  return 2;
+}
+
+bool ParseNumber(const char* text, double& out) {
+  char* end = nullptr;
+  out = std::strtod(text, &end);
+  return end && *end == '\0' && end != text;
+}
+
+int Play(int argc, char** argv) {
+  game::HeadlessOptions options;
+  bool modeGiven = false;
+  double seconds = 10.0;
+  std::string scriptPath;
+  std::string tracePath;
+  bool logToStderr = false;
+  for (int i = 0; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    auto value = [&](const char* name) -> const char* {
+      if (i + 1 >= argc) return nullptr;
+      (void)name;
+      return argv[++i];
+    };
+    if (arg == "--new" || arg == "--continue") {
+      options.Continue = arg == "--continue";
+      modeGiven = true;
+    } else if (arg == "--data-dir") {
+      const char* v = value("--data-dir");
+      if (!v) return UsageError("--data-dir needs a folder");
+      options.DataDir = v;
+    } else if (arg == "--seed") {
+      const char* v = value("--seed");
+      double seed = 0;
+      if (!v || !ParseNumber(v, seed) || seed < 0) return UsageError("--seed needs a number");
+      options.Seed = static_cast<std::uint64_t>(seed);
+    } else if (arg == "--seconds") {
+      const char* v = value("--seconds");
+      if (!v || !ParseNumber(v, seconds) || seconds < 0) return UsageError("--seconds needs a number");
+    } else if (arg == "--script") {
+      const char* v = value("--script");
+      if (!v) return UsageError("--script needs a file");
+      scriptPath = v;
+    } else if (arg == "--trace") {
+      const char* v = value("--trace");
+      if (!v) return UsageError("--trace needs a file");
+      tracePath = v;
+    } else if (arg == "--log") {
+      logToStderr = true;
+    } else {
+      return UsageError("unknown option " + std::string(arg));
+    }
+  }
+  if (!modeGiven) return UsageError("play needs --new or --continue");
+
+  std::vector<game::ScriptLine> script;
+  if (!scriptPath.empty()) {
+    std::optional<std::string> text = engine::ReadFile(scriptPath, 16u << 20);
+    if (!text) return UsageError("cannot read the script " + scriptPath);
+    std::string error;
+    std::optional<std::vector<game::ScriptLine>> parsed = game::ParseScript(*text, &error);
+    if (!parsed) return UsageError(scriptPath + ": " + error);
+    script = std::move(*parsed);
+  }
+
+  int stderrSink = 0;
+  if (logToStderr)
+    stderrSink = engine::Log::AddSink([](std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); });
+
+  game::HeadlessGame sim(std::move(options));
+  // Unknown commands are a mistake in the script, found before anything runs.
+  for (const game::ScriptLine& line : script) {
+    std::vector<std::string> words = game::DebugConsole::Split(line.Command);
+    std::vector<std::string> known = sim.Console().CommandNames();
+    if (std::find(known.begin(), known.end(), words[0]) == known.end())
+      return UsageError(scriptPath + ": line " + std::to_string(line.LineNumber) + ": unknown command " + words[0]);
+  }
+  std::unique_ptr<TraceWriter> trace;
+  if (!tracePath.empty()) {
+    trace = std::make_unique<TraceWriter>(tracePath);
+    if (!trace->IsOpen()) return UsageError("cannot write the trace " + tracePath);
+    sim.Engine().AddSystem(*trace, engine::SystemOrder::Dispatcher);
+  }
+  sim.OnCommand = [&sim](const game::ScriptLine& line, const game::ConsoleResult& result) {
+    std::printf("[%7.2f] %s%s%s%s\n", sim.GameTime(), line.Command.c_str(), result.Ok ? "" : " FAILED",
+                result.Text.empty() ? "" : ": ", result.Text.c_str());
+    engine::Trace::Emit("console", {{"command", line.Command}, {"ok", result.Ok}, {"result", result.Text}});
+  };
+  sim.SetScript(std::move(script));
+  if (sim.Start()) {
+    sim.RunFor(seconds);
+  } else {
+    std::printf("The game did not start: %s\n", game::GameManager::LoadFailure().c_str());
+  }
+  nlohmann::json state = sim.State();
+  if (trace) {
+    trace->DrainLog();
+    sim.Engine().RemoveSystem(*trace);
+    trace.reset();
+  }
+  if (stderrSink) engine::Log::RemoveSink(stderrSink);
+  std::printf("%s\n", state.dump().c_str());
+  return 0;
+}
+
+int Save(int argc, char** argv) {
+  if (argc != 2) return UsageError("save takes decode|encode and a file");
+  std::string_view verb = argv[0];
+  std::string text;
+  if (std::string_view(argv[1]) == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  } else {
+    std::optional<std::string> file = engine::ReadFile(argv[1], 64u << 20);
+    if (!file) return UsageError(std::string("cannot read ") + argv[1]);
+    text = std::move(*file);
+  }
+  const std::string& key = game::GameConfig::SaveKeyText();
+  if (verb == "decode") {
+    std::string json = game::GameConfig::DecryptDES(text, key);
+    std::printf("%s\n", json.c_str());
+    return json == text ? 1 : 0;  // unchanged: it was not a save file of this build's key
+  }
+  if (verb == "encode") {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    std::printf("%s\n", game::GameConfig::EncryptDES(text, key).c_str());
+    return 0;
+  }
+  return UsageError("save takes decode or encode");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return UsageError("no command");
+  std::string_view command = argv[1];
+  if (command == "play") return Play(argc - 2, argv + 2);
+  if (command == "save") return Save(argc - 2, argv + 2);
+  if (command == "--help" || command == "-h") {
+    std::printf("%s", Usage);
+    return 0;
+  }
+  return UsageError("unknown command " + std::string(command));
+}

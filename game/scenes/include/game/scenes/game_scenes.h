@@ -1,0 +1,39 @@
+#pragma once
+// The game's scenes, assembled from data/: "Digging" (the game) and, when the menu is built,
+// "MenuUI". Programs call RegisterGameScenes once after making the engine and its services.
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "game/scenes/tuning.h"
+#include "game/world/ore_type.h"
+
+namespace game {
+
+// What the scenes clone: kept alive as long as the scenes are registered.
+struct GameAssets {
+  Tuning Tune;
+  std::array<engine::ObjectTemplate, OreTypeCount> OreTemplates;
+};
+
+// Extension points for the parts of the scene other layers add (terrain, physics, rendering).
+// Each runs inside the scene build, after the core objects exist.
+struct SceneExtensions {
+  std::vector<std::function<void(engine::Scene&, GameAssets&)>> Digging;
+};
+
+std::shared_ptr<GameAssets> RegisterGameScenes(engine::Engine& engine, SceneExtensions extensions = {});
+
+// Names of the scene objects the game and its tools look up.
+namespace names {
+inline constexpr const char* Player = "Player";
+inline constexpr const char* GameManager = "GameManager";
+inline constexpr const char* OreManager = "OreManager";
+inline constexpr const char* RespawnPoint = "RespawnPoint";
+inline constexpr const char* TipsArrow = "TipsArrow";
+}  // namespace names
+
+}  // namespace game

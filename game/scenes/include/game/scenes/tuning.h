@@ -1,0 +1,33 @@
+#pragma once
+// The game's tunables from data/tuning/*.json: the per-level tables of the role state and the
+// digging tool, and the ore rules. A missing or broken file is logged and the defaults below stay.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "game/player/tool_level_config.h"
+#include "game/world/ore_type.h"
+
+namespace game {
+
+struct OreRule {
+  OreType Type = OreType::Stone;
+  float MinHeight = -10.0f;
+  float MaxHeight = -1.0f;
+  int Count = 0;
+};
+
+struct Tuning {
+  std::array<int, 7> InventoryCapacities{8, 12, 18, 25, 35, 50, 70};
+  std::array<int, 7> BatteryCapacities{100, 160, 250, 380, 550, 800, 1200};
+  std::array<int, 7> JetpackSpeeds{0, 3, 4, 5, 6, 7, 9};
+  std::vector<ToolLevelConfig> ToolLevels;  // seven, level order
+  std::array<float, OreTypeCount> OreSizes{0.6f, 0.6f, 0.55f, 0.55f, 0.5f, 0.5f, 0.45f, 0.4f};
+  std::vector<OreRule> OreRules;
+
+  // Reads data/tuning under the asset folder; errors collects a line per file that could not be used.
+  static Tuning Load(std::vector<std::string>* errors = nullptr);
+};
+
+}  // namespace game
