@@ -1,0 +1,82 @@
+// burrak-bench core: the game core's costs in the headless game.
+//   start_new_ms      a new game: engine, services, the "Digging" scene, 250 ores scattered, first frames
+//   save_500_ms       the save sequence with 500 ores (role file and ore file, encrypted, atomic)
+//   load_500_ms       a continue of that save: scene build, both files read, decrypted, parsed, 500 ores made
+// Each is the median of several runs.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bench_registry.h"
+#include "game/core/game_manager.h"
+#include "game/scenes/headless_game.h"
+#include "game/world/ore_manager.h"
+#include "temp_dir.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+int RunCoreBench(int argc, char** argv) {
+  const bool json = bench::HasFlag(argc, argv, "--json");
+  constexpr int Runs = 9;
+  std::vector<double> start, save, load;
+  int scattered = 0;
+  for (int run = 0; run < Runs; ++run) {
+    testsupport::TempDir dir;
+    {
+      game::HeadlessOptions options;
+      options.DataDir = dir.Path();
+      options.Seed = static_cast<std::uint64_t>(run + 1);
+      auto t0 = Clock::now();
+      game::HeadlessGame g(options);
+      g.Start();
+      auto t1 = Clock::now();
+      start.push_back(Ms(t0, t1));
+      game::OreManager& ores = game::OreManager::Inst();
+      scattered = ores.GetTransform().ChildCount();
+      for (int i = scattered; i < 500; ++i)
+        ores.Spawn(static_cast<game::OreType>(i % 8), {0.1f * static_cast<float>(i), -5.0f, 1.0f}, glm::quat(1, 0, 0, 0));
+      auto t2 = Clock::now();
+      game::GameManager::Inst().SaveGame();
+      auto t3 = Clock::now();
+      save.push_back(Ms(t2, t3));
+    }
+    {
+      game::HeadlessOptions options;
+      options.DataDir = dir.Path();
+      options.Continue = true;
+      auto t0 = Clock::now();
+      game::HeadlessGame g(options);
+      g.Start();
+      auto t1 = Clock::now();
+      load.push_back(Ms(t0, t1));
+      if (game::OreManager::Inst().GetTransform().ChildCount() != 500) std::fprintf(stderr, "load lost ores\n");
+    }
+  }
+  const double startMs = Median(start), saveMs = Median(save), loadMs = Median(load);
+  std::printf("new game start (%d ores)   %8.2f ms   (target < 50)\n", scattered, startMs);
+  std::printf("save, 500 ores             %8.2f ms   (target < 20)\n", saveMs);
+  std::printf("continue, 500 ores         %8.2f ms   (target < 20)\n", loadMs);
+  if (json) {
+    nlohmann::json out = {{"start_new_ms", startMs}, {"save_500_ms", saveMs}, {"load_500_ms", loadMs},
+                          {"ores_scattered", scattered}};
+    std::printf("%s\n", out.dump().c_str());
+  }
+  return 0;
+}
+
+BURRAK_BENCH_COMMAND("core", RunCoreBench);
+
+}  // namespace
