@@ -185,8 +185,12 @@ std::optional<OreSaveData> OreSaveDataFromJson(std::string_view text, std::strin
     ore.Type = static_cast<OreType>(type);
     glm::quat q(qw, qx, qy, qz);
     float len = std::sqrt(qw * qw + qx * qx + qy * qy + qz * qz);
-    // A zero rotation cannot be normalised; take it as no rotation rather than poisoning the ore with NaN.
-    ore.Angle = len > 1e-6f ? q / len : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    // What the game wrote is kept bit for bit; a rotation that is far from unit length is
+    // normalised, and a zero one (which cannot be) becomes no rotation rather than NaN.
+    if (len <= 1e-6f)
+      ore.Angle = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    else
+      ore.Angle = std::abs(len - 1.0f) > 1e-3f ? q / len : q;
     data.oreSave.push_back(ore);
   }
   return data;

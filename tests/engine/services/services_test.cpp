@@ -67,6 +67,7 @@ TEST_F(ServicesFixture, ATimerOfADestroyedOwnerNeverFires) {
   bool fired = false;
   Svc->Timers().Register(0.1f, [&] { fired = true; }, engine::TimerService::Clock::Game, owner);
   Eng->Destroy(owner);
+  Step(0.016);  // the owner goes at the end of this frame
   Step(0.2);
   EXPECT_FALSE(fired);
   EXPECT_EQ(Svc->Timers().PendingCount(), 0u);
@@ -105,7 +106,9 @@ TEST_F(ServicesFixture, ATweenOnADestroyedObjectIsDroppedWithoutCompleting) {
   bool done = false;
   Svc->Tweens().MoveLocalX(o->GetTransform(), 1.0f, 0.5f).OnComplete([&] { done = true; });
   Eng->Destroy(o);
-  Step(1.0);
+  Step(0.016);
+  Step(0.3);
+  Step(0.3);
   EXPECT_FALSE(done);
   EXPECT_EQ(Svc->Tweens().ActiveCount(), 0u);
 }
