@@ -25,8 +25,8 @@ glm::quat Transform::Rotation() const {
 }
 
 void Transform::SetRotation(glm::quat world) {
-  world = glm::normalize(world);
-  m_LocalRotation = m_Parent ? glm::normalize(glm::inverse(m_Parent->Rotation()) * world) : world;
+  world = Unit(world);
+  m_LocalRotation = m_Parent ? Unit(glm::inverse(m_Parent->Rotation()) * world) : world;
 }
 
 glm::vec3 Transform::LossyScale() const {

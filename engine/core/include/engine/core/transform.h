@@ -24,7 +24,7 @@ public:
   glm::vec3 LocalPosition() const { return m_LocalPosition; }
   void SetLocalPosition(glm::vec3 p) { m_LocalPosition = p; }
   glm::quat LocalRotation() const { return m_LocalRotation; }
-  void SetLocalRotation(glm::quat q) { m_LocalRotation = glm::normalize(q); }
+  void SetLocalRotation(glm::quat q) { m_LocalRotation = Unit(q); }
   glm::vec3 LocalScale() const { return m_LocalScale; }
   void SetLocalScale(glm::vec3 s) { m_LocalScale = s; }
   glm::vec3 LocalEulerAngles() const { return ToEuler(m_LocalRotation); }
@@ -62,6 +62,11 @@ public:
   // Unity-style Euler conventions: degrees, the quaternion is Ry * Rx * Rz; angles come back in [0, 360).
   static glm::quat FromEuler(glm::vec3 degrees);
   static glm::vec3 ToEuler(glm::quat q);
+  // q itself when it is already of unit length (so stored rotations keep their bits), else normalised.
+  static glm::quat Unit(glm::quat q) {
+    const float len2 = glm::dot(q, q);
+    return (len2 > 0.99999f && len2 < 1.00001f) ? q : glm::normalize(q);
+  }
 
 private:
   friend class GameObject;
