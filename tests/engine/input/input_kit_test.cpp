@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "engine/input/input_kit.h"
+
+namespace {
+
+using engine::InputKit;
+using engine::Key;
+using engine::TouchControl;
+
+struct InputFixture : ::testing::Test {
+  engine::ManualClock Clock;
+  engine::Engine Eng{Clock};
+  InputKit Kit{Eng};
+
+  InputFixture() {
+    Eng.AddSystem(Kit, engine::SystemOrder::Input);
+    Kit.SetReferenceSize({1000, 500});
+    Kit.SetScreenSize({2000, 1000});  // two pixels per reference unit
+    Kit.AddControl({"Shoot", TouchControl::Kind::Button, {{900, 100}, {200, 200}}});
+    Kit.AddControl({"TouchPad", TouchControl::Kind::LookPad, {{750, 250}, {500, 500}}});
+    TouchControl stick{"Stick", TouchControl::Kind::Stick, {{150, 150}, {300, 300}}};
+    stick.AxisX = "Horizontal";
+    stick.AxisY = "Vertical";
+    stick.Radius = 100;
+    Kit.AddControl(stick);
+    Kit.BindKey(Key::Space, "Jump");
+    Kit.BindKeyAxis(Key::W, "Vertical", 1);
+    Kit.BindKeyAxis(Key::S, "Vertical", -1);
+    Kit.BindMouseButton(engine::MouseButton::Left, "Shoot");
+    Kit.BindMouseLook("LookHor", "LookVer");
+  }
+  void Frame() {
+    Clock.Advance(0.02);
+    Eng.Frame();
+  }
+  // Reference units to the pixels the platform would report.
+  glm::vec2 Px(float x, float y) { return {x * 2.0f, (500.0f - y) * 2.0f}; }
+};
+
+TEST_F(InputFixture, PressedHeldAndReleasedAreOneFrameEdges) {
+  Kit.FeedKey(Key::Space, true);
+  Frame();
+  EXPECT_TRUE(Kit.GetButtonDown("Jump"));
+  EXPECT_TRUE(Kit.GetButton("Jump"));
+  Frame();
+  EXPECT_FALSE(Kit.GetButtonDown("Jump"));
+  EXPECT_TRUE(Kit.GetButton("Jump"));
+  Kit.FeedKey(Key::Space, false);
+  Frame();
+  EXPECT_TRUE(Kit.GetButtonUp("Jump"));
+  EXPECT_FALSE(Kit.GetButton("Jump"));
+  Frame();
+  EXPECT_FALSE(Kit.GetButtonUp("Jump"));
+}
+
+TEST_F(InputFixture, ATapBetweenTwoFramesStillCountsAsPressedAndReleased) {
+  Kit.FeedMouseButton(engine::MouseButton::Left, true);
+  Kit.FeedMouseButton(engine::MouseButton::Left, false);
+  Frame();
+  EXPECT_TRUE(Kit.GetButtonDown("Shoot"));
+  EXPECT_TRUE(Kit.GetButtonUp("Shoot"));
+  EXPECT_FALSE(Kit.GetButton("Shoot"));
+}
+
+TEST_F(InputFixture, EverySourceFeedsTheSameNames) {
+  Kit.FeedKey(Key::W, true);
+  Frame();
+  EXPECT_FLOAT_EQ(Kit.GetAxis("Vertical"), 1.0f);
+  Kit.FeedKey(Key::S, true);
+  Frame();
+  EXPECT_FLOAT_EQ(Kit.GetAxis("Vertical"), 0.0f);
+  Kit.FeedKey(Key::W, false);
+  Kit.FeedKey(Key::S, false);
+  Kit.ScriptPress("Shoot");
+  Kit.ScriptAxis("Horizontal", -0.5f);
+  Frame();
+  EXPECT_TRUE(Kit.GetButtonDown("Shoot"));
+  EXPECT_FLOAT_EQ(Kit.GetAxis("Horizontal"), -0.5f);
+  Kit.ScriptRelease("Shoot");
+  Frame();
+  EXPECT_TRUE(Kit.GetButtonUp("Shoot"));
+}
+
+TEST_F(InputFixture, MouseLookIsARateIndependentOfTheFrameTime) {
+  Kit.FeedMouseMotion({10, -4});  // right and up
+  Frame();
+  // 10 px in 0.02 s at 0.01 axis units per px/s.
+  EXPECT_FLOAT_EQ(Kit.GetAxis("LookHor"), 5.0f);
+  EXPECT_FLOAT_EQ(Kit.GetAxis("LookVer"), 2.0f);
+  Frame();
+  EXPECT_FLOAT_EQ(Kit.GetAxis("LookHor"), 0.0f);
+  Kit.InvertLook = true;
+  Kit.FeedMouseMotion({0, -4});
+  Frame();
+  EXPECT_FLOAT_EQ(Kit.GetAxis("LookVer"), -2.0f);
+}
+
+TEST_F(InputFixture, TouchesGoToTheirControlsAndTheStickDeflects) {
+  Kit.FeedTouch(1, Px(900, 100), true);  // on Shoot
+  Kit.FeedTouch(2, Px(150, 150), true);  // stick centre
+  Frame();
+  EXPECT_TRUE(Kit.GetButtonDown("Shoot"));
+  Kit.FeedTouch(2, Px(250, 150), true);  // full right
+  Frame();
+  EXPECT_FLOAT_EQ(Kit.GetAxis("Horizontal"), 1.0f);
+  EXPECT_FLOAT_EQ(Kit.GetAxis("Vertical"), 0.0f);
+  Kit.FeedTouch(2, Px(150, 400), true);  // far up: clamped to one
+  Frame();
+  EXPECT_FLOAT_EQ(Kit.GetAxis("Vertical"), 1.0f);
+  Kit.FeedTouch(1, Px(0, 0), false);
+  Frame();
+  EXPECT_TRUE(Kit.GetButtonUp("Shoot"));
+}
+
+TEST_F(InputFixture, AHiddenButtonTakesNoTouchAndSwipeInHandsTheFingerToTheLookPad) {
+  Kit.SetVisible("Shoot", false);
+  Kit.FeedTouch(1, Px(900, 100), true);  // lands on the look pad under the hidden button
+  Frame();
+  EXPECT_FALSE(Kit.GetButton("Shoot"));
+  Kit.FeedTouch(1, Px(900, 100), false);
+  Kit.SetVisible("Shoot", true);
+
+  // Press Shoot, shrink it and open the look pad to swipes, then slide: the finger keeps Shoot
+  // held and also looks.
+  Kit.FeedTouch(3, Px(900, 100), true);
+  Frame();
+  Kit.SetSize("Shoot", {1, 1});
+  Kit.SetSwipeIn("TouchPad", true);
+  Kit.FeedTouch(3, Px(880, 100), true);
+  Kit.FeedTouch(3, Px(860, 100), true);
+  Frame();
+  EXPECT_TRUE(Kit.GetButton("Shoot"));
+  EXPECT_LT(Kit.GetAxis("LookHor"), 0.0f);
+}
+
+}  // namespace
