@@ -8,6 +8,14 @@ using engine::InputKit;
 using engine::Key;
 using engine::TouchControl;
 
+TouchControl Control(const char* name, TouchControl::Kind kind, glm::vec2 center, glm::vec2 size) {
+  TouchControl c;
+  c.Name = name;
+  c.Type = kind;
+  c.Area = {center, size};
+  return c;
+}
+
 struct InputFixture : ::testing::Test {
   engine::ManualClock Clock;
   engine::Engine Eng{Clock};
@@ -17,9 +25,9 @@ struct InputFixture : ::testing::Test {
     Eng.AddSystem(Kit, engine::SystemOrder::Input);
     Kit.SetReferenceSize({1000, 500});
     Kit.SetScreenSize({2000, 1000});  // two pixels per reference unit
-    Kit.AddControl({"Shoot", TouchControl::Kind::Button, {{900, 100}, {200, 200}}});
-    Kit.AddControl({"TouchPad", TouchControl::Kind::LookPad, {{750, 250}, {500, 500}}});
-    TouchControl stick{"Stick", TouchControl::Kind::Stick, {{150, 150}, {300, 300}}};
+    Kit.AddControl(Control("Shoot", TouchControl::Kind::Button, {900, 100}, {200, 200}));
+    Kit.AddControl(Control("TouchPad", TouchControl::Kind::LookPad, {750, 250}, {500, 500}));
+    TouchControl stick = Control("Stick", TouchControl::Kind::Stick, {150, 150}, {300, 300});
     stick.AxisX = "Horizontal";
     stick.AxisY = "Vertical";
     stick.Radius = 100;
