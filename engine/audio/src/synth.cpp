@@ -12,85 +12,37 @@ std::size_t Frames(float seconds, int rate) {
 
 float NoteHz(float midiNote) { return 440.0f * std::pow(2.0f, (midiNote - 69.0f) / 12.0f); }
 
-std::uint32_t Noise::NextU32() {
-  std::uint32_t x = m_State;
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  m_State = x;
-  return x;
-}
-
-float Noise::Next01() { return static_cast<float>(NextU32() >> 8) * (1.0f / 16777216.0f); }
-
-float Noise::Next() { return Next01() * 2.0f - 1.0f; }
-
-float SineTurns(float turns) {
-  // Fold into [-1/4, 1/4] turn, where sin is odd and monotonic, then a Taylor series to x^11
-  // (error under 1e-7): only + and *, so the result is the same on every platform.
-  float t = turns - std::floor(turns);
-  if (t >= 0.75f)
-    t -= 1.0f;
-  else if (t > 0.25f)
-    t = 0.5f - t;
-  const float x = t * 2.0f * Pi;
-  const float x2 = x * x;
-  float p = -1.0f / 39916800.0f;
-  p = p * x2 + 1.0f / 362880.0f;
-  p = p * x2 - 1.0f / 5040.0f;
-  p = p * x2 + 1.0f / 120.0f;
-  p = p * x2 - 1.0f / 6.0f;
-  p = p * x2 + 1.0f;
-  return x * p;
-}
-
-namespace {
-
-// The polynomial band-limited step: the correction that takes the alias out of a hard edge at
-// phase 0 (t in turns, dt the increment per sample).
-float PolyBlep(double t, double dt) {
-  if (t < dt) {
-    const double x = t / dt;
-    return static_cast<float>(x + x - x * x - 1.0);
-  }
-  if (t > 1.0 - dt) {
-    const double x = (t - 1.0) / dt;
-    return static_cast<float>(x * x + x + x + 1.0);
-  }
-  return 0.0f;
-}
-
-}  // namespace
-
 Oscillator::Oscillator(Shape shape, float frequency, int rate, float startPhase)
-    : m_Shape(shape), m_Rate(std::max(1, rate)), m_Phase(startPhase - std::floor(startPhase)), m_Increment(0.0) {
+    : m_Shape(shape), m_Rate(std::max(1, rate)), m_Phase(0), m_Increment(0) {
+  const double phase = static_cast<double>(startPhase) - std::floor(static_cast<double>(startPhase));
+  m_Phase = static_cast<std::uint32_t>(phase * 4294967296.0);
   SetFrequency(frequency);
 }
 
 void Oscillator::SetFrequency(float frequency) {
   m_Frequency = frequency;
-  m_Increment = std::clamp(static_cast<double>(frequency) / m_Rate, 0.0, 0.5);
+  const double turns = std::clamp(static_cast<double>(frequency) / m_Rate, 0.0, 0.5);
+  m_Increment = static_cast<std::uint32_t>(turns * 4294967295.0);
+  m_Dt = static_cast<float>(turns);
 }
 
-float Oscillator::Next() {
-  const double t = m_Phase;
-  float out = 0.0f;
-  switch (m_Shape) {
-    case Shape::Sine: out = SineTurns(static_cast<float>(t)); break;
-    case Shape::Triangle: out = static_cast<float>(t < 0.5 ? 4.0 * t - 1.0 : 3.0 - 4.0 * t); break;
-    case Shape::Saw: out = static_cast<float>(2.0 * t - 1.0) - PolyBlep(t, m_Increment); break;
-    case Shape::Square: {
-      out = t < 0.5 ? 1.0f : -1.0f;
-      out += PolyBlep(t, m_Increment);
-      double half = t + 0.5;
-      half -= std::floor(half);
-      out -= PolyBlep(half, m_Increment);
-      break;
+float SineTurns(float turns) {
+  const double t = static_cast<double>(turns);
+  return SinePhase(static_cast<std::uint32_t>((t - std::floor(t)) * 4294967296.0));
+}
+
+void Oscillator::Fill(float* out, std::size_t n) {
+  std::size_t i = 0;
+  if (m_Shape == Shape::Sine) {
+    constexpr std::size_t Block = 64;
+    for (; i + Block <= n; i += Block) {
+      const std::uint32_t phase = m_Phase;
+      const std::uint32_t increment = m_Increment;
+      for (std::size_t k = 0; k < Block; ++k) out[i + k] = SinePhase(phase + static_cast<std::uint32_t>(k) * increment);
+      m_Phase = phase + static_cast<std::uint32_t>(Block) * increment;
     }
   }
-  m_Phase += m_Increment;
-  if (m_Phase >= 1.0) m_Phase -= 1.0;
-  return out;
+  for (; i < n; ++i) out[i] = Next();
 }
 
 OnePole OnePole::LowPass(float cutoff, int rate) {
@@ -109,11 +61,6 @@ OnePole OnePole::HighPass(float cutoff, int rate) {
 void OnePole::SetCutoff(float cutoff, int rate) {
   const float c = std::clamp(cutoff, 1.0f, 0.49f * static_cast<float>(rate));
   m_A = 1.0f - std::exp(-2.0f * Pi * c / static_cast<float>(rate));
-}
-
-float OnePole::Process(float x) {
-  m_Low += (x - m_Low) * m_A;
-  return m_HighPass ? x - m_Low : m_Low;
 }
 
 namespace {
@@ -167,15 +114,6 @@ Biquad Biquad::BandPass(float centre, float q, int rate) {
   return b;
 }
 
-float Biquad::Process(float x) {
-  const float y = m_B0 * x + m_B1 * m_X1 + m_B2 * m_X2 - m_A1 * m_Y1 - m_A2 * m_Y2;
-  m_X2 = m_X1;
-  m_X1 = x;
-  m_Y2 = m_Y1;
-  m_Y1 = y;
-  return y;
-}
-
 StateVariable::StateVariable(float cutoff, float damping, int rate)
     : m_Rate(std::max(1, rate)), m_Damping(std::clamp(damping, 0.01f, 2.0f)) {
   SetCutoff(cutoff);
@@ -187,35 +125,20 @@ void StateVariable::SetCutoff(float cutoff) {
   m_F = 2.0f * SineTurns(0.5f * c / static_cast<float>(m_Rate));
 }
 
-void StateVariable::Process(float x) {
-  m_Low += m_F * m_Band;
-  m_High = x - m_Low - m_Damping * m_Band;
-  m_Band += m_F * m_High;
-}
-
 Decay::Decay(float tau, int rate)
     : m_Factor(tau <= 0.0f ? 0.0f : std::exp(-1.0f / (tau * static_cast<float>(std::max(1, rate))))) {}
 
-float Decay::Next() {
-  const float v = m_Value;
-  m_Value *= m_Factor;
-  return v;
+float Adsr::Held(float t) const {
+  if (t < Attack) return t / Attack;
+  if (t < Attack + DecayTime) return 1.0f - (1.0f - Sustain) * (t - Attack) / DecayTime;
+  return Sustain;
 }
 
 float Adsr::At(float t) const {
   if (t < 0.0f) return 0.0f;
-  float level;
-  if (t < Attack)
-    level = t / Attack;
-  else if (t < Attack + DecayTime)
-    level = 1.0f - (1.0f - Sustain) * (t - Attack) / DecayTime;
-  else
-    level = Sustain;
-  if (t >= ReleaseAt) {
-    const float r = Release > 0.0f ? 1.0f - (t - ReleaseAt) / Release : 0.0f;
-    level = std::min(level, At(ReleaseAt - 1e-6f)) * std::max(0.0f, r);
-  }
-  return level;
+  if (t < ReleaseAt) return Held(t);
+  if (Release <= 0.0f) return 0.0f;
+  return Held(ReleaseAt) * std::max(0.0f, 1.0f - (t - ReleaseAt) / Release);
 }
 
 Pluck::Pluck(float frequency, int rate, std::uint32_t seed, float damping, float brightness)
@@ -224,14 +147,6 @@ Pluck::Pluck(float frequency, int rate, std::uint32_t seed, float damping, float
   m_Line.resize(period);
   Noise noise(seed);
   for (float& s : m_Line) s = noise.Next();
-}
-
-float Pluck::Next() {
-  const std::size_t next = m_Index + 1 == m_Line.size() ? 0 : m_Index + 1;
-  const float out = m_Line[m_Index];
-  m_Line[m_Index] = m_Damping * (out * (1.0f - m_Brightness) + m_Line[next] * m_Brightness);
-  m_Index = next;
-  return out;
 }
 
 void Normalize(std::vector<float>& samples, float peak) {
