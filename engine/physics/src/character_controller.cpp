@@ -1,0 +1,372 @@
+#include "engine/physics/character_controller.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <vector>
+
+#include "bullet_util.h"
+#include "engine/physics/physics_world.h"
+#include "world_impl.h"
+
+// One Move, in three passes like a stair-climbing walker:
+//   up    the upward part of the motion, plus StepOffset when grounded and walking
+//   side  the horizontal part, sliding along walls; everything hit here counts as a wall, so
+//         only the up pass lifts the capsule (over steps) and nothing is climbed by sliding
+//   down  the downward part, plus whatever the up pass added for the step, plus a short reach
+//         to stay on the ground going downhill; steep ground is slid down, not stood on
+// A stepped attempt that does not end on walkable ground is thrown away and the move is made
+// again without the step, so steep slopes cannot be climbed a step at a time.
+// The capsule is swept inflated by SkinWidth, so it comes to rest SkinWidth away from things.
+
+namespace engine {
+namespace {
+
+using detail::ColliderProxy;
+using detail::ToBt;
+using detail::ToGlm;
+
+constexpr int MaxSlides = 4;            // planes one pass may slide along
+constexpr int MaxDepenetrations = 4;    // push-outs at the start of a move
+constexpr float MinMove = 1e-5f;        // shorter motions are not swept
+constexpr float CeilingNormalY = -0.01f;  // a contact facing further down than this is above
+
+struct Obstacle {
+  const btConvexShape* Shape;
+  btTransform Pose;
+  btVector3 Min;
+  btVector3 Max;
+};
+
+struct Triangle {
+  btVector3 V[3];
+  btVector3 Normal;  // outward, from the winding
+  btVector3 Min;
+  btVector3 Max;
+};
+
+struct SweepHit {
+  bool Hit = false;
+  float Distance = 0.0f;
+  glm::vec3 Normal{0.0f, 1.0f, 0.0f};
+};
+
+bool BoxesOverlap(const btVector3& aMin, const btVector3& aMax, const btVector3& bMin, const btVector3& bMax) {
+  return aMin.x() <= bMax.x() && aMax.x() >= bMin.x() && aMin.y() <= bMax.y() && aMax.y() >= bMin.y() &&
+         aMin.z() <= bMax.z() && aMax.z() >= bMin.z();
+}
+
+// The obstacles around one move, gathered once and swept many times.
+class MoveContext {
+public:
+  MoveContext(float radius, float halfSegment, float skin)
+      : m_Capsule(radius, 2.0f * halfSegment), m_Inflated(radius + skin, 2.0f * halfSegment),
+        m_HalfSize(radius + skin, halfSegment + radius + skin, radius + skin), m_Skin(skin) {}
+
+  void Gather(detail::WorldImpl& world, const ColliderProxy& self, const btVector3& lo, const btVector3& hi) {
+    std::vector<ColliderProxy*> nearby;
+    world.Nearby(lo, hi, nearby);
+    std::sort(nearby.begin(), nearby.end(),
+              [](const ColliderProxy* a, const ColliderProxy* b) { return a->Serial < b->Serial; });
+    nearby.erase(std::unique(nearby.begin(), nearby.end()), nearby.end());
+    const GameObject* own = &self.Owner->GetGameObject();
+    std::vector<glm::vec3> corners;
+    for (ColliderProxy* p : nearby) {
+      if (p == &self || !p->Built() || p->Trigger || &p->Owner->GetGameObject() == own) continue;
+      if (!world.LayersCollide(self.Layer, p->Layer)) continue;
+      if (!p->IsGeometry()) {
+        m_Obstacles.push_back(Obstacle{static_cast<const btConvexShape*>(p->Shape.get()), p->Pose, p->AabbMin, p->AabbMax});
+        continue;
+      }
+      corners.clear();
+      world.GeometryTriangles(*p, ToGlm(lo), ToGlm(hi), corners);
+      for (std::size_t i = 0; i + 2 < corners.size(); i += 3) {
+        Triangle t;
+        t.V[0] = ToBt(corners[i]);
+        t.V[1] = ToBt(corners[i + 1]);
+        t.V[2] = ToBt(corners[i + 2]);
+        btVector3 n = (t.V[1] - t.V[0]).cross(t.V[2] - t.V[0]);
+        if (n.length2() < 1e-14f) continue;  // degenerate
+        t.Normal = n.normalized();
+        t.Min = t.V[0];
+        t.Min.setMin(t.V[1]);
+        t.Min.setMin(t.V[2]);
+        t.Max = t.V[0];
+        t.Max.setMax(t.V[1]);
+        t.Max.setMax(t.V[2]);
+        m_Triangles.push_back(t);
+      }
+    }
+  }
+
+  // The first contact of the inflated capsule moving from `from` along unit `direction`.
+  SweepHit Sweep(glm::vec3 from, glm::vec3 direction, float distance) const {
+    SweepHit best;
+    if (distance <= 0.0f) return best;
+    const glm::vec3 to = from + direction * distance;
+    btVector3 lo = ToBt(glm::min(from, to)) - m_HalfSize;
+    btVector3 hi = ToBt(glm::max(from, to)) + m_HalfSize;
+    const btTransform start(btQuaternion::getIdentity(), ToBt(from));
+    const btTransform end(btQuaternion::getIdentity(), ToBt(to));
+    float bestFraction = 1.0f;
+    auto test = [&](const btConvexShape& shape, const btTransform& pose) {
+      btVoronoiSimplexSolver simplex;
+      btGjkEpaPenetrationDepthSolver penetration;
+      btContinuousConvexCollision cast(&m_Inflated, &shape, &simplex, &penetration);
+      btConvexCast::CastResult result;
+      if (!cast.calcTimeOfImpact(start, end, pose, pose, result)) return;
+      if (result.m_fraction > bestFraction || (best.Hit && result.m_fraction == bestFraction)) return;
+      if (result.m_normal.length2() < 1e-12f) return;
+      const glm::vec3 n = ToGlm(result.m_normal.normalized());  // from the obstacle towards the capsule
+      if (glm::dot(n, direction) > -1e-4f) return;               // grazing or moving away
+      bestFraction = result.m_fraction;
+      best = SweepHit{true, result.m_fraction * distance, n};
+    };
+    for (const Obstacle& o : m_Obstacles)
+      if (BoxesOverlap(lo, hi, o.Min, o.Max)) test(*o.Shape, o.Pose);
+    for (const Triangle& t : m_Triangles) {
+      if (!BoxesOverlap(lo, hi, t.Min, t.Max)) continue;
+      btTriangleShape shape(t.V[0], t.V[1], t.V[2]);
+      shape.setMargin(0.0f);
+      test(shape, btTransform::getIdentity());
+    }
+    return best;
+  }
+
+  // Pushes the capsule out of whatever it overlaps (something moved into it, or it was placed
+  // there), deepest contact first, and leaves it SkinWidth clear.
+  void Depenetrate(glm::vec3& center) const {
+    for (int iteration = 0; iteration < MaxDepenetrations; ++iteration) {
+      const btTransform pose(btQuaternion::getIdentity(), ToBt(center));
+      const btVector3 lo = ToBt(center) - m_HalfSize;
+      const btVector3 hi = ToBt(center) + m_HalfSize;
+      float deepest = 1e-4f;
+      glm::vec3 push(0.0f);
+      auto consider = [&](float depth, glm::vec3 normal) {
+        if (depth > deepest) {
+          deepest = depth;
+          push = normal;
+        }
+      };
+      for (const Obstacle& o : m_Obstacles) {
+        if (!BoxesOverlap(lo, hi, o.Min, o.Max)) continue;
+        float depth = 0.0f;
+        glm::vec3 normal(0.0f);
+        if (Contact(*o.Shape, o.Pose, pose, depth, normal)) consider(depth, normal);
+      }
+      for (const Triangle& t : m_Triangles) {
+        if (!BoxesOverlap(lo, hi, t.Min, t.Max)) continue;
+        float depth = 0.0f;
+        glm::vec3 normal(0.0f);
+        if (TriangleContact(t, pose, center, depth, normal)) consider(depth, normal);
+      }
+      if (push == glm::vec3(0.0f)) return;
+      center += push * (deepest + m_Skin);
+    }
+  }
+
+private:
+  // Depth and push direction of the real capsule against a convex obstacle.
+  bool Contact(const btConvexShape& shape, const btTransform& shapePose, const btTransform& pose, float& depth,
+               glm::vec3& normal) const {
+    btVector3 guess = pose.getOrigin() - shapePose.getOrigin();
+    if (guess.length2() < 1e-12f) guess.setValue(0.0f, 1.0f, 0.0f);
+    btGjkEpaSolver2::sResults r;
+    if (btGjkEpaSolver2::Distance(&m_Capsule, pose, &shape, shapePose, guess, r) && r.distance > 1e-6f) {
+      depth = m_Capsule.getMargin() + shape.getMargin() - r.distance;
+      normal = ToGlm(r.normal);  // from the obstacle's core towards the capsule's
+      return depth > 0.0f;
+    }
+    // The cores overlap: ask the penetration solver, and make sure it points away from the obstacle.
+    if (!btGjkEpaSolver2::Penetration(&m_Capsule, pose, &shape, shapePose, guess, r)) return false;
+    glm::vec3 n = ToGlm(r.normal);
+    if (glm::dot(n, ToGlm(pose.getOrigin() - shapePose.getOrigin())) < 0.0f) n = -n;
+    const float len = glm::length(n);
+    if (!(len > 0.0f)) return false;
+    normal = n / len;
+    depth = (r.witnesses[0] - r.witnesses[1]).length();
+    return depth > 0.0f;
+  }
+
+  bool TriangleContact(const Triangle& t, const btTransform& pose, glm::vec3 center, float& depth,
+                       glm::vec3& normal) const {
+    btTriangleShape shape(t.V[0], t.V[1], t.V[2]);
+    shape.setMargin(0.0f);
+    btGjkEpaSolver2::sResults r;
+    const btVector3 guess = pose.getOrigin() - (t.V[0] + t.V[1] + t.V[2]) / 3.0f;
+    if (btGjkEpaSolver2::Distance(&m_Capsule, pose, &shape, btTransform::getIdentity(), guess, r) &&
+        r.distance > 1e-6f) {
+      depth = m_Capsule.getMargin() - r.distance;
+      normal = ToGlm(r.normal);
+      return depth > 0.0f;
+    }
+    // The capsule's axis pierces the triangle: push out along the face until its lower end is clear.
+    const glm::vec3 n = ToGlm(t.Normal);
+    const float half = m_Capsule.getHalfHeight();
+    const glm::vec3 ends[2] = {center - glm::vec3(0.0f, half, 0.0f), center + glm::vec3(0.0f, half, 0.0f)};
+    const glm::vec3 v0 = ToGlm(t.V[0]);
+    const float lowest = std::min(glm::dot(ends[0] - v0, n), glm::dot(ends[1] - v0, n));
+    depth = m_Capsule.getRadius() - lowest;
+    normal = n;
+    return depth > 0.0f;
+  }
+
+  btCapsuleShape m_Capsule;
+  btCapsuleShape m_Inflated;
+  btVector3 m_HalfSize;  // of the inflated capsule's box
+  float m_Skin;
+  std::vector<Obstacle> m_Obstacles;
+  std::vector<Triangle> m_Triangles;
+};
+
+struct Limits {
+  float StepOffset;
+  float CosSlope;  // ground whose normal has at least this upward part can be stood on
+};
+
+CollisionFlags Classify(glm::vec3 normal, const Limits& limits) {
+  if (normal.y >= limits.CosSlope) return CollisionFlags::Below;
+  if (normal.y < CeilingNormalY) return CollisionFlags::Above;
+  return CollisionFlags::Sides;
+}
+
+// Moves along motion, sliding along what it hits. In the side pass every hit is a wall
+// (its normal flattened), so sliding never lifts the capsule.
+glm::vec3 Slide(const MoveContext& ctx, glm::vec3 position, glm::vec3 motion, bool sidePass, const Limits& limits,
+                CollisionFlags& flags) {
+  glm::vec3 remaining = motion;
+  glm::vec3 planes[MaxSlides];
+  int planeCount = 0;
+  for (int i = 0; i < MaxSlides; ++i) {
+    const float length = glm::length(remaining);
+    if (length < MinMove) break;
+    const glm::vec3 direction = remaining / length;
+    const SweepHit hit = ctx.Sweep(position, direction, length);
+    if (!hit.Hit) {
+      position += remaining;
+      break;
+    }
+    position += direction * hit.Distance;
+    flags = flags | Classify(hit.Normal, limits);
+    remaining -= direction * hit.Distance;
+    glm::vec3 plane = hit.Normal;
+    if (sidePass) {
+      const glm::vec3 flat(plane.x, 0.0f, plane.z);
+      if (glm::length(flat) > 1e-4f) plane = glm::normalize(flat);
+    }
+    remaining -= plane * glm::dot(remaining, plane);
+    if (planeCount == 1) {
+      // Two planes: follow their crease, so the capsule does not bounce between them.
+      const glm::vec3 crease = glm::cross(planes[0], plane);
+      const float creaseLength = glm::length(crease);
+      remaining = creaseLength > 1e-4f ? crease / creaseLength * glm::dot(remaining, crease / creaseLength)
+                                       : glm::vec3(0.0f);
+    } else if (planeCount >= 2) {
+      break;  // a corner
+    }
+    planes[planeCount++] = plane;
+    if (glm::dot(remaining, motion) <= 0.0f) break;  // sliding on would turn back
+  }
+  return position;
+}
+
+glm::vec3 Attempt(const MoveContext& ctx, glm::vec3 start, glm::vec3 motion, float stepUp, bool wasGrounded,
+                  const Limits& limits, CollisionFlags& flags) {
+  glm::vec3 position = start;
+  const float up = std::max(motion.y, 0.0f);
+  const float down = std::max(-motion.y, 0.0f);
+  const glm::vec3 horizontal(motion.x, 0.0f, motion.z);
+
+  // Up.
+  float stepped = 0.0f;
+  const float rise = up + stepUp;
+  if (rise > MinMove) {
+    const SweepHit hit = ctx.Sweep(position, glm::vec3(0.0f, 1.0f, 0.0f), rise);
+    const float risen = hit.Hit ? hit.Distance : rise;
+    position.y += risen;
+    if (hit.Hit && risen < up) flags = flags | CollisionFlags::Above;
+    stepped = std::max(risen - up, 0.0f);
+  }
+
+  // Side.
+  if (glm::length(horizontal) > MinMove) position = Slide(ctx, position, horizontal, true, limits, flags);
+
+  // Down.
+  const float drop = down + stepped;
+  const float reach = (wasGrounded && motion.y <= 0.0f) ? limits.StepOffset : 0.0f;
+  if (drop + reach > MinMove) {
+    const SweepHit hit = ctx.Sweep(position, glm::vec3(0.0f, -1.0f, 0.0f), drop + reach);
+    if (!hit.Hit) {
+      position.y -= drop;
+    } else if (hit.Distance <= drop) {
+      position.y -= hit.Distance;
+      const CollisionFlags kind = Classify(hit.Normal, limits);
+      flags = flags | kind;
+      if (kind != CollisionFlags::Below) {
+        // Too steep to stand on: what is left of the fall slides down along it.
+        glm::vec3 rest(0.0f, -(drop - hit.Distance), 0.0f);
+        rest -= hit.Normal * glm::dot(rest, hit.Normal);
+        position = Slide(ctx, position, rest, false, limits, flags);
+      }
+    } else if (Classify(hit.Normal, limits) == CollisionFlags::Below) {
+      position.y -= hit.Distance;  // keeps to the ground going down a slope or a step
+      flags = flags | CollisionFlags::Below;
+    } else {
+      position.y -= drop;
+    }
+  }
+  return position;
+}
+
+bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+CollisionFlags CharacterController::Move(glm::vec3 motion) {
+  PhysicsWorld* world = PhysicsWorld::TryGet();
+  if (!world || !Proxy() || !IsActiveAndEnabled()) return CollisionFlags::None;
+  assert(Finite(motion) && "CharacterController::Move with a motion that is not finite");
+  if (!Finite(motion)) motion = glm::vec3(0.0f);
+  detail::WorldImpl& impl = *world->m_Impl;
+  impl.Sync();
+  ColliderProxy* self = Proxy();
+  if (!self || !self->Built()) return CollisionFlags::None;
+
+  Transform& transform = GetTransform();
+  const glm::vec3 offset = transform.Rotation() * Center;
+  const glm::vec3 start = transform.Position() + offset;
+  const float radius = self->Key.A.x;
+  const float halfSegment = self->Key.A.y;
+  const float skin = std::max(SkinWidth, 1e-3f);
+  const Limits limits{std::clamp(StepOffset, 0.0f, 2.0f * (halfSegment + radius)),
+                      std::cos(glm::radians(std::clamp(SlopeLimit, 0.0f, 90.0f))) - 1e-4f};
+
+  MoveContext ctx(radius, halfSegment, skin);
+  const float reach = glm::length(motion) + 2.0f * limits.StepOffset + 2.0f * skin + 0.1f;
+  const btVector3 half(radius + reach, halfSegment + radius + reach, radius + reach);
+  ctx.Gather(impl, *self, ToBt(start) - half, ToBt(start) + half);
+
+  glm::vec3 position = start;
+  ctx.Depenetrate(position);
+  const bool wasGrounded = IsGrounded();
+  const bool tryStep = wasGrounded && limits.StepOffset > 0.0f && glm::length(glm::vec2(motion.x, motion.z)) > MinMove;
+  CollisionFlags flags = CollisionFlags::None;
+  glm::vec3 end = Attempt(ctx, position, motion, tryStep ? limits.StepOffset : 0.0f, wasGrounded, limits, flags);
+  if (tryStep && !HasFlag(flags, CollisionFlags::Below)) {
+    flags = CollisionFlags::None;
+    end = Attempt(ctx, position, motion, 0.0f, wasGrounded, limits, flags);
+  }
+
+  m_Flags = flags;
+  m_LastMotion = end - start;
+  transform.SetPosition(end - offset);
+  impl.SyncCollider(*self);
+  return flags;
+}
+
+void CharacterController::LeftWorld() {
+  m_Flags = CollisionFlags::None;
+  m_LastMotion = glm::vec3(0.0f);
+}
+
+}  // namespace engine
