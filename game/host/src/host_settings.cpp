@@ -1,0 +1,65 @@
+#include "game/host/host_settings.h"
+
+#include "engine/services/files.h"
+#include "engine/services/host_activity.h"
+#include "engine/services/json_limits.h"
+
+namespace game {
+namespace {
+
+HostSettings g_Settings;
+
+bool ReadString(const nlohmann::json& doc, const char* key, std::string& out, std::string* error) {
+  auto it = doc.find(key);
+  if (it == doc.end()) return true;
+  if (!it->is_string()) {
+    if (error) *error = std::string(key) + " is not a string";
+    return false;
+  }
+  out = it->get<std::string>();
+  return true;
+}
+
+}  // namespace
+
+HostSettings& HostSettings::Current() { return g_Settings; }
+
+bool HostSettings::Load(const std::filesystem::path& file, HostSettings& settings, std::string* error) {
+  std::optional<std::string> text = engine::ReadFile(file, 1u << 20);
+  if (!text) {
+    if (error) *error = "cannot read " + file.string();
+    return false;
+  }
+  std::optional<nlohmann::json> doc = engine::ParseJsonLimited(*text, error);
+  if (!doc) return false;
+  if (!doc->is_object()) {
+    if (error) *error = file.string() + " is not a JSON object";
+    return false;
+  }
+  HostSettings read = settings;
+  if (!ReadString(*doc, "ApplicationIdentifier", read.ApplicationIdentifier, error) ||
+      !ReadString(*doc, "GeoJson1Address", read.GeoJson1Address, error) ||
+      !ReadString(*doc, "GeoJson2Address", read.GeoJson2Address, error) ||
+      !ReadString(*doc, "GeoTextAddress", read.GeoTextAddress, error) ||
+      !ReadString(*doc, "FeedAddress", read.FeedAddress, error))
+    return false;
+  if (auto it = doc->find("PictureCacheQuotaBytes"); it != doc->end()) {
+    if (!it->is_number_unsigned()) {
+      if (error) *error = "PictureCacheQuotaBytes is not a whole number";
+      return false;
+    }
+    read.PictureCacheQuotaBytes = it->get<std::uint64_t>();
+  }
+  settings = read;
+  return true;
+}
+
+std::string ApplicationIdentifier() {
+  if (engine::HostActivity* host = engine::HostActivity::Current()) {
+    std::string id = host->ApplicationIdentifier();
+    if (!id.empty()) return id;
+  }
+  return HostSettings::Current().ApplicationIdentifier;
+}
+
+}  // namespace game
