@@ -17,7 +17,9 @@
 //         to stay on the ground going downhill; steep ground is slid down, not stood on
 // A stepped attempt that does not end on walkable ground is thrown away and the move is made
 // again without the step, so steep slopes cannot be climbed a step at a time.
-// The capsule is swept inflated by SkinWidth, so it comes to rest SkinWidth away from things.
+// The capsule is swept inflated by half the SkinWidth and stops half a SkinWidth short of what it
+// hits, so it rests SkinWidth away from things. The gap left to the inflated shape matters: a
+// capsule resting in exact contact would catch on the edges between flat triangles it slides over.
 
 namespace engine {
 namespace {
@@ -32,6 +34,7 @@ constexpr float MinMove = 1e-5f;        // shorter motions are not swept
 constexpr float CeilingNormalY = -0.01f;  // a contact facing further down than this is above
 
 struct Obstacle {
+  const ColliderProxy* Proxy;
   const btConvexShape* Shape;
   btTransform Pose;
   btVector3 Min;
@@ -47,9 +50,32 @@ struct Triangle {
 
 struct SweepHit {
   bool Hit = false;
-  float Distance = 0.0f;
-  glm::vec3 Normal{0.0f, 1.0f, 0.0f};
+  float Distance = 0.0f;  // how far it may go: short of the contact by the back-off
+  glm::vec3 Normal{0.0f, 1.0f, 0.0f};   // of the contact, from the obstacle towards the capsule
+  glm::vec3 Surface{0.0f, 1.0f, 0.0f};  // of the face touched
+  glm::vec3 Point{0.0f};                // where it touched
 };
+
+// The face of a box at a contact point: on an edge, the most upward of the faces that meet there,
+// so the rounded bottom of the capsule can stand on the edge of a step it may stand on.
+glm::vec3 BoxFaceAt(const detail::WorldShape& box, glm::vec3 point, glm::vec3 contactNormal) {
+  constexpr float Tolerance = 0.05f;  // Bullet rounds box edges by their margin (0.04 at most)
+  const glm::vec3 local = glm::inverse(box.Rotation) * (point - box.Center);
+  glm::vec3 best = contactNormal;
+  bool found = false;
+  for (int axis = 0; axis < 3; ++axis) {
+    for (float sign : {-1.0f, 1.0f}) {
+      if (std::abs(local[axis] - sign * box.HalfExtents[axis]) > Tolerance) continue;
+      glm::vec3 n(0.0f);
+      n[axis] = sign;
+      n = box.Rotation * n;
+      if (glm::dot(n, contactNormal) <= 0.0f) continue;
+      if (!found || n.y > best.y) best = n;
+      found = true;
+    }
+  }
+  return best;
+}
 
 bool BoxesOverlap(const btVector3& aMin, const btVector3& aMax, const btVector3& bMin, const btVector3& bMax) {
   return aMin.x() <= bMax.x() && aMax.x() >= bMin.x() && aMin.y() <= bMax.y() && aMax.y() >= bMin.y() &&
@@ -60,7 +86,7 @@ bool BoxesOverlap(const btVector3& aMin, const btVector3& aMax, const btVector3&
 class MoveContext {
 public:
   MoveContext(float radius, float halfSegment, float skin)
-      : m_Capsule(radius, 2.0f * halfSegment), m_Inflated(radius + skin, 2.0f * halfSegment),
+      : m_Capsule(radius, 2.0f * halfSegment), m_Inflated(radius + 0.5f * skin, 2.0f * halfSegment),
         m_HalfSize(radius + skin, halfSegment + radius + skin, radius + skin), m_Skin(skin) {}
 
   void Gather(detail::WorldImpl& world, const ColliderProxy& self, const btVector3& lo, const btVector3& hi) {
@@ -75,7 +101,8 @@ public:
       if (p == &self || !p->Built() || p->Trigger || &p->Owner->GetGameObject() == own) continue;
       if (!world.LayersCollide(self.Layer, p->Layer)) continue;
       if (!p->IsGeometry()) {
-        m_Obstacles.push_back(Obstacle{static_cast<const btConvexShape*>(p->Shape.get()), p->Pose, p->AabbMin, p->AabbMax});
+        m_Obstacles.push_back(
+            Obstacle{p, static_cast<const btConvexShape*>(p->Shape.get()), p->Pose, p->AabbMin, p->AabbMax});
         continue;
       }
       corners.clear();
@@ -109,27 +136,48 @@ public:
     const btTransform start(btQuaternion::getIdentity(), ToBt(from));
     const btTransform end(btQuaternion::getIdentity(), ToBt(to));
     float bestFraction = 1.0f;
-    auto test = [&](const btConvexShape& shape, const btTransform& pose) {
+    const Obstacle* bestObstacle = nullptr;
+    const Triangle* bestTriangle = nullptr;
+    auto test = [&](const btConvexShape& shape, const btTransform& pose) -> bool {
       btVoronoiSimplexSolver simplex;
       btGjkEpaPenetrationDepthSolver penetration;
       btContinuousConvexCollision cast(&m_Inflated, &shape, &simplex, &penetration);
       btConvexCast::CastResult result;
-      if (!cast.calcTimeOfImpact(start, end, pose, pose, result)) return;
-      if (result.m_fraction > bestFraction || (best.Hit && result.m_fraction == bestFraction)) return;
-      if (result.m_normal.length2() < 1e-12f) return;
+      if (!cast.calcTimeOfImpact(start, end, pose, pose, result)) return false;
+      if (result.m_fraction > bestFraction || (best.Hit && result.m_fraction == bestFraction)) return false;
+      if (result.m_normal.length2() < 1e-12f) return false;
       const glm::vec3 n = ToGlm(result.m_normal.normalized());  // from the obstacle towards the capsule
-      if (glm::dot(n, direction) > -1e-4f) return;               // grazing or moving away
+      if (glm::dot(n, direction) > -1e-4f) return false;         // grazing or moving away
       bestFraction = result.m_fraction;
-      best = SweepHit{true, result.m_fraction * distance, n};
+      best = SweepHit{true, result.m_fraction * distance, n, n, ToGlm(result.m_hitPoint)};
+      return true;
     };
-    for (const Obstacle& o : m_Obstacles)
-      if (BoxesOverlap(lo, hi, o.Min, o.Max)) test(*o.Shape, o.Pose);
+    auto backOff = [&]() {
+      // Stop half a skin short of the contact, measured along its normal.
+      if (!best.Hit) return;
+      const float along = std::max(-glm::dot(best.Normal, direction), 1e-3f);
+      best.Distance = std::max(best.Distance - 0.5f * m_Skin / along, 0.0f);
+    };
+    for (const Obstacle& o : m_Obstacles) {
+      if (!BoxesOverlap(lo, hi, o.Min, o.Max) || !test(*o.Shape, o.Pose)) continue;
+      bestObstacle = &o;
+      bestTriangle = nullptr;
+    }
     for (const Triangle& t : m_Triangles) {
       if (!BoxesOverlap(lo, hi, t.Min, t.Max)) continue;
       btTriangleShape shape(t.V[0], t.V[1], t.V[2]);
       shape.setMargin(0.0f);
-      test(shape, btTransform::getIdentity());
+      if (!test(shape, btTransform::getIdentity())) continue;
+      bestTriangle = &t;
+      bestObstacle = nullptr;
     }
+    if (bestTriangle) {
+      const glm::vec3 face = ToGlm(bestTriangle->Normal);
+      best.Surface = glm::dot(face, best.Normal) >= 0.0f ? face : -face;  // touched from behind: its back
+    } else if (bestObstacle && bestObstacle->Proxy->Key.Kind == ColliderKind::Box) {
+      best.Surface = BoxFaceAt(bestObstacle->Proxy->World, best.Point, best.Normal);
+    }
+    backOff();
     return best;
   }
 
@@ -222,11 +270,17 @@ private:
 struct Limits {
   float StepOffset;
   float CosSlope;  // ground whose normal has at least this upward part can be stood on
+  float StepTop;   // highest point of a step this move may climb (world height)
 };
 
-CollisionFlags Classify(glm::vec3 normal, const Limits& limits) {
-  if (normal.y >= limits.CosSlope) return CollisionFlags::Below;
-  if (normal.y < CeilingNormalY) return CollisionFlags::Above;
+// Ground: a contact that faces up at least as much as the slope limit allows, or the edge of a
+// walkable face no higher than a step (the round bottom of the capsule rests on a step's edge at
+// a steeper angle than the face it belongs to). Above and sides: where on the capsule it touched.
+CollisionFlags Classify(const SweepHit& hit, const Limits& limits) {
+  if (hit.Normal.y >= limits.CosSlope) return CollisionFlags::Below;
+  if (hit.Normal.y > 0.0f && hit.Surface.y >= limits.CosSlope && hit.Point.y <= limits.StepTop)
+    return CollisionFlags::Below;
+  if (hit.Normal.y < CeilingNormalY) return CollisionFlags::Above;
   return CollisionFlags::Sides;
 }
 
@@ -247,7 +301,7 @@ glm::vec3 Slide(const MoveContext& ctx, glm::vec3 position, glm::vec3 motion, bo
       break;
     }
     position += direction * hit.Distance;
-    flags = flags | Classify(hit.Normal, limits);
+    flags = flags | Classify(hit, limits);
     remaining -= direction * hit.Distance;
     glm::vec3 plane = hit.Normal;
     if (sidePass) {
@@ -300,7 +354,7 @@ glm::vec3 Attempt(const MoveContext& ctx, glm::vec3 start, glm::vec3 motion, flo
       position.y -= drop;
     } else if (hit.Distance <= drop) {
       position.y -= hit.Distance;
-      const CollisionFlags kind = Classify(hit.Normal, limits);
+      const CollisionFlags kind = Classify(hit, limits);
       flags = flags | kind;
       if (kind != CollisionFlags::Below) {
         // Too steep to stand on: what is left of the fall slides down along it.
@@ -308,7 +362,7 @@ glm::vec3 Attempt(const MoveContext& ctx, glm::vec3 start, glm::vec3 motion, flo
         rest -= hit.Normal * glm::dot(rest, hit.Normal);
         position = Slide(ctx, position, rest, false, limits, flags);
       }
-    } else if (Classify(hit.Normal, limits) == CollisionFlags::Below) {
+    } else if (Classify(hit, limits) == CollisionFlags::Below) {
       position.y -= hit.Distance;  // keeps to the ground going down a slope or a step
       flags = flags | CollisionFlags::Below;
     } else {
@@ -338,8 +392,9 @@ CollisionFlags CharacterController::Move(glm::vec3 motion) {
   const float radius = self->Key.A.x;
   const float halfSegment = self->Key.A.y;
   const float skin = std::max(SkinWidth, 1e-3f);
-  const Limits limits{std::clamp(StepOffset, 0.0f, 2.0f * (halfSegment + radius)),
-                      std::cos(glm::radians(std::clamp(SlopeLimit, 0.0f, 90.0f))) - 1e-4f};
+  const float stepOffset = std::clamp(StepOffset, 0.0f, 2.0f * (halfSegment + radius));
+  const Limits limits{stepOffset, std::cos(glm::radians(std::clamp(SlopeLimit, 0.0f, 90.0f))) - 1e-4f,
+                      start.y - halfSegment - radius + stepOffset + skin};
 
   MoveContext ctx(radius, halfSegment, skin);
   const float reach = glm::length(motion) + 2.0f * limits.StepOffset + 2.0f * skin + 0.1f;
