@@ -1,0 +1,534 @@
+#include "sound_recipes.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+#include <thread>
+
+#include "engine/audio/synth.h"
+#include "game/audio/game_sounds.h"
+
+namespace game::recipes {
+namespace {
+
+using engine::synth::Adsr;
+using engine::synth::Biquad;
+using engine::synth::Decay;
+using engine::synth::Noise;
+using engine::synth::NoteHz;
+using engine::synth::OnePole;
+using engine::synth::Oscillator;
+using engine::synth::Pluck;
+using engine::synth::SineTurns;
+using engine::synth::StateVariable;
+using Samples = std::vector<float>;
+using Shape = Oscillator::Shape;
+
+constexpr int Rate = GameSounds::Frequency;
+constexpr float Peak = 0.8f;  // every effect is normalised to this; the music sits lower
+
+std::size_t Frames(float seconds) { return engine::synth::Frames(seconds, Rate); }
+float Seconds(std::size_t frame) { return static_cast<float>(frame) / static_cast<float>(Rate); }
+Samples Silence(float seconds) { return Samples(Frames(seconds), 0.0f); }
+
+// Each clip draws its noise from a seed of its own name, so adding a clip changes no other.
+std::uint32_t Seed(std::string_view name, std::uint32_t salt = 0) {
+  std::uint32_t hash = 2166136261u ^ salt;
+  for (char c : name) {
+    hash ^= static_cast<std::uint8_t>(c);
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
+// Normalises, and fades the first and last milliseconds so a clip never starts or ends on a step.
+Samples Finish(Samples s, float peak = Peak) {
+  engine::synth::Normalize(s, peak);
+  engine::synth::FadeIn(s, Frames(0.001f));
+  engine::synth::FadeOut(s, Frames(0.004f));
+  return s;
+}
+
+// Frames from start until a decay of time constant tau has fallen 60 dB, clipped to the buffer.
+std::size_t DecayEnd(const Samples& s, std::size_t start, float tau) {
+  return std::min(s.size(), start + Frames(tau * 7.0f));
+}
+
+constexpr std::size_t Block = 64;
+
+// A tone with a linear attack and an exponential decay, cut (with a short fade) after maxLength.
+// The envelope is worked out at every block's edges and interpolated in between.
+void AddTone(Samples& s, float start, float hz, float amp, float attack, float tau, Shape shape = Shape::Sine,
+             float maxLength = 1e9f) {
+  const std::size_t first = Frames(start);
+  const std::size_t end = std::min(DecayEnd(s, first, tau + attack), first + Frames(maxLength));
+  if (end <= first) return;
+  const float length = Seconds(end - first);
+  const float fade = std::min(0.02f, length);
+  auto envelope = [&](float t) {
+    float e = t < attack ? t / attack : std::exp(-(t - attack) / tau);
+    if (t > length - fade) e *= std::max(0.0f, (length - t) / fade);
+    return amp * e;
+  };
+  Oscillator osc(shape, hz, Rate);
+  std::array<float, Block> wave{};
+  float level = envelope(0.0f);
+  for (std::size_t at = first; at < end; at += Block) {
+    const std::size_t n = std::min(Block, end - at);
+    osc.Fill(wave.data(), n);
+    const float next = envelope(Seconds(at + n - first));
+    const float slope = (next - level) / static_cast<float>(n);
+    for (std::size_t j = 0; j < n; ++j) s[at + j] += wave[j] * (level + slope * static_cast<float>(j));
+    level = next;
+  }
+}
+
+// A tone shaped by an ADSR envelope (read every block and interpolated in between).
+void AddHeldTone(Samples& s, float start, float hz, float amp, const Adsr& env, Shape shape = Shape::Sine) {
+  const std::size_t first = Frames(start);
+  const std::size_t end = std::min(s.size(), first + Frames(env.Length()));
+  Oscillator osc(shape, hz, Rate);
+  std::array<float, Block> wave{};
+  float level = env.At(0.0f);
+  for (std::size_t at = first; at < end; at += Block) {
+    const std::size_t n = std::min(Block, end - at);
+    osc.Fill(wave.data(), n);
+    const float next = env.At(Seconds(at + n - first));
+    const float slope = (next - level) / static_cast<float>(n);
+    for (std::size_t j = 0; j < n; ++j) s[at + j] += wave[j] * amp * (level + slope * static_cast<float>(j));
+    level = next;
+  }
+}
+
+// A struck metal bar: inharmonic partials, the high ones dying first.
+void AddBell(Samples& s, float start, float hz, float amp, float tau) {
+  constexpr std::array<float, 4> Ratio{1.0f, 2.0f, 2.76f, 5.4f};
+  constexpr std::array<float, 4> Level{1.0f, 0.45f, 0.35f, 0.18f};
+  for (std::size_t p = 0; p < Ratio.size(); ++p)
+    AddTone(s, start, hz * Ratio[p], amp * Level[p], 0.001f, tau / (1.0f + static_cast<float>(p)));
+}
+
+// A burst of noise through a band-pass (or high-pass when q <= 0), decaying with tau.
+void AddNoiseBurst(Samples& s, float start, float amp, float tau, float centre, float q, std::uint32_t seed,
+                   float attack = 0.0005f) {
+  const std::size_t first = Frames(start);
+  const std::size_t end = DecayEnd(s, first, tau + attack);
+  Noise noise(seed);
+  Biquad filter = q > 0.0f ? Biquad::BandPass(centre, q, Rate) : Biquad::HighPass(centre, 0.7f, Rate);
+  Decay decay(tau, Rate);
+  const std::size_t attackFrames = std::max<std::size_t>(1, Frames(attack));
+  for (std::size_t i = first; i < end; ++i) {
+    const std::size_t k = i - first;
+    const float env = k < attackFrames ? static_cast<float>(k) / static_cast<float>(attackFrames) : decay.Next();
+    s[i] += filter.Process(noise.Next()) * amp * env;
+  }
+}
+
+// Small grains of filtered noise scattered over [from, to): gravel, debris, crackle.
+void AddGrains(Samples& s, int count, float from, float to, float amp, float tau, float lowHz, float highHz,
+               std::uint32_t seed) {
+  Noise pick(seed);
+  for (int g = 0; g < count; ++g) {
+    const float r = pick.Next01();
+    const float at = from + (to - from) * r * r;  // denser at the start
+    const float fade = 1.0f - 0.7f * (at - from) / std::max(1e-3f, to - from);
+    AddNoiseBurst(s, at, amp * fade * pick.Range(0.5f, 1.0f), tau * pick.Range(0.6f, 1.4f),
+                  pick.Range(lowHz, highHz), 1.5f, pick.NextU32());
+  }
+}
+
+// A downward pitch sweep with an exponential decay: thuds and booms.
+void AddThud(Samples& s, float start, float fromHz, float toHz, float sweep, float amp, float tau) {
+  const std::size_t first = Frames(start);
+  const std::size_t end = DecayEnd(s, first, tau);
+  Oscillator osc(Shape::Sine, fromHz, Rate);
+  Decay decay(tau, Rate);
+  const float k = std::log(toHz / fromHz) / std::max(sweep, 1e-3f);
+  for (std::size_t i = first; i < end; ++i) {
+    const float t = Seconds(i - first);
+    osc.SetFrequency(t < sweep ? fromHz * std::exp(k * t) : toHz);
+    s[i] += osc.Next() * amp * decay.Next();
+  }
+}
+
+// --- event sounds -----------------------------------------------------------------------------
+
+Samples PickUp(int variant) {
+  Samples s = Silence(0.32f);
+  const float note = 76.0f + 2.0f * static_cast<float>(variant);
+  AddTone(s, 0.0f, NoteHz(note), 0.55f, 0.003f, 0.05f);
+  AddTone(s, 0.0f, NoteHz(note + 12.0f), 0.12f, 0.003f, 0.03f);
+  AddTone(s, 0.07f, NoteHz(note + 7.0f), 0.65f, 0.003f, 0.08f);
+  AddTone(s, 0.07f, NoteHz(note + 19.0f), 0.12f, 0.003f, 0.04f);
+  return Finish(std::move(s));
+}
+
+Samples InventoryFull() {
+  Samples square = Silence(0.5f);
+  const Adsr env{0.005f, 0.03f, 0.8f, 0.05f, 0.13f};
+  AddHeldTone(square, 0.0f, NoteHz(67.0f), 0.4f, env, Shape::Square);
+  AddHeldTone(square, 0.17f, NoteHz(62.0f), 0.4f, env, Shape::Square);
+  AddHeldTone(square, 0.17f, NoteHz(50.0f), 0.25f, env, Shape::Triangle);
+  OnePole soften = OnePole::LowPass(1800.0f, Rate);
+  for (float& x : square) x = soften.Process(x);
+  return Finish(std::move(square));
+}
+
+Samples OreDestroy(int variant) {
+  const std::uint32_t seed = Seed("OreDestroy", static_cast<std::uint32_t>(variant));
+  Samples s = Silence(0.5f);
+  AddThud(s, 0.0f, 120.0f + 20.0f * static_cast<float>(variant), 60.0f, 0.06f, 0.9f, 0.07f);
+  AddNoiseBurst(s, 0.0f, 0.9f, 0.03f, 900.0f, 0.8f, seed);
+  AddGrains(s, 16, 0.01f, 0.35f, 0.7f, 0.012f, 700.0f, 2400.0f, seed + 1);
+  return Finish(std::move(s));
+}
+
+Samples Sell() {
+  const std::uint32_t seed = Seed("Sell");
+  Samples s = Silence(1.0f);
+  AddNoiseBurst(s, 0.0f, 0.6f, 0.004f, 3000.0f, 0.0f, seed);
+  AddBell(s, 0.02f, NoteHz(84.0f), 0.5f, 0.35f);
+  AddBell(s, 0.1f, NoteHz(88.0f), 0.55f, 0.45f);
+  Noise pick(seed + 1);
+  for (int i = 0; i < 6; ++i) AddTone(s, pick.Range(0.04f, 0.26f), pick.Range(3000.0f, 6000.0f), 0.12f, 0.001f, 0.03f);
+  return Finish(std::move(s));
+}
+
+Samples Upgrade() {
+  Samples s = Silence(0.95f);
+  constexpr std::array<float, 4> Notes{72.0f, 76.0f, 79.0f, 84.0f};
+  for (std::size_t i = 0; i < Notes.size(); ++i) {
+    const float at = 0.07f * static_cast<float>(i);
+    const float tau = i + 1 == Notes.size() ? 0.3f : 0.15f;
+    AddTone(s, at, NoteHz(Notes[i]), 0.45f, 0.004f, tau, Shape::Triangle);
+    AddTone(s, at, NoteHz(Notes[i] + 12.0f), 0.18f, 0.004f, tau * 0.7f);
+  }
+  return Finish(std::move(s));
+}
+
+Samples FindOre() {
+  const std::uint32_t seed = Seed("FindOre");
+  Samples s = Silence(1.4f);
+  constexpr std::array<float, 4> Notes{79.0f, 83.0f, 86.0f, 91.0f};
+  for (std::size_t i = 0; i < Notes.size(); ++i) AddBell(s, 0.08f * static_cast<float>(i), NoteHz(Notes[i]), 0.4f, 0.5f);
+  AddNoiseBurst(s, 0.0f, 0.06f, 0.35f, 6000.0f, 0.0f, seed, 0.1f);
+  Noise pick(seed + 1);
+  for (int i = 0; i < 10; ++i) AddTone(s, pick.Range(0.1f, 0.8f), pick.Range(4000.0f, 8000.0f), 0.06f, 0.001f, 0.04f);
+  return Finish(std::move(s));
+}
+
+Samples PlaceLamp() {
+  Samples s = Silence(0.4f);
+  AddNoiseBurst(s, 0.0f, 0.5f, 0.003f, 2500.0f, 1.0f, Seed("PlaceLamp"));
+  AddThud(s, 0.0f, 260.0f, 170.0f, 0.02f, 0.4f, 0.03f);
+  AddBell(s, 0.005f, 2637.0f, 0.35f, 0.12f);
+  return Finish(std::move(s));
+}
+
+Samples DestroyLamp() {
+  const std::uint32_t seed = Seed("DestroyLamp");
+  Samples s = Silence(0.7f);
+  AddNoiseBurst(s, 0.0f, 0.7f, 0.07f, 2500.0f, 0.0f, seed);
+  AddThud(s, 0.0f, 200.0f, 120.0f, 0.03f, 0.35f, 0.04f);
+  Noise pick(seed + 1);
+  for (int i = 0; i < 12; ++i) {
+    const float r = pick.Next01();
+    AddTone(s, 0.35f * r * r, pick.Range(2500.0f, 7000.0f), pick.Range(0.1f, 0.3f), 0.0005f, pick.Range(0.02f, 0.06f));
+  }
+  return Finish(std::move(s));
+}
+
+Samples BatteryTips() {
+  Samples s = Silence(0.45f);
+  const Adsr env{0.004f, 0.02f, 0.8f, 0.02f, 0.11f};
+  for (float at : {0.0f, 0.2f}) {
+    AddHeldTone(s, at, 1320.0f, 0.3f, env, Shape::Square);
+    AddHeldTone(s, at, 660.0f, 0.2f, env);
+  }
+  OnePole soften = OnePole::LowPass(3500.0f, Rate);
+  for (float& x : s) x = soften.Process(x);
+  return Finish(std::move(s));
+}
+
+// --- digging tool ---------------------------------------------------------------------------
+
+// A tap tool striking earth: a thud, gravel, and a metal clink that grows with the tool's level.
+Samples DigStrike(int level) {
+  const std::uint32_t seed = Seed("DigStrike", static_cast<std::uint32_t>(level));
+  const auto l = static_cast<float>(level);
+  Samples s = Silence(0.3f);
+  AddThud(s, 0.0f, 120.0f + 6.0f * l, 55.0f, 0.06f, 0.9f, 0.05f);
+  AddNoiseBurst(s, 0.0f, 0.6f, 0.05f, 500.0f + 60.0f * l, 0.9f, seed);
+  AddGrains(s, 6, 0.03f, 0.2f, 0.25f, 0.008f, 800.0f, 2500.0f, seed + 1);
+  AddBell(s, 0.0f, 1400.0f + 220.0f * l, 0.06f + 0.04f * l, 0.03f + 0.01f * l);
+  return Finish(std::move(s));
+}
+
+// A drill grinding, one second made to loop: a motor whose pitch rises with the level, and grit.
+// Every periodic part repeats a whole number of times per second, so the loop point is seamless.
+Samples DigDrill(int level) {
+  const std::uint32_t seed = Seed("DigDrill", static_cast<std::uint32_t>(level));
+  const auto l = static_cast<float>(level);
+  const float loop = 1.0f;
+  Samples s = Silence(loop + 0.06f);
+  Oscillator motor(Shape::Saw, 70.0f + 12.0f * l, Rate);
+  Oscillator whine(Shape::Saw, 2.0f * (70.0f + 12.0f * l) + 3.0f, Rate);
+  Oscillator wobble(Shape::Sine, 7.0f, Rate);
+  Oscillator chatter(Shape::Sine, 13.0f, Rate);
+  OnePole motorTone = OnePole::LowPass(600.0f + 200.0f * l, Rate);
+  Biquad grit = Biquad::BandPass(1800.0f + 150.0f * l, 1.2f, Rate);
+  Noise noise(seed);
+  for (float& x : s) {
+    const float body = motorTone.Process(0.35f * motor.Next() + 0.15f * whine.Next()) * (1.0f + 0.15f * wobble.Next());
+    x = body + grit.Process(noise.Next()) * 0.5f * (0.7f + 0.3f * chatter.Next());
+  }
+  engine::synth::CrossfadeLoop(s, Frames(loop));
+  engine::synth::Normalize(s, 0.7f);
+  return s;
+}
+
+// --- footsteps ------------------------------------------------------------------------------
+
+// On earth: a soft low thump and a short crunch.
+Samples StepGround(int variant) {
+  const std::uint32_t seed = Seed("StepGround", static_cast<std::uint32_t>(variant));
+  const auto v = static_cast<float>(variant);
+  Samples s = Silence(0.25f);
+  Noise noise(seed);
+  OnePole low1 = OnePole::LowPass(260.0f, Rate);
+  OnePole low2 = OnePole::LowPass(260.0f, Rate);
+  Decay thump(0.03f, Rate);
+  for (std::size_t i = 0; i < Frames(0.2f); ++i) s[i] += low2.Process(low1.Process(noise.Next())) * 4.0f * thump.Next();
+  AddNoiseBurst(s, 0.0f, 0.5f, 0.035f, 1100.0f + 250.0f * v, 0.8f, seed + 1, 0.005f);
+  AddGrains(s, 4, 0.01f, 0.08f, 0.2f, 0.006f, 1500.0f, 3500.0f, seed + 2);
+  return Finish(std::move(s), 0.7f);
+}
+
+// On anything else (stone, metal, wood): a click and a short resonant knock.
+Samples StepOther(int variant) {
+  const std::uint32_t seed = Seed("StepOther", static_cast<std::uint32_t>(variant));
+  const auto v = static_cast<float>(variant);
+  Samples s = Silence(0.22f);
+  AddNoiseBurst(s, 0.0f, 0.5f, 0.004f, 2500.0f, 0.0f, seed);
+  const float body = 380.0f + 70.0f * v;
+  Biquad first = Biquad::BandPass(body, 8.0f, Rate);
+  Biquad second = Biquad::BandPass(body * 2.3f, 6.0f, Rate);
+  Noise noise(seed + 1);
+  Decay strike(0.002f, Rate);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const float x = noise.Next() * strike.Next();
+    s[i] += 6.0f * first.Process(x) + 3.0f * second.Process(x);
+  }
+  return Finish(std::move(s), 0.7f);
+}
+
+// --- jetpack and dynamite -----------------------------------------------------------------------
+
+// Thrust, two seconds made to loop: a roar, a hiss, a low rumble and a slight flutter.
+Samples Jetpack() {
+  const float loop = 2.0f;
+  Samples s = Silence(loop + 0.08f);
+  Noise noise(Seed("Jetpack"));
+  OnePole roar1 = OnePole::LowPass(700.0f, Rate);
+  OnePole roar2 = OnePole::LowPass(700.0f, Rate);
+  OnePole hiss = OnePole::HighPass(3000.0f, Rate);
+  OnePole rumbleTone = OnePole::LowPass(200.0f, Rate);
+  Oscillator rumble(Shape::Saw, 55.0f, Rate);
+  Oscillator flutter(Shape::Sine, 9.0f, Rate);
+  for (float& x : s) {
+    const float n = noise.Next();
+    x = (2.5f * roar2.Process(roar1.Process(n)) + 0.15f * hiss.Process(n) + 0.4f * rumbleTone.Process(rumble.Next())) *
+        (1.0f + 0.08f * flutter.Next());
+  }
+  engine::synth::CrossfadeLoop(s, Frames(loop));
+  engine::synth::Normalize(s, 0.7f);
+  return s;
+}
+
+// The whoosh of a throw: noise through a band-pass that sweeps up and back down.
+Samples DynamiteThrow() {
+  const float length = 0.45f;
+  Samples s = Silence(length);
+  Noise noise(Seed("DynamiteThrow"));
+  StateVariable filter(300.0f, 0.6f, Rate);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const float phase = Seconds(i) / length;
+    const float arc = SineTurns(0.5f * phase);  // 0 -> 1 -> 0
+    filter.SetCutoff(300.0f + 1500.0f * arc);
+    filter.Process(noise.Next());
+    s[i] = filter.Band() * arc * arc;
+  }
+  return Finish(std::move(s), 0.7f);
+}
+
+// A burning fuse, one and a half seconds made to loop: hiss with crackles.
+Samples DynamiteFuse() {
+  const std::uint32_t seed = Seed("DynamiteFuse");
+  const float loop = 1.5f;
+  Samples s = Silence(loop + 0.05f);
+  Noise noise(seed);
+  OnePole hiss = OnePole::HighPass(3500.0f, Rate);
+  OnePole flicker = OnePole::LowPass(30.0f, Rate);
+  for (float& x : s) x = hiss.Process(noise.Next()) * 0.25f * (0.6f + 4.0f * std::fabs(flicker.Process(noise.Next())));
+  AddGrains(s, 36, 0.0f, loop + 0.05f, 0.9f, 0.0015f, 1500.0f, 5000.0f, seed + 1);
+  engine::synth::CrossfadeLoop(s, Frames(loop));
+  engine::synth::Normalize(s, 0.6f);
+  return s;
+}
+
+// The blast: a crack, a boom whose brightness dies away, a sub-bass drop and falling debris.
+// It is over within 1.9 s: the charge is destroyed 2 s after the blast and the blast sound
+// starts 0.05 s after it, so a longer sound would be cut off.
+Samples DynamiteExplode() {
+  const std::uint32_t seed = Seed("DynamiteExplode");
+  Samples s = Silence(1.9f);
+  AddNoiseBurst(s, 0.0f, 1.0f, 0.006f, 1500.0f, 0.0f, seed);
+  Noise noise(seed + 1);
+  StateVariable boom(2500.0f, 1.2f, Rate);
+  Decay body(0.35f, Rate);
+  Decay brightness(0.15f, Rate / 16);  // stepped once every 16 samples
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (i % 16 == 0) boom.SetCutoff(120.0f + 2400.0f * brightness.Next());
+    boom.Process(noise.Next());
+    const float attack = std::min(1.0f, Seconds(i) / 0.005f);
+    s[i] += boom.Low() * 1.6f * attack * body.Next();
+  }
+  AddThud(s, 0.0f, 48.0f, 32.0f, 0.5f, 0.9f, 0.3f);
+  AddGrains(s, 30, 0.2f, 1.5f, 0.25f, 0.01f, 1000.0f, 4000.0f, seed + 2);
+  s = Finish(std::move(s), 0.9f);
+  engine::synth::FadeOut(s, Frames(0.3f));
+  return s;
+}
+
+// --- music --------------------------------------------------------------------------------------
+
+// A calm loop at 75 beats a minute: eight bars over four chords (two bars each), a slow pad, a
+// soft bass and a sparse plucked line with echoes. Rendered with a tail that is folded back onto
+// the start, so the ringing at the loop point carries on.
+Samples MusicCalm() {
+  constexpr float Beat = 0.8f;
+  constexpr float Bar = 4.0f * Beat;
+  constexpr float Loop = 8.0f * Bar;
+  constexpr float Tail = 3.0f;  // the last chord's release, the last plucks and their echoes
+  constexpr std::array<std::array<float, 4>, 4> Chords{{
+      {60.0f, 64.0f, 67.0f, 71.0f},  // C major 7
+      {57.0f, 60.0f, 64.0f, 67.0f},  // A minor 7
+      {53.0f, 57.0f, 60.0f, 64.0f},  // F major 7
+      {55.0f, 59.0f, 62.0f, 64.0f},  // G 6
+  }};
+  constexpr std::array<float, 4> BassRoots{48.0f, 45.0f, 41.0f, 43.0f};
+
+  const std::size_t loopFrames = Frames(Loop);
+  Samples left = Silence(Loop + Tail);
+  Samples right = Silence(Loop + Tail);
+  Samples mono = Silence(Loop + Tail);  // first the plucks (for their echoes), then the bass
+  Noise pick(Seed("MusicCalm"));
+
+  // The pad: each chord note as two voices a few cents apart, one to each side, for a slow
+  // shimmer. The right side is made on a thread of its own (the pad is most of the work).
+  const Adsr pad{1.2f, 1.0f, 0.7f, 2.0f, 2.0f * Bar};
+  auto padSide = [&Chords, &pad](Samples& side, float detune) {
+    for (std::size_t c = 0; c < Chords.size(); ++c)
+      for (float note : Chords[c]) AddHeldTone(side, static_cast<float>(c) * 2.0f * Bar, NoteHz(note) * detune, 0.06f, pad);
+  };
+  std::thread rightPad(padSide, std::ref(right), 1.0015f);
+  padSide(left, 0.9985f);
+
+  for (std::size_t c = 0; c < Chords.size(); ++c) {
+    const float start = static_cast<float>(c) * 2.0f * Bar;
+    // The plucked line: eighth notes from the chord, an octave or two up, with rests.
+    for (int e = 0; e < 16; ++e) {
+      const float chance = pick.Next01();
+      const auto tone = static_cast<std::size_t>(pick.NextU32() % 4u);
+      const float octave = pick.Next01() < 0.3f ? 24.0f : 12.0f;
+      if (chance > 0.5f) continue;
+      const std::size_t first = Frames(start + static_cast<float>(e) * 0.5f * Beat);
+      Pluck string(NoteHz(Chords[c][tone] + octave), Rate, pick.NextU32(), 0.995f, 0.45f);
+      const std::size_t end = std::min(mono.size(), first + Frames(2.5f));
+      for (std::size_t i = first; i < end; ++i) mono[i] += string.Next() * 0.22f;
+    }
+  }
+
+  rightPad.join();
+
+  // The plucks in the middle, and their echoes at different delays on each side, softened on
+  // every repeat. Only the last delay's worth of the dry line and of each echo is kept.
+  const std::size_t delayLeft = Frames(0.75f * Beat);
+  const std::size_t delayRight = Frames(0.5f * Beat);
+  Samples dryRing(delayLeft, 0.0f);
+  Samples echoLeft(delayLeft, 0.0f);
+  Samples echoRight(delayRight, 0.0f);
+  OnePole dampLeft = OnePole::LowPass(2500.0f, Rate);
+  OnePole dampRight = OnePole::LowPass(2500.0f, Rate);
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    const std::size_t l = i % delayLeft;
+    const std::size_t r = i % delayRight;
+    const float dryAgoLeft = dryRing[l];
+    const float dryAgoRight = dryRing[(i + delayLeft - delayRight) % delayLeft];
+    const float outLeft = dampLeft.Process(dryAgoLeft + 0.35f * echoLeft[l]);
+    const float outRight = dampRight.Process(dryAgoRight + 0.35f * echoRight[r]);
+    echoLeft[l] = outLeft;
+    echoRight[r] = outRight;
+    dryRing[l] = mono[i];
+    left[i] += mono[i] * 0.7f + outLeft * 0.35f;
+    right[i] += mono[i] * 0.7f + outRight * 0.35f;
+  }
+
+  std::fill(mono.begin(), mono.end(), 0.0f);
+  for (std::size_t c = 0; c < Chords.size(); ++c) {
+    for (int b = 0; b < 2; ++b) {
+      const float barStart = static_cast<float>(2 * c + static_cast<std::size_t>(b)) * Bar;
+      const float bassHz = NoteHz(BassRoots[c]) * 0.5f;
+      AddTone(mono, barStart, bassHz, 0.2f, 0.02f, 1.2f, Shape::Sine, Bar);
+      AddTone(mono, barStart, bassHz * 2.0f, 0.04f, 0.02f, 0.6f, Shape::Sine, Bar);
+      AddTone(mono, barStart + 2.0f * Beat, bassHz, 0.11f, 0.02f, 0.9f, Shape::Sine, 2.0f * Beat);
+    }
+  }
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    left[i] += mono[i];
+    right[i] += mono[i];
+  }
+
+  engine::synth::WrapTail(left, loopFrames);
+  engine::synth::WrapTail(right, loopFrames);
+  // Interleave into left, from the end so nothing is overwritten before it is read.
+  left.resize(loopFrames * 2);
+  for (std::size_t i = loopFrames; i-- > 0;) {
+    left[2 * i + 1] = right[i];
+    left[2 * i] = left[i];
+  }
+  engine::synth::Normalize(left, 0.5f);
+  return left;
+}
+
+}  // namespace
+
+std::vector<Recipe> All() {
+  std::vector<Recipe> all;
+  auto add = [&all](std::string name, std::function<Samples()> make, int channels = 1) {
+    all.push_back({std::move(name), channels, std::move(make)});
+  };
+  for (int v = 0; v < 3; ++v) add("PickUp" + std::to_string(v + 1), [v]() { return PickUp(v); });
+  add("InventoryFull1", InventoryFull);
+  for (int v = 0; v < 2; ++v) add("OreDestroy" + std::to_string(v + 1), [v]() { return OreDestroy(v); });
+  add("Sell1", Sell);
+  add("Upgrade1", Upgrade);
+  add("FindOre1", FindOre);
+  add("PlaceLamp1", PlaceLamp);
+  add("DestroyLamp1", DestroyLamp);
+  add("BatteryTips1", BatteryTips);
+  for (int l = 1; l <= GameSounds::ToolLevels; ++l) add(GameSounds::DigStrikeName(l), [l]() { return DigStrike(l); });
+  for (int l = 1; l <= GameSounds::ToolLevels; ++l) add(GameSounds::DigDrillName(l), [l]() { return DigDrill(l); });
+  for (int v = 1; v <= GameSounds::StepVariants; ++v) add(GameSounds::GroundStepName(v), [v]() { return StepGround(v); });
+  for (int v = 1; v <= GameSounds::StepVariants; ++v) add(GameSounds::OtherStepName(v), [v]() { return StepOther(v); });
+  add(GameSounds::Jetpack, Jetpack);
+  add(GameSounds::DynamiteThrow, DynamiteThrow);
+  add(GameSounds::DynamiteFuse, DynamiteFuse);
+  add(GameSounds::DynamiteExplode, DynamiteExplode);
+  add(GameSounds::MusicCalm, MusicCalm, 2);
+  return all;
+}
+
+}  // namespace game::recipes
