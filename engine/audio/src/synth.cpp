@@ -182,7 +182,10 @@ void WrapTail(std::vector<float>& samples, std::size_t loopFrames, int channels)
   const auto ch = static_cast<std::size_t>(channels);
   const std::size_t loop = loopFrames * ch;
   assert(loop > 0);
-  for (std::size_t i = loop; i < samples.size(); ++i) samples[(i - loop) % loop] += samples[i];
+  for (std::size_t from = loop; from < samples.size(); from += loop) {
+    const std::size_t n = std::min(loop, samples.size() - from);
+    for (std::size_t i = 0; i < n; ++i) samples[i] += samples[from + i];
+  }
   samples.resize(std::min(samples.size(), loop));
 }
 

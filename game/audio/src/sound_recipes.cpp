@@ -462,18 +462,20 @@ Samples MusicCalm() {
   Samples echoRight(delayRight, 0.0f);
   OnePole dampLeft = OnePole::LowPass(2500.0f, Rate);
   OnePole dampRight = OnePole::LowPass(2500.0f, Rate);
+  std::size_t l = 0;                          // i mod delayLeft
+  std::size_t r = 0;                          // i mod delayRight
+  std::size_t ago = delayLeft - delayRight;   // (i - delayRight) mod delayLeft
   for (std::size_t i = 0; i < left.size(); ++i) {
-    const std::size_t l = i % delayLeft;
-    const std::size_t r = i % delayRight;
-    const float dryAgoLeft = dryRing[l];
-    const float dryAgoRight = dryRing[(i + delayLeft - delayRight) % delayLeft];
-    const float outLeft = dampLeft.Process(dryAgoLeft + 0.35f * echoLeft[l]);
-    const float outRight = dampRight.Process(dryAgoRight + 0.35f * echoRight[r]);
+    const float outLeft = dampLeft.Process(dryRing[l] + 0.35f * echoLeft[l]);
+    const float outRight = dampRight.Process(dryRing[ago] + 0.35f * echoRight[r]);
     echoLeft[l] = outLeft;
     echoRight[r] = outRight;
     dryRing[l] = mono[i];
     left[i] += mono[i] * 0.7f + outLeft * 0.35f;
     right[i] += mono[i] * 0.7f + outRight * 0.35f;
+    if (++l == delayLeft) l = 0;
+    if (++r == delayRight) r = 0;
+    if (++ago == delayLeft) ago = 0;
   }
 
   std::fill(mono.begin(), mono.end(), 0.0f);
