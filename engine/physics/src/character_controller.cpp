@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "bullet_util.h"
+#include "shape_math.h"
 #include "engine/physics/physics_world.h"
 #include "world_impl.h"
 
@@ -163,11 +165,17 @@ public:
       bestObstacle = &o;
       bestTriangle = nullptr;
     }
+    const float reach = m_Inflated.getRadius();
     for (const Triangle& t : m_Triangles) {
-      if (!BoxesOverlap(lo, hi, t.Min, t.Max)) continue;
-      btTriangleShape shape(t.V[0], t.V[1], t.V[2]);
-      shape.setMargin(0.0f);
-      if (!test(shape, btTransform::getIdentity())) continue;
+      if (!BoxesOverlap(lo, hi, t.Min, t.Max) || OutOfReach(t, from, to, reach)) continue;
+      float fraction = 0.0f;
+      glm::vec3 normal(0.0f);
+      glm::vec3 point(0.0f);
+      if (!SweepTriangle(t, from, to - from, reach, fraction, normal, point)) continue;
+      if (fraction > bestFraction || (best.Hit && fraction == bestFraction)) continue;
+      if (glm::dot(normal, direction) > -1e-4f) continue;  // grazing or moving away
+      bestFraction = fraction;
+      best = SweepHit{true, fraction * distance, normal, normal, point};
       bestTriangle = &t;
       bestObstacle = nullptr;
     }
@@ -203,10 +211,10 @@ public:
         if (Contact(*o.Shape, o.Pose, pose, depth, normal)) consider(depth, normal);
       }
       for (const Triangle& t : m_Triangles) {
-        if (!BoxesOverlap(lo, hi, t.Min, t.Max)) continue;
+        if (!BoxesOverlap(lo, hi, t.Min, t.Max) || OutOfReach(t, center, center, m_Capsule.getRadius())) continue;
         float depth = 0.0f;
         glm::vec3 normal(0.0f);
-        if (TriangleContact(t, pose, center, depth, normal)) consider(depth, normal);
+        if (TriangleContact(t, center, depth, normal)) consider(depth, normal);
       }
       if (push == glm::vec3(0.0f)) return;
       center += push * (deepest + m_Skin);
@@ -214,6 +222,66 @@ public:
   }
 
 private:
+  // Closest points between the capsule's axis centred at `center` and a triangle. Returns the
+  // distance and the unit direction from the triangle towards the axis (the face normal, turned
+  // to the axis's side, when the axis touches or crosses the triangle).
+  float AxisToTriangle(const Triangle& t, glm::vec3 center, glm::vec3& normal, glm::vec3& onTriangle) const {
+    const float half = m_Capsule.getHalfHeight();
+    const glm::vec3 p = center - glm::vec3(0.0f, half, 0.0f);
+    const glm::vec3 q = center + glm::vec3(0.0f, half, 0.0f);
+    glm::vec3 onAxis;
+    const float d2 = detail::ClosestSegmentTriangle(p, q, ToGlm(t.V[0]), ToGlm(t.V[1]), ToGlm(t.V[2]), onAxis, onTriangle);
+    const float d = std::sqrt(d2);
+    if (d > 1e-6f) {
+      normal = (onAxis - onTriangle) / d;
+    } else {
+      const glm::vec3 face = ToGlm(t.Normal);
+      normal = glm::dot(face, center - ToGlm(t.V[0])) >= 0.0f ? face : -face;
+    }
+    return d;
+  }
+
+  // First time of contact, as a fraction of motion, between the capsule of radius reach moving by
+  // motion from `from` and a triangle. Conservative advancement: the distance of a translating
+  // convex pair is a convex function of time, so stepping by distance over closing speed never
+  // passes the first contact.
+  bool SweepTriangle(const Triangle& t, glm::vec3 from, glm::vec3 motion, float reach, float& fraction,
+                     glm::vec3& normal, glm::vec3& point) const {
+    constexpr float Tolerance = 1e-4f;
+    constexpr int MaxSteps = 32;
+    float lambda = 0.0f;
+    for (int step = 0; step < MaxSteps; ++step) {
+      const float gap = AxisToTriangle(t, from + motion * lambda, normal, point) - reach;
+      const float closing = -glm::dot(motion, normal);
+      if (closing <= 1e-9f) return false;  // not approaching (even if already touching)
+      if (gap <= Tolerance) break;
+      lambda += gap / closing;
+      if (lambda > 1.0f) return false;
+    }
+    fraction = lambda;
+    return true;
+  }
+
+  // True when the capsule's axis, moving from `from` to `to` (centres), stays further than reach
+  // from the triangle's plane on one side: it cannot touch the triangle then. The distance of a
+  // moving segment to a plane is least at one of its four corner positions. This spares the
+  // ground under a capsule walking over it most of the narrow-phase work.
+  bool OutOfReach(const Triangle& t, glm::vec3 from, glm::vec3 to, float reach) const {
+    const glm::vec3 n = ToGlm(t.Normal);
+    const float base = glm::dot(n, ToGlm(t.V[0]));
+    const float half = m_Capsule.getHalfHeight();
+    float lo = std::numeric_limits<float>::max();
+    float hi = std::numeric_limits<float>::lowest();
+    for (const glm::vec3& c : {from, to}) {
+      for (float end : {-half, half}) {
+        const float d = glm::dot(n, c + glm::vec3(0.0f, end, 0.0f)) - base;
+        lo = std::min(lo, d);
+        hi = std::max(hi, d);
+      }
+    }
+    return lo > reach || hi < -reach;
+  }
+
   // Depth and push direction of the real capsule against a convex obstacle.
   bool Contact(const btConvexShape& shape, const btTransform& shapePose, const btTransform& pose, float& depth,
                glm::vec3& normal) const {
@@ -236,26 +304,19 @@ private:
     return depth > 0.0f;
   }
 
-  bool TriangleContact(const Triangle& t, const btTransform& pose, glm::vec3 center, float& depth,
-                       glm::vec3& normal) const {
-    btTriangleShape shape(t.V[0], t.V[1], t.V[2]);
-    shape.setMargin(0.0f);
-    btGjkEpaSolver2::sResults r;
-    const btVector3 guess = pose.getOrigin() - (t.V[0] + t.V[1] + t.V[2]) / 3.0f;
-    if (btGjkEpaSolver2::Distance(&m_Capsule, pose, &shape, btTransform::getIdentity(), guess, r) &&
-        r.distance > 1e-6f) {
-      depth = m_Capsule.getMargin() - r.distance;
-      normal = ToGlm(r.normal);
+  bool TriangleContact(const Triangle& t, glm::vec3 center, float& depth, glm::vec3& normal) const {
+    glm::vec3 onTriangle;
+    const float d = AxisToTriangle(t, center, normal, onTriangle);
+    if (d > 1e-6f) {
+      depth = m_Capsule.getRadius() - d;
       return depth > 0.0f;
     }
-    // The capsule's axis pierces the triangle: push out along the face until its lower end is clear.
-    const glm::vec3 n = ToGlm(t.Normal);
+    // The axis crosses the triangle: push out along the face until its lower end is clear.
     const float half = m_Capsule.getHalfHeight();
-    const glm::vec3 ends[2] = {center - glm::vec3(0.0f, half, 0.0f), center + glm::vec3(0.0f, half, 0.0f)};
     const glm::vec3 v0 = ToGlm(t.V[0]);
-    const float lowest = std::min(glm::dot(ends[0] - v0, n), glm::dot(ends[1] - v0, n));
+    const float lowest = std::min(glm::dot(center - glm::vec3(0.0f, half, 0.0f) - v0, normal),
+                                  glm::dot(center + glm::vec3(0.0f, half, 0.0f) - v0, normal));
     depth = m_Capsule.getRadius() - lowest;
-    normal = n;
     return depth > 0.0f;
   }
 
@@ -397,9 +458,12 @@ CollisionFlags CharacterController::Move(glm::vec3 motion) {
                       start.y - halfSegment - radius + stepOffset + skin};
 
   MoveContext ctx(radius, halfSegment, skin);
-  const float reach = glm::length(motion) + 2.0f * limits.StepOffset + 2.0f * skin + 0.1f;
-  const btVector3 half(radius + reach, halfSegment + radius + reach, radius + reach);
-  ctx.Gather(impl, *self, ToBt(start) - half, ToBt(start) + half);
+  // Everything the three passes can reach: sideways by the horizontal motion, up by the rise and
+  // a step, down by the fall, a step and the ground-following reach; plus room for a push-out.
+  const float across = radius + skin + glm::length(glm::vec2(motion.x, motion.z)) + 0.05f;
+  const float above = halfSegment + radius + skin + std::max(motion.y, 0.0f) + limits.StepOffset + 0.05f;
+  const float below = halfSegment + radius + skin + std::max(-motion.y, 0.0f) + 2.0f * limits.StepOffset + 0.05f;
+  ctx.Gather(impl, *self, ToBt(start - glm::vec3(across, below, across)), ToBt(start + glm::vec3(across, above, across)));
 
   glm::vec3 position = start;
   ctx.Depenetrate(position);

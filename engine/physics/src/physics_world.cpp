@@ -107,8 +107,15 @@ Aabb WorldBoxToLocal(const glm::mat4& worldToLocal, glm::vec3 lo, glm::vec3 hi) 
 
 class VectorSink final : public TriangleSink {
 public:
-  VectorSink(const glm::mat4& toWorld, std::vector<glm::vec3>& out) : m_ToWorld(&toWorld), m_Out(&out) {}
+  VectorSink(const glm::mat4& toWorld, std::vector<glm::vec3>& out)
+      : m_ToWorld(&toWorld), m_Identity(toWorld == glm::mat4(1.0f)), m_Out(&out) {}
   void Triangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) override {
+    if (m_Identity) {  // the usual terrain, at the origin
+      m_Out->push_back(a);
+      m_Out->push_back(b);
+      m_Out->push_back(c);
+      return;
+    }
     m_Out->push_back(glm::vec3(*m_ToWorld * glm::vec4(a, 1.0f)));
     m_Out->push_back(glm::vec3(*m_ToWorld * glm::vec4(b, 1.0f)));
     m_Out->push_back(glm::vec3(*m_ToWorld * glm::vec4(c, 1.0f)));
@@ -116,6 +123,7 @@ public:
 
 private:
   const glm::mat4* m_ToWorld;
+  bool m_Identity;
   std::vector<glm::vec3>* m_Out;
 };
 
@@ -293,21 +301,72 @@ void WorldImpl::ResolveAttachments() {
   }
 }
 
+bool TransformChain::Unchanged(const Transform& transform) const {
+  if (Depth < 0) return false;
+  const Transform* t = &transform;
+  for (int i = 0; i < Depth; ++i) {
+    const Link& link = Links[i];
+    if (t != link.Self) return false;
+    const Transform* parent = t->Parent();
+    if (parent != link.Parent || t->LocalPosition() != link.Position || t->LocalRotation() != link.Rotation ||
+        t->LocalScale() != link.Scale)
+      return false;
+    t = parent;
+  }
+  return t == nullptr;
+}
+
+void TransformChain::Record(const Transform& transform) {
+  Depth = 0;
+  for (const Transform* t = &transform; t; t = t->Parent()) {
+    if (Depth == MaxDepth) {
+      Depth = -1;
+      return;
+    }
+    Links[Depth++] = Link{t, t->Parent(), t->LocalPosition(), t->LocalRotation(), t->LocalScale()};
+  }
+}
+
+namespace {
+
+ShapeFields ReadFields(const Collider& collider) {
+  ShapeFields fields;
+  fields.Center = collider.Center;
+  fields.Layer = collider.GetGameObject().Layer();
+  fields.Trigger = collider.IsTrigger && collider.Kind() != ColliderKind::Controller;
+  switch (collider.Kind()) {
+    case ColliderKind::Box:
+      fields.A = static_cast<const BoxCollider&>(collider).Size;
+      break;
+    case ColliderKind::Sphere:
+      fields.A.x = static_cast<const SphereCollider&>(collider).Radius;
+      break;
+    case ColliderKind::Capsule: {
+      const auto& capsule = static_cast<const CapsuleCollider&>(collider);
+      fields.A = glm::vec3(capsule.Radius, capsule.Height, 0.0f);
+      fields.Axis = capsule.Direction;
+      break;
+    }
+    case ColliderKind::Controller: {
+      const auto& controller = static_cast<const CharacterController&>(collider);
+      fields.A = glm::vec3(controller.Radius, controller.Height, 0.0f);
+      break;
+    }
+    case ColliderKind::Geometry:
+      fields.Geometry = static_cast<const GeometryCollider&>(collider).Geometry;
+      break;
+  }
+  return fields;
+}
+
+}  // namespace
+
 void WorldImpl::SyncCollider(ColliderProxy& proxy) {
   Collider& collider = *proxy.Owner;
   const GameObject& object = collider.GetGameObject();
   const Transform& transform = object.GetTransform();
-  const glm::vec3 position = transform.Position();
-  const glm::quat rotation = transform.Rotation();
-  const glm::vec3 scale = transform.LossyScale();
-  const ShapeKey key = MakeKey(collider, scale);
-  const int layer = object.Layer();
-  const bool trigger = collider.IsTrigger && collider.Kind() != ColliderKind::Controller;
-  if (trigger != proxy.Trigger) AttachDirty = true;
-  const bool structural = proxy.NeedsRebuild || !(key == proxy.Key) || layer != proxy.Layer || trigger != proxy.Trigger;
-  const bool moved = structural || position != proxy.Position || rotation != proxy.Rotation || scale != proxy.Scale ||
-                     collider.Center != proxy.CenterField;
-  if (!moved) {
+  const ShapeFields fields = ReadFields(collider);
+  if (!proxy.NeedsRebuild && fields == proxy.Fields && proxy.Chain.Unchanged(transform)) {
     if (proxy.IsGeometry() && proxy.OwnObject) {
       // The geometry may grow or shrink on its own; its box is cheap to ask for.
       btVector3 lo;
@@ -321,13 +380,21 @@ void WorldImpl::SyncCollider(ColliderProxy& proxy) {
     }
     return;
   }
+  proxy.Fields = fields;
+  proxy.Chain.Record(transform);
+  const glm::vec3 position = transform.Position();
+  const glm::quat rotation = transform.Rotation();
+  const glm::vec3 scale = transform.LossyScale();
+  const ShapeKey key = MakeKey(collider, scale);
+  if (fields.Trigger != proxy.Trigger) AttachDirty = true;
+  const bool structural =
+      proxy.NeedsRebuild || !(key == proxy.Key) || fields.Layer != proxy.Layer || fields.Trigger != proxy.Trigger;
   proxy.Key = key;
-  proxy.Layer = layer;
-  proxy.Trigger = trigger;
+  proxy.Layer = fields.Layer;
+  proxy.Trigger = fields.Trigger;
   proxy.Position = position;
   proxy.Rotation = rotation;
   proxy.Scale = scale;
-  proxy.CenterField = collider.Center;
   UpdatePose(proxy);
   if (structural) {
     RebuildCollider(proxy);
@@ -520,14 +587,15 @@ void WorldImpl::SyncBody(BodyProxy& body) {
 void WorldImpl::Step(float dt) {
   Sync();
   Bullet.stepSimulation(dt, 0);  // exactly one step of dt
-  WriteBackBodies();
-  Sync();
+  if (WriteBackBodies()) Sync();  // the moved bodies' colliders, and anything under their objects
   UpdateTriggers();
 }
 
-void WorldImpl::WriteBackBodies() {
+bool WorldImpl::WriteBackBodies() {
+  bool any = false;
   for (auto& body : Bodies) {
     if (!body->Body || body->Kinematic) continue;
+    any = true;
     Rigidbody& rb = *body->Owner;
     Transform& transform = rb.GetTransform();
     const btTransform& pose = body->Body->getWorldTransform();
@@ -539,6 +607,7 @@ void WorldImpl::WriteBackBodies() {
     body->WrittenPosition = transform.Position();
     body->WrittenRotation = transform.Rotation();
   }
+  return any;
 }
 
 void WorldImpl::UpdateTriggers() {

@@ -152,6 +152,13 @@ glm::vec3 ClosestPointInBox(glm::vec3 p, glm::vec3 center, glm::quat rotation, g
 }
 
 float SegmentSegmentDistanceSq(glm::vec3 p1, glm::vec3 q1, glm::vec3 p2, glm::vec3 q2) {
+  glm::vec3 a;
+  glm::vec3 b;
+  return ClosestSegmentSegment(p1, q1, p2, q2, a, b);
+}
+
+float ClosestSegmentSegment(glm::vec3 p1, glm::vec3 q1, glm::vec3 p2, glm::vec3 q2, glm::vec3& onFirst,
+                            glm::vec3& onSecond) {
   const glm::vec3 d1 = q1 - p1;
   const glm::vec3 d2 = q2 - p2;
   const glm::vec3 r = p1 - p2;
@@ -183,8 +190,51 @@ float SegmentSegmentDistanceSq(glm::vec3 p1, glm::vec3 q1, glm::vec3 p2, glm::ve
       }
     }
   }
-  const glm::vec3 diff = (p1 + d1 * s) - (p2 + d2 * t);
+  onFirst = p1 + d1 * s;
+  onSecond = p2 + d2 * t;
+  const glm::vec3 diff = onFirst - onSecond;
   return glm::dot(diff, diff);
+}
+
+float ClosestSegmentTriangle(glm::vec3 p, glm::vec3 q, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3& onSegment,
+                             glm::vec3& onTriangle) {
+  // Through the face?
+  const glm::vec3 n = glm::cross(b - a, c - a);
+  const float dp = glm::dot(n, p - a);
+  const float dq = glm::dot(n, q - a);
+  if ((dp <= 0.0f && dq >= 0.0f) || (dp >= 0.0f && dq <= 0.0f)) {
+    if (dp != dq) {
+      const glm::vec3 x = p + (q - p) * (dp / (dp - dq));
+      // Inside when x is on the inner side of all three edges.
+      if (glm::dot(glm::cross(b - a, x - a), n) >= 0.0f && glm::dot(glm::cross(c - b, x - b), n) >= 0.0f &&
+          glm::dot(glm::cross(a - c, x - c), n) >= 0.0f) {
+        onSegment = x;
+        onTriangle = x;
+        return 0.0f;
+      }
+    }
+  }
+  // Otherwise the closest pair has an end of the segment or an edge of the triangle in it.
+  float best = std::numeric_limits<float>::max();
+  auto keep = [&](glm::vec3 s, glm::vec3 t) {
+    const glm::vec3 d = s - t;
+    const float d2 = glm::dot(d, d);
+    if (d2 < best) {
+      best = d2;
+      onSegment = s;
+      onTriangle = t;
+    }
+  };
+  keep(p, ClosestPointOnTriangle(p, a, b, c));
+  keep(q, ClosestPointOnTriangle(q, a, b, c));
+  const glm::vec3 edges[3][2] = {{a, b}, {b, c}, {c, a}};
+  for (const auto& edge : edges) {
+    glm::vec3 s;
+    glm::vec3 t;
+    ClosestSegmentSegment(p, q, edge[0], edge[1], s, t);
+    keep(s, t);
+  }
+  return best;
 }
 
 }  // namespace engine::detail

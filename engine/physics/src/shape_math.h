@@ -30,5 +30,12 @@ glm::vec3 ClosestPointOnTriangle(glm::vec3 p, glm::vec3 a, glm::vec3 b, glm::vec
 glm::vec3 ClosestPointInBox(glm::vec3 p, glm::vec3 center, glm::quat rotation, glm::vec3 halfExtents);
 // Squared distance between the segments p1-q1 and p2-q2.
 float SegmentSegmentDistanceSq(glm::vec3 p1, glm::vec3 q1, glm::vec3 p2, glm::vec3 q2);
+// The same, with the closest points on each.
+float ClosestSegmentSegment(glm::vec3 p1, glm::vec3 q1, glm::vec3 p2, glm::vec3 q2, glm::vec3& onFirst,
+                            glm::vec3& onSecond);
+// Squared distance between the segment p-q and the triangle a-b-c (0 when it passes through),
+// with the closest points on each.
+float ClosestSegmentTriangle(glm::vec3 p, glm::vec3 q, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3& onSegment,
+                             glm::vec3& onTriangle);
 
 }  // namespace engine::detail

@@ -53,6 +53,35 @@ struct WorldShape {
   glm::mat4 WorldToLocal{1.0f};
 };
 
+// The chain of transforms from a collider's object up to its root, as last seen. While every link
+// holds the same local values and parent, the world pose is unchanged and need not be recomputed.
+struct TransformChain {
+  static constexpr int MaxDepth = 8;  // deeper objects are recomputed every time
+  struct Link {
+    const Transform* Self;
+    const Transform* Parent;
+    glm::vec3 Position;
+    glm::quat Rotation;
+    glm::vec3 Scale;
+  };
+  Link Links[MaxDepth];
+  int Depth = -1;  // -1: unknown or too deep
+
+  bool Unchanged(const Transform& transform) const;
+  void Record(const Transform& transform);
+};
+
+// The component fields a collider's shape is made from, as last seen.
+struct ShapeFields {
+  glm::vec3 Center{0.0f};
+  glm::vec3 A{0.0f};  // box size; sphere, capsule, controller: (radius, height, 0)
+  int Axis = 1;
+  const CollisionGeometry* Geometry = nullptr;
+  bool Trigger = false;
+  int Layer = 0;
+  bool operator==(const ShapeFields&) const = default;
+};
+
 struct ColliderProxy {
   Collider* Owner = nullptr;
   std::uint64_t Serial = 0;
@@ -68,7 +97,8 @@ struct ColliderProxy {
   glm::vec3 Position{0.0f};
   glm::quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 Scale{1.0f};
-  glm::vec3 CenterField{0.0f};
+  TransformChain Chain;
+  ShapeFields Fields;
   WorldShape World;
   btTransform Pose = btTransform::getIdentity();  // of the Bullet shape
   btVector3 AabbMin{0.0f, 0.0f, 0.0f};
@@ -130,7 +160,7 @@ struct WorldImpl {
 
   // Step.
   void Step(float dt);
-  void WriteBackBodies();
+  bool WriteBackBodies();  // true when any body moved its object
   void UpdateTriggers();
   void Deliver(Collider& a, Collider& b, bool enter);
   void SendTo(GameObject& object, Collider& other, bool enter);

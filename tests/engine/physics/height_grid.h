@@ -17,14 +17,7 @@ namespace physics_test {
 class HeightGrid final : public engine::CollisionGeometry {
 public:
   HeightGrid(float half, float cell, std::function<float(float, float)> height)
-      : m_Half(half), m_Cell(cell), m_Height(std::move(height)) {}
-
-  mutable int CollectCalls = 0;
-  mutable int TrianglesGiven = 0;
-  mutable int RaycastCalls = 0;
-  mutable int CellsWalked = 0;
-
-  engine::Aabb Bounds() const override {
+      : m_Half(half), m_Cell(cell), m_Height(std::move(height)) {
     float lo = 1e9f;
     float hi = -1e9f;
     for (int i = 0; i <= Cells(); ++i)
@@ -33,8 +26,15 @@ public:
         lo = std::min(lo, h);
         hi = std::max(hi, h);
       }
-    return {{-m_Half, lo, -m_Half}, {m_Half, hi, m_Half}};
+    m_Bounds = {{-m_Half, lo, -m_Half}, {m_Half, hi, m_Half}};
   }
+
+  mutable int CollectCalls = 0;
+  mutable int TrianglesGiven = 0;
+  mutable int RaycastCalls = 0;
+  mutable int CellsWalked = 0;
+
+  engine::Aabb Bounds() const override { return m_Bounds; }
 
   void CollectTriangles(const engine::Aabb& box, engine::TriangleSink& sink) const override {
     ++CollectCalls;
@@ -136,6 +136,7 @@ private:
   float m_Half;
   float m_Cell;
   std::function<float(float, float)> m_Height;
+  engine::Aabb m_Bounds;
 };
 
 }  // namespace physics_test
