@@ -98,9 +98,9 @@ std::unique_ptr<HostActivity> CreateAndroidHostActivity() { return std::make_uni
 }  // namespace engine
 
 extern "C" JNIEXPORT jboolean JNICALL Java_org_burrak_game_BurrakActivity_nativeSendMessage(JNIEnv* env, jclass,
-                                                                                             jstring object,
-                                                                                             jstring operation,
-                                                                                             jstring argument) {
+                                                                                            jstring object,
+                                                                                            jstring operation,
+                                                                                            jstring argument) {
   engine::HostMessages* messages = engine::HostMessages::TryGet();
   if (!messages) return JNI_FALSE;
   return messages->Send(engine::ToString(env, object), engine::ToString(env, operation),
@@ -110,9 +110,9 @@ extern "C" JNIEXPORT jboolean JNICALL Java_org_burrak_game_BurrakActivity_native
 }
 
 extern "C" JNIEXPORT jboolean JNICALL Java_org_burrak_game_BurrakActivity_nativeSendMessageInt(JNIEnv* env, jclass,
-                                                                                                jstring object,
-                                                                                                jstring operation,
-                                                                                                jint argument) {
+                                                                                               jstring object,
+                                                                                               jstring operation,
+                                                                                               jint argument) {
   engine::HostMessages* messages = engine::HostMessages::TryGet();
   if (!messages) return JNI_FALSE;
   return messages->Send(engine::ToString(env, object), engine::ToString(env, operation), static_cast<int>(argument))

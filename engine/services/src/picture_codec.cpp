@@ -331,7 +331,8 @@ std::optional<Picture> DecodeJpeg(std::string_view bytes, const PictureLimits& l
   const bool ok = ReadJpeg(&cinfo, &errors, bytes, &limits, &report, &picture);
   jpeg_destroy_decompress(&cinfo);
   if (!ok) {
-    if (report.Error == PictureError::None) Fail(report, errors.Error, errors.Message[0] ? errors.Message : "JPEG error");
+    if (report.Error == PictureError::None)
+      Fail(report, errors.Error, errors.Message[0] ? errors.Message : "JPEG error");
     return std::nullopt;
   }
   return picture;

@@ -165,9 +165,8 @@ void WebRequestService::Cancel(Id id) {
 }
 
 std::size_t WebRequestService::InFlight() const {
-  return static_cast<std::size_t>(std::count_if(m_Live.begin(), m_Live.end(), [](const std::shared_ptr<Request>& r) {
-    return !r->Finished && !r->Cancelled;
-  }));
+  return static_cast<std::size_t>(std::count_if(
+      m_Live.begin(), m_Live.end(), [](const std::shared_ptr<Request>& r) { return !r->Finished && !r->Cancelled; }));
 }
 
 void WebRequestService::Run() {

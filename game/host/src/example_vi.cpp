@@ -56,8 +56,8 @@ void ExampleVi::OnDestroy() {
 }
 
 void ExampleVi::setOrienTation(const std::string& str) {
-  Orientation = Contains(str, "landscape") ? engine::ScreenOrientation::LandscapeLeft
-                                           : engine::ScreenOrientation::Portrait;
+  Orientation =
+      Contains(str, "landscape") ? engine::ScreenOrientation::LandscapeLeft : engine::ScreenOrientation::Portrait;
   if (engine::HostActivity* host = engine::HostActivity::Current()) host->RequestOrientation(Orientation);
 }
 

@@ -90,8 +90,8 @@ bool ExampleVi::ShowInfo(const IpInfo& info) {
 }
 
 bool ExampleVi::ShowInfo1(const IpInfo1& info) {
-  const bool municipality = Contains(info.city, "北京") || Contains(info.city, "上海") ||
-                            Contains(info.city, "重庆") || Contains(info.city, "天津");
+  const bool municipality = Contains(info.city, "北京") || Contains(info.city, "上海") || Contains(info.city, "重庆") ||
+                            Contains(info.city, "天津");
   const std::string& name = municipality ? info.province : info.city;
   if (name.empty()) return false;
   selfcityregionname1 = name;

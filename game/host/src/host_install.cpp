@@ -72,8 +72,7 @@ int ParseHostOption(std::string_view arg, const char* next, HostOptions& options
   return 0;
 }
 
-std::unique_ptr<HostRuntime> InstallHost(const HostOptions& options, engine::Engine& engine,
-                                         engine::Services& services,
+std::unique_ptr<HostRuntime> InstallHost(const HostOptions& options, engine::Engine& engine, engine::Services& services,
                                          std::unique_ptr<engine::HostActivity> platformHost) {
   HostSettings settings;
   std::string error;

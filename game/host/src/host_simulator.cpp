@@ -65,8 +65,9 @@ bool HostSimulator::StatisticInfo(int first, int second) {
 
 void HostSimulator::RequestOrientation(engine::ScreenOrientation orientation) {
   m_Orientation = orientation;
-  engine::Trace::Emit("host_orientation",
-                      {{"orientation", orientation == engine::ScreenOrientation::LandscapeLeft ? "landscape" : "portrait"}});
+  engine::Trace::Emit(
+      "host_orientation",
+      {{"orientation", orientation == engine::ScreenOrientation::LandscapeLeft ? "landscape" : "portrait"}});
 }
 
 bool HostSimulator::Choose(std::string_view choice) {

@@ -138,7 +138,8 @@ void LoadImageMgr::Save2LocalPath(const std::string& url, const Texture& texture
     engine::Log::Line("Error: the picture of ", url, " is larger than the picture cache");
     return;
   }
-  if (!engine::WriteFileAtomic(folder + "/" + name, *png)) engine::Log::Line("Error: cannot cache the picture of ", url);
+  if (!engine::WriteFileAtomic(folder + "/" + name, *png))
+    engine::Log::Line("Error: cannot cache the picture of ", url);
 }
 
 bool LoadImageMgr::MakeRoom(const std::string& folder, const std::string& replacing, std::uint64_t incoming) {

@@ -30,7 +30,7 @@ struct FrequencyCase {
 TEST_F(SettingsHolder, AdsFrequencyFollowsTheFirstTestThatHolds) {
   const std::vector<FrequencyCase> cases = {
       {"true6", "BeijingXiamen", "Shenzhen", "深圳市", 360, 180},
-      {"true5", "BeijingXiamen", "Xiamen", "深圳市", 360, 180},   // banned region wins over the digit
+      {"true5", "BeijingXiamen", "Xiamen", "深圳市", 360, 180},  // banned region wins over the digit
       {"true5", "BeijingXiamen", "Shenzhen", "Beijing", 360, 180},
       {"true5", "BeijingXiamen", "Shenzhen", "深圳市", 300, 120},
       {"56", "", "a", "b", 360, 180},  // an empty banned text contains no name but "6" is there

@@ -36,8 +36,8 @@ TEST_F(Geolocation, WorkedExamples) {
        R"({"province":"上海市","city":"上海市","code":"0"})", "", "Shanghai", "上海市"},
       {"second service: Tianjin is on the second list only", R"({"regionName":"Tianjin","city":"Tianjin"})",
        R"({"province":"天津市","city":"天津市"})", "", "Tianjin", "天津市"},
-      {"second service fails: the fallback text with 北京", R"({"regionName":"Hebei","city":"Langfang"})",
-       "not json", "您的IP地址是：1.2.3.4 来自：北京市 联通", "Langfang", "北京"},
+      {"second service fails: the fallback text with 北京", R"({"regionName":"Hebei","city":"Langfang"})", "not json",
+       "您的IP地址是：1.2.3.4 来自：北京市 联通", "Langfang", "北京"},
       {"fallback text without 北京: all of it, trimmed", R"({"regionName":"Fujian","city":"Xiamen"})", "[1]",
        " \t厦门市 电信\r\n\u3000", "Xiamen", "厦门市 电信"},
   };
@@ -148,7 +148,8 @@ TEST_F(Geolocation, MisbehavingServersKeepTheLastGoodNames) {
   for (const Case& c : cases) {
     Server.Route("/one/json/", c.Serve);
     Server.Route("/two/json", c.Serve);
-    Server.Route("/text/ip.jsp", c.TextServiceToo ? c.Serve : TestHttpServer::Handler(fixed(404, "text/plain", "not found")));
+    Server.Route("/text/ip.jsp",
+                 c.TextServiceToo ? c.Serve : TestHttpServer::Handler(fixed(404, "text/plain", "not found")));
     LogLines.clear();
     vi.GetIP0();
     vi.GetIP1();

@@ -31,7 +31,8 @@ struct Simulator : hosttest::HostFixture {
   std::vector<std::string> AdvertResults() const {
     std::vector<std::string> out;
     for (const auto& e : Events)
-      if (e["type"] == "host_advert") out.push_back(e["kind"].get<std::string>() + " " + e["result"].get<std::string>());
+      if (e["type"] == "host_advert")
+        out.push_back(e["kind"].get<std::string>() + " " + e["result"].get<std::string>());
     return out;
   }
   std::vector<int> Codes() const {

@@ -39,7 +39,8 @@ struct PictureCache : hosttest::HostFixture {
   // Loads url and steps until the web is quiet; the pictures delivered, in order.
   std::vector<LoadImageMgr::Texture> Load(const std::string& url, engine::Ref<engine::Object> owner = {}) {
     std::vector<LoadImageMgr::Texture> delivered;
-    Mgr.LoadImage(url, [&](LoadImageMgr::Texture t) { delivered.push_back(std::move(t)); }, owner);
+    Mgr.LoadImage(
+        url, [&](LoadImageMgr::Texture t) { delivered.push_back(std::move(t)); }, owner);
     EXPECT_TRUE(SettleWeb());
     return delivered;
   }
@@ -160,7 +161,8 @@ TEST_F(PictureCache, NothingIsDeliveredToADestroyedOwner) {
   const std::string url = Server.Url("/held.png");
   engine::GameObject* owner = Eng->CreateObject("Button");
   int calls = 0;
-  Mgr.LoadImage(url, [&](LoadImageMgr::Texture) { ++calls; }, owner);
+  Mgr.LoadImage(
+      url, [&](LoadImageMgr::Texture) { ++calls; }, owner);
   Eng->Destroy(owner);
   Step();  // the owner goes at the end of this frame, while the server holds the reply
   *release = true;

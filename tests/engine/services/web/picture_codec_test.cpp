@@ -49,8 +49,7 @@ std::string WritePngFile(const PngSpec& spec) {
   png_set_write_fn(png, &out, AppendPng, nullptr);
   png_set_IHDR(png, info, static_cast<png_uint_32>(spec.Width), static_cast<png_uint_32>(spec.Height), spec.BitDepth,
                spec.ColorType, spec.Interlace, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.Palette.empty())
-    png_set_PLTE(png, info, spec.Palette.data(), static_cast<int>(spec.Palette.size()));
+  if (!spec.Palette.empty()) png_set_PLTE(png, info, spec.Palette.data(), static_cast<int>(spec.Palette.size()));
   if (!spec.Transparency.empty())
     png_set_tRNS(png, info, spec.Transparency.data(), static_cast<int>(spec.Transparency.size()), nullptr);
   png_text text{};
@@ -315,7 +314,8 @@ TEST(PictureCodec, WhatIsNoPictureIsRefused) {
       {"nothing", "", PictureError::Empty},
       {"an HTML page", "<html><body>Log in to the network</body></html>", PictureError::UnknownFormat},
       {"a PNG signature alone", std::string("\x89PNG\r\n\x1a\n", 8), PictureError::Truncated},
-      {"more bytes than allowed", std::string("\xFF\xD8\xFF", 3) + std::string(17u << 20, '\0'), PictureError::TooLarge},
+      {"more bytes than allowed", std::string("\xFF\xD8\xFF", 3) + std::string(17u << 20, '\0'),
+       PictureError::TooLarge},
   };
   for (const Refusal& c : cases) {
     PictureDecodeReport report;

@@ -191,7 +191,9 @@ TEST_F(WebFixture, SlowServerHoldsUpNoOtherRequest) {
   Server.Route("/stall", [](const TestHttpServer::Request&, TestHttpServer::Connection& out) { out.Sleep(60); });
   Server.Serve("/fast", 200, "text/plain", "fast");
   bool stalledDone = false;
-  for (int i = 0; i < 4; ++i) Web->Get(Server.Url("/stall"), [&](WebReply&) { stalledDone = true; }, QuickOptions());
+  for (int i = 0; i < 4; ++i)
+    Web->Get(
+        Server.Url("/stall"), [&](WebReply&) { stalledDone = true; }, QuickOptions());
   WebReply reply = Fetch(Server.Url("/fast"));
   EXPECT_EQ(reply.Body, "fast");
   EXPECT_FALSE(stalledDone);
@@ -227,7 +229,8 @@ TEST_F(WebFixture, DestroyingTheServiceDropsRequestsInFlight) {
 // TLS is verified: a server with a self-signed certificate is refused. Uses the openssl tool.
 TEST_F(WebFixture, SelfSignedCertificateIsRefused) {
   if (std::system("command -v openssl >/dev/null 2>&1") != 0) GTEST_SKIP() << "openssl not installed";
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("burrak_tls_" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("burrak_tls_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string key = (dir / "key.pem").string();
   const std::string cert = (dir / "cert.pem").string();

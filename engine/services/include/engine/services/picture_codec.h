@@ -33,9 +33,9 @@ struct PictureLimits {
   int MaxHeight = 4096;
   std::uint64_t MaxPixels = 2048ull * 2048ull;  // 16 MB of RGBA
   std::size_t MaxInputBytes = 16u << 20;
-  std::size_t MaxChunkBytes = 256u << 10;     // one PNG chunk after decompression (text)
-  std::size_t MaxLibraryBytes = 64u << 20;    // the decoders' own working memory
-  int MaxJpegScans = 64;                      // progressive JPEGs: scans beyond this are a denial of service
+  std::size_t MaxChunkBytes = 256u << 10;   // one PNG chunk after decompression (text)
+  std::size_t MaxLibraryBytes = 64u << 20;  // the decoders' own working memory
+  int MaxJpegScans = 64;                    // progressive JPEGs: scans beyond this are a denial of service
 };
 
 enum class PictureError {

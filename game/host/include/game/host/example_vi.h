@@ -33,7 +33,7 @@ public:
 
   // Ads switch and frequency text: interstitials need "true" in it; its digits pick the interval.
   std::string adCounttype = "6";
-  int time_interval = 15;  // seconds between interstitial requests, at least
+  int time_interval = 15;                              // seconds between interstitial requests, at least
   std::string totalcityname = "BeijingXiamenChengdu";  // the banned-region text
   std::string selfcityregionname0 = "xxx";
   std::string selfcityregionname1 = "xxx";

@@ -38,7 +38,7 @@ public:
   // The gate, set when it wakes; empty until then and after it is destroyed.
   static engine::Ref<GoogleMobileAdsController2> _instance;
 
-  float Timer = 22.0f;             // seconds of game time since the last interstitial request
+  float Timer = 22.0f;  // seconds of game time since the last interstitial request
   int rewardedIndexAD = RewardedSlot;
   std::function<void()> buyAction;  // the pending reward action, at most one
 

@@ -33,8 +33,8 @@ class DebugConsole;
 enum class HostKind { Sim, None };
 
 struct HostOptions {
-  HostKind Host = HostKind::Sim;   // --host=sim|none
-  AdsAnswer Ads = AdsAnswer::Ask;  // --ads=watch|decline|ask
+  HostKind Host = HostKind::Sim;        // --host=sim|none
+  AdsAnswer Ads = AdsAnswer::Ask;       // --ads=watch|decline|ask
   std::optional<std::string> GeoJson1;  // --geo-json1 URL
   std::optional<std::string> GeoJson2;  // --geo-json2 URL
   std::optional<std::string> GeoText;   // --geo-text URL
@@ -85,8 +85,7 @@ private:
 
 // Main thread, once, after the engine and its services exist. platformHost, when given (the
 // Android bridge), is the host, whatever options.Host says.
-std::unique_ptr<HostRuntime> InstallHost(const HostOptions& options, engine::Engine& engine,
-                                         engine::Services& services,
+std::unique_ptr<HostRuntime> InstallHost(const HostOptions& options, engine::Engine& engine, engine::Services& services,
                                          std::unique_ptr<engine::HostActivity> platformHost = nullptr);
 
 // Creates the gate's object ("GoogleMobileAdsController2") and the settings holder's object
