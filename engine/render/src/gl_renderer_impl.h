@@ -1,0 +1,133 @@
+#pragma once
+// The OpenGL renderer's private parts, shared by its source files:
+//   gl_renderer.cpp   set-up, the frame (shadows, scene, sky, view model, interface), read-back
+//   gl_resources.cpp  programs, GPU copies of meshes and terrain chunks, textures, targets
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/gl_renderer.h"
+#include "engine/render/shader_library.h"
+#include "frame_plan.h"
+#include "gl_api.h"
+
+namespace engine::render_detail {
+
+// std140 images of the two uniform blocks (every member a vec4 or a mat4, so no padding).
+struct FrameBlock {
+  glm::mat4 ViewProj;
+  glm::mat4 ShadowViewProj;
+  glm::mat4 InvViewProj;
+  glm::vec4 EyeTime, SunDir, SunRadiance, SkyZenith, SkyHorizon, Ground, CaveAmbient, FogColour, Tiles;
+};
+inline constexpr int MaxShaderLights = 128;
+struct LightBlock {
+  glm::vec4 PositionRange[MaxShaderLights];
+  glm::vec4 Colour[MaxShaderLights];
+};
+
+struct Program {
+  GLuint Id = 0;
+  GLint Colour = -1, Emission = -1, Specular = -1, Screen = -1;
+};
+
+struct GpuMesh {
+  std::weak_ptr<const Mesh> Owner;
+  GLuint Vao = 0, Vbo = 0, Ibo = 0;
+  std::uint64_t LastUsed = 0;
+};
+
+struct GpuChunk {
+  std::uint64_t Revision = 0;
+  GLuint Vao = 0, Vbo = 0, Ibo = 0;
+  GLsizei IndexCount = 0;
+  std::uint64_t LastSeen = 0;
+};
+
+struct ChunkKey {
+  const TerrainMeshSource* Source;
+  std::uint64_t Id;
+  bool operator==(const ChunkKey&) const = default;
+};
+struct ChunkKeyHash {
+  std::size_t operator()(const ChunkKey& k) const {
+    return std::hash<const void*>()(k.Source) ^ (std::hash<std::uint64_t>()(k.Id) * 0x9e3779b97f4a7c15ull);
+  }
+};
+
+struct GpuImage {
+  GLuint Texture = 0;
+  std::uint64_t Revision = 0;
+};
+
+class GlRenderer final : public Renderer {
+public:
+  GlRenderer() = default;
+  ~GlRenderer() override;
+  bool Init(GlProcLoader loader, std::string* error);
+
+  bool ReadPixels(Image& out) override;
+  bool IsNull() const override { return false; }
+  std::string Description() const override { return m_Description; }
+  std::string GpuName() const override { return m_GpuName; }
+  bool SupportsInstancing() const override { return true; }
+
+protected:
+  void DrawFrame(Engine& engine, RenderStats& stats) override;
+
+private:
+  // gl_resources.cpp
+  bool BuildPrograms(std::string* error);
+  void MakeStaticTextures();
+  void EnsureSceneTarget(RenderSize size);
+  void EnsureShadowTarget(int size);
+  GpuMesh& MeshFor(const MeshPtr& mesh);
+  GpuChunk* ChunkFor(const TerrainDraw& draw);
+  void CollectGarbage();
+  void UploadFont();
+  GLuint ImageTexture(UiImageId id);
+  void ReleaseAll();
+
+  // gl_renderer.cpp
+  void FillFrameBlock(const FramePlan& plan);
+  void UploadLights(const FramePlan& plan);
+  void UploadInstances(const FramePlan& plan);
+  void DrawShadows(const FramePlan& plan, RenderStats& stats);
+  void DrawScene(const FramePlan& plan, RenderStats& stats);
+  void DrawBatches(const std::vector<Batch>& batches, const std::vector<std::size_t>& offsets, RenderStats& stats,
+                   bool transparent);
+  void DrawUi(RenderStats& stats);
+  void BindInstanceAttributes(std::size_t firstInstance);
+  void Draw(GLenum mode, GLsizei count, std::size_t offset, GLsizei instances, RenderStats& stats);
+
+  gl::Api gl;
+  ShaderDialect m_Dialect = ShaderDialect::Glsl330;  // ES 3.0 contexts take the ES text
+  std::string m_Description, m_GpuName;
+  Program m_Terrain, m_Object, m_ShadowObject, m_ShadowTerrain, m_Sky, m_Ui;
+  GLuint m_FrameUbo = 0, m_LightUbo = 0;
+  GLuint m_TerrainTextures = 0, m_LightTiles = 0;
+  GLuint m_ShadowTexture = 0, m_ShadowFbo = 0;
+  int m_ShadowSize = 0;
+  GLuint m_SceneFbo = 0, m_SceneColour = 0, m_SceneDepth = 0;
+  RenderSize m_SceneSize;
+  GLuint m_InstanceVbo = 0;
+  std::size_t m_InstanceCapacity = 0;
+  GLuint m_EmptyVao = 0;
+  GLuint m_UiVao = 0, m_UiVbo = 0, m_UiIbo = 0;
+  GLuint m_FontTexture = 0;
+  std::uint64_t m_FontGeneration = 0;
+  std::unordered_map<const Mesh*, GpuMesh> m_Meshes;
+  std::unordered_map<ChunkKey, GpuChunk, ChunkKeyHash> m_Chunks;
+  std::unordered_map<UiImageId, GpuImage> m_ImageTextures;
+  std::uint64_t m_Frame = 0;
+  FramePlan m_Plan;
+  std::vector<glm::mat4> m_InstanceData;
+  std::vector<std::size_t> m_OpaqueOffsets, m_TransparentOffsets, m_ViewModelOffsets, m_ShadowOffsets;
+  std::vector<float> m_TerrainScratch;
+  bool m_Ready = false;
+};
+
+}  // namespace engine::render_detail

@@ -1,0 +1,59 @@
+#include "engine/render/null_renderer.h"
+
+#include "frame_plan.h"
+
+namespace engine {
+
+bool NullRenderer::ReadPixels(Image& out) {
+  out = Image{};
+  return false;
+}
+
+void NullRenderer::DrawFrame(Engine& engine, RenderStats& stats) {
+  using namespace render_detail;
+  FramePlan plan;
+  const RenderSize size = RenderResolution();
+  BuildFramePlan(engine, Quality(), size, ScreenWidth(), ScreenHeight(), plan);
+  stats.Resolution = size;
+  stats.TerrainQueueDepth = plan.TerrainQueueDepth;
+  if (plan.HasCamera) {
+    stats.LightsDrawn = static_cast<int>(plan.Lights.size());
+    for (const TerrainDraw& t : plan.Terrain) {
+      ++stats.TerrainChunksTotal;
+      TerrainMeshView view;
+      const bool has = t.Source->GetChunkMesh(t.Info.Id, view);
+      if (t.Visible && has) {
+        ++stats.TerrainChunksDrawn;
+        ++stats.DrawCalls;
+        stats.Triangles += view.Indices.size() / 3;
+      }
+      if (t.ShadowCaster && has) {
+        ++stats.ShadowDrawCalls;
+        stats.Triangles += view.Indices.size() / 3;
+      }
+    }
+    auto count = [&](const std::vector<Batch>& list, bool shadowPass) {
+      for (const Batch& b : list) {
+        const std::size_t tris = b.MeshRef->GetSubMesh(b.SubMeshIndex).IndexCount / 3 * b.Instances.size();
+        ++stats.DrawCalls;
+        ++stats.Batches;
+        stats.Instances += static_cast<int>(b.Instances.size());
+        stats.Triangles += tris;
+        if (shadowPass && plan.Shadows && b.CastShadows) {
+          ++stats.ShadowDrawCalls;
+          stats.Triangles += tris;
+        }
+      }
+    };
+    count(plan.Opaque, true);
+    count(plan.ViewModel, false);
+    count(plan.Transparent, false);
+    ++stats.DrawCalls;  // the sky
+    ++stats.Triangles;
+  }
+  stats.DrawCalls += stats.ShadowDrawCalls;
+  stats.DrawCalls += static_cast<int>(Ui().Commands().size());
+  stats.Triangles += Ui().TriangleCount();
+}
+
+}  // namespace engine
