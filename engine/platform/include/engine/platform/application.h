@@ -1,0 +1,130 @@
+#pragma once
+// Application: the desktop (and phone) program around the engine, on SDL2. It owns the window
+// and its OpenGL context, the renderer and the Device; it turns SDL's events into the input
+// kit's feeds and runs the frame loop.
+//
+//   Application app;
+//   if (!app.Start(config, &error)) { Application::ShowFatalError(error); return 1; }
+//   Engine engine(app.Clock());  ...services, scenes...
+//   app.Attach(engine, &inputKit);
+//   while (app.Frame()) {}
+//
+// Keys it keeps for itself: F11 and Alt+Enter toggle borderless full screen, F12 writes a
+// screenshot into the data folder, F3 shows the overlay (frame time, jitter, draw calls,
+// triangles, terrain queue), Escape frees a captured pointer (a click captures it again).
+// The pointer is captured for looking while the game wants it (Device::CursorLockWanted) and the
+// window has focus. With pausing on focus loss, the engine stands still while the window is in
+// the background.
+//
+// No SDL type appears here: SDL is linked privately.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/platform/app_options.h"
+#include "engine/platform/frame_stats.h"
+#include "engine/platform/log_file.h"
+#include "engine/platform/pausable_clock.h"
+#include "engine/render/device.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+class InputKit;
+
+struct ApplicationConfig {
+  WindowOptions Window;
+  std::string Title = "Burrak";
+  // Use SDL's offscreen video driver (Mesa gives a GL context without a display). Also chosen
+  // on its own when there is no display to open a window on.
+  bool Offscreen = false;
+  bool PauseOnFocusLoss = true;
+  bool VSync = true;
+  // Hold frames to the Device's target frame rate (off for runs that should go flat out).
+  bool LimitFrameRate = true;
+};
+
+class Application {
+public:
+  Application();
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // SDL, the data folder (and the log file in it), the window, the GL context, the renderer and
+  // the Device. False with error set when any of them cannot be had.
+  bool Start(const ApplicationConfig& config, std::string* error);
+
+  // Hooks the renderer into the engine's frame and, when given, feeds the input kit.
+  void Attach(Engine& engine, InputKit* input = nullptr);
+  void Detach();
+
+  // One frame: events, the engine's frame (unless paused), a pending screenshot, the swap.
+  // False once the player closed the window (or Quit was called).
+  bool Frame();
+  void Quit() { m_QuitRequested = true; }
+
+  PausableClock& Clock() { return m_Clock; }
+  Renderer& GetRenderer() { return *m_Renderer; }
+  Device& GetDevice() { return *m_Device; }
+  const FrameStats& Frames() const { return m_Frames; }
+  bool IsOffscreen() const { return m_Offscreen; }
+  std::filesystem::path DataFolder() const;
+
+  void SetPauseOnFocusLoss(bool pause) { m_PauseOnFocusLoss = pause; }
+  bool PauseOnFocusLoss() const { return m_PauseOnFocusLoss; }
+  bool IsPaused() const { return m_Clock.IsPaused(); }
+
+  bool IsFullScreen() const;
+  void SetFullScreen(bool fullScreen);
+  bool OverlayShown() const { return m_Overlay; }
+  void SetOverlayShown(bool shown) { m_Overlay = shown; }
+  // The terrain kit's queue depth for the overlay (the renderer's own count is used without one).
+  void SetTerrainQueueDepthSource(std::function<int()> source) { m_QueueDepth = std::move(source); }
+
+  // Writes the frame just drawn (after the next engine frame, before the swap). The default path
+  // is "screenshot-<date>-<time>.png" in the data folder. Returns the path it will write.
+  std::filesystem::path RequestScreenshot(std::filesystem::path path = {});
+  // Called with the path and the result once a requested screenshot was written.
+  std::function<void(const std::filesystem::path&, bool)> OnScreenshot;
+
+  // A start-up failure: a message box (when one can be shown) and stderr.
+  static void ShowFatalError(const std::string& message);
+
+private:
+  struct Sdl;  // the SDL handles, in the source
+  void PumpEvents();
+  void ApplyDeviceRequests();
+  void UpdateScreenSize();
+  void UpdatePointerCapture();
+  void DrawOverlay(UiDrawList& ui);
+  void DrawTouchControls(UiDrawList& ui);
+  void TakeScreenshot();
+
+  std::unique_ptr<Sdl> m_Sdl;
+  PausableClock m_Clock;
+  std::unique_ptr<Device> m_Device;
+  std::unique_ptr<Renderer> m_Renderer;
+  LogFile m_Log;
+  FrameStats m_Frames;
+  Engine* m_Engine = nullptr;
+  InputKit* m_Input = nullptr;
+  std::function<int()> m_QueueDepth;
+  std::filesystem::path m_PendingScreenshot;
+  int m_OverlayPainter = -1;
+  int m_TouchPainter = -1;
+  double m_LastFrameStart = 0.0;
+  bool m_Offscreen = false;
+  bool m_PauseOnFocusLoss = true;
+  bool m_LimitFrameRate = true;
+  bool m_Focused = true;
+  bool m_PointerReleased = false;  // Escape freed it; a click takes it back
+  bool m_Overlay = false;
+  bool m_QuitRequested = false;
+  bool m_Attached = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,438 @@
+#include "engine/platform/application.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/input/input_kit.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/image.h"
+#include "engine/render/touch_controls_draw.h"
+#include "engine/services/paths.h"
+#include "sdl_input.h"
+
+namespace engine {
+
+struct Application::Sdl {
+  SDL_Window* Window = nullptr;
+  SDL_GLContext Context = nullptr;
+  std::vector<SDL_GameController*> Pads;
+  bool Initialised = false;
+};
+
+namespace {
+
+using platform_detail::KeyFromScancode;
+
+bool HasDisplay() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  const char* x = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wl && *wl);
+#else
+  return true;
+#endif
+}
+
+RuntimePlatform PlatformFromSdl() {
+  const std::string name = SDL_GetPlatform();
+  if (name == "Linux") return RuntimePlatform::Linux;
+  if (name == "Windows") return RuntimePlatform::Windows;
+  if (name == "Mac OS X") return RuntimePlatform::MacOS;
+  if (name == "Android") return RuntimePlatform::Android;
+  if (name == "iOS") return RuntimePlatform::IOS;
+  return RuntimePlatform::Other;
+}
+
+// What the machine calls itself: the board's product name on a PC, else a plain "PC".
+std::string DeviceModelName() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  std::ifstream in("/sys/devices/virtual/dmi/id/product_name");
+  std::string line;
+  if (in && std::getline(in, line)) {
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
+    if (!line.empty()) return line;
+  }
+#endif
+  return "PC";
+}
+
+bool IsPhone(RuntimePlatform p) { return p == RuntimePlatform::Android || p == RuntimePlatform::IOS; }
+
+void* GlLoader(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+std::string TimeStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+}  // namespace
+
+Application::Application() : m_Sdl(std::make_unique<Sdl>()) {}
+
+Application::~Application() {
+  Detach();
+  m_Renderer.reset();
+  m_Device.reset();
+  for (SDL_GameController* pad : m_Sdl->Pads) SDL_GameControllerClose(pad);
+  if (m_Sdl->Context) SDL_GL_DeleteContext(m_Sdl->Context);
+  if (m_Sdl->Window) SDL_DestroyWindow(m_Sdl->Window);
+  if (m_Sdl->Initialised) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+  m_Log.Close();
+}
+
+void Application::ShowFatalError(const std::string& message) {
+  std::fprintf(stderr, "burrak: %s\n", message.c_str());
+  Log::Line("Fatal: ", message);
+  if (HasDisplay()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Burrak", message.c_str(), nullptr);
+}
+
+std::filesystem::path Application::DataFolder() const { return Paths::PersistentDataPath(); }
+
+bool Application::Start(const ApplicationConfig& config, std::string* error) {
+  auto fail = [&](const std::string& what) {
+    if (error) *error = what;
+    return false;
+  };
+  m_PauseOnFocusLoss = config.PauseOnFocusLoss;
+  m_LimitFrameRate = config.LimitFrameRate;
+
+  // The data folder first: the log goes there from the start.
+  if (!config.Window.DataDir.empty()) {
+    Paths::SetPersistentDataPath(config.Window.DataDir);
+  } else if (!std::getenv("BURRAK_DATA_DIR")) {
+    if (char* pref = SDL_GetPrefPath("", "burrak")) {
+      std::string path = pref;
+      SDL_free(pref);
+      while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+      Paths::SetPersistentDataPath(path);
+    }
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(DataFolder(), ec);
+  if (!m_Log.Open(DataFolder()))
+    std::fprintf(stderr, "burrak: cannot write the log in %s\n", DataFolder().string().c_str());
+
+  m_Offscreen = config.Offscreen || !HasDisplay();
+  if (m_Offscreen && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    return fail(std::string("cannot start the video system: ") + SDL_GetError());
+  m_Sdl->Initialised = true;
+  if (!m_Offscreen) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  Log::Line("Video driver: ", SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none");
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (config.Window.FullScreen && !m_Offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  auto makeContext = [&](int profile, int major, int minor) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, profile);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, minor);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    m_Sdl->Window = SDL_CreateWindow(config.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     config.Window.Width, config.Window.Height, flags);
+    if (!m_Sdl->Window) return false;
+    m_Sdl->Context = SDL_GL_CreateContext(m_Sdl->Window);
+    if (m_Sdl->Context) return true;
+    SDL_DestroyWindow(m_Sdl->Window);
+    m_Sdl->Window = nullptr;
+    return false;
+  };
+  // Desktop OpenGL 3.3 core; where only OpenGL ES is offered (phones), ES 3.0.
+  if (!makeContext(SDL_GL_CONTEXT_PROFILE_CORE, 3, 3) && !makeContext(SDL_GL_CONTEXT_PROFILE_ES, 3, 0))
+    return fail(std::string("cannot open an OpenGL 3.3 window: ") + SDL_GetError());
+  SDL_GL_MakeCurrent(m_Sdl->Window, m_Sdl->Context);
+  SDL_GL_SetSwapInterval(config.VSync && !m_Offscreen ? 1 : 0);
+
+  std::string glError;
+  m_Renderer = CreateGlRenderer(&GlLoader, &glError);
+  if (!m_Renderer) return fail("the renderer could not start: " + glError);
+
+  DeviceInfo info;
+  info.DeviceModel = DeviceModelName();
+  info.GraphicsDeviceName = m_Renderer->GpuName();
+  info.SupportsInstancing = m_Renderer->SupportsInstancing();
+  info.Platform = PlatformFromSdl();
+  m_Device = std::make_unique<Device>(info);
+  UpdateScreenSize();
+  Log::Line("Device: ", info.DeviceModel, " | ", info.GraphicsDeviceName, " | ", RuntimePlatformName(info.Platform),
+            " | screen ", m_Device->Info().ScreenWidth, "x", m_Device->Info().ScreenHeight, " | display ",
+            m_Device->Info().DisplayWidth, "x", m_Device->Info().DisplayHeight);
+  m_LastFrameStart = m_Clock.Now();
+  return true;
+}
+
+void Application::Attach(Engine& engine, InputKit* input) {
+  Detach();
+  m_Engine = &engine;
+  m_Input = input;
+  // On a desktop the on-screen controls wait for the first touch.
+  if (m_Input && !IsPhone(m_Device->Info().Platform)) m_Input->SetTouchControlsShown(false);
+  engine.AddSystem(*m_Renderer, SystemOrder::Render);
+  m_OverlayPainter = m_Renderer->AddUiPainter([this](UiDrawList& ui) {
+    if (m_Input && m_Input->TouchControlsShown()) DrawTouchControls(ui);
+    if (m_Overlay) DrawOverlay(ui);
+  });
+  m_Attached = true;
+}
+
+void Application::Detach() {
+  if (!m_Attached) return;
+  if (m_Engine && Engine::TryGet() == m_Engine) m_Engine->RemoveSystem(*m_Renderer);
+  if (m_OverlayPainter >= 0) m_Renderer->RemoveUiPainter(m_OverlayPainter);
+  m_OverlayPainter = -1;
+  m_Engine = nullptr;
+  m_Input = nullptr;
+  m_Attached = false;
+}
+
+void Application::UpdateScreenSize() {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(m_Sdl->Window, &w, &h);
+  m_Device->SetScreenSize(w, h);
+  m_Renderer->SetScreenSize(w, h);
+  SDL_DisplayMode mode;
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(m_Sdl->Window));
+  if (SDL_GetCurrentDisplayMode(display, &mode) == 0)
+    m_Device->SetDisplaySize(mode.w, mode.h);
+  else
+    m_Device->SetDisplaySize(w, h);
+  if (m_Input) m_Input->SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
+}
+
+bool Application::IsFullScreen() const {
+  return (SDL_GetWindowFlags(m_Sdl->Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void Application::SetFullScreen(bool fullScreen) {
+  if (m_Offscreen) return;
+  SDL_SetWindowFullscreen(m_Sdl->Window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  UpdateScreenSize();
+}
+
+std::filesystem::path Application::RequestScreenshot(std::filesystem::path path) {
+  if (path.empty()) path = DataFolder() / ("screenshot-" + TimeStamp() + ".png");
+  m_PendingScreenshot = path;
+  return path;
+}
+
+void Application::TakeScreenshot() {
+  const std::filesystem::path path = m_PendingScreenshot;
+  m_PendingScreenshot.clear();
+  Image image;
+  bool ok = m_Renderer->ReadPixels(image);
+  if (ok) {
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    ok = WritePng(path, image);
+  }
+  Log::Line(ok ? "Screenshot written: " : "Screenshot failed: ", path.string());
+  if (OnScreenshot) OnScreenshot(path, ok);
+}
+
+void Application::PumpEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: m_QuitRequested = true; break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+          m_Focused = true;
+          if (m_PauseOnFocusLoss) m_Clock.SetPaused(false);
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          m_Focused = false;
+          if (m_Input) m_Input->ReleaseAll();
+          if (m_PauseOnFocusLoss) m_Clock.SetPaused(true);
+        } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+          UpdateScreenSize();
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const bool down = e.type == SDL_KEYDOWN;
+        const SDL_Scancode code = e.key.keysym.scancode;
+        if (down && !e.key.repeat) {
+          const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+          if (code == SDL_SCANCODE_F11 || (alt && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER))) {
+            SetFullScreen(!IsFullScreen());
+            break;
+          }
+          if (code == SDL_SCANCODE_F12) {
+            RequestScreenshot();
+            break;
+          }
+          if (code == SDL_SCANCODE_F3) {
+            m_Overlay = !m_Overlay;
+            break;
+          }
+          if (code == SDL_SCANCODE_ESCAPE) m_PointerReleased = true;
+        }
+        if (e.key.repeat) break;
+        if (m_Input) m_Input->FeedKey(KeyFromScancode(code), down);
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        if (m_Input && SDL_GetRelativeMouseMode())
+          m_Input->FeedMouseMotion({static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)});
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        if (down && m_PointerReleased && m_Device->CursorLockWanted()) {
+          m_PointerReleased = false;  // this click only takes the pointer back
+          break;
+        }
+        MouseButton b = MouseButton::Count;
+        if (e.button.button == SDL_BUTTON_LEFT)
+          b = MouseButton::Left;
+        else if (e.button.button == SDL_BUTTON_RIGHT)
+          b = MouseButton::Right;
+        else if (e.button.button == SDL_BUTTON_MIDDLE)
+          b = MouseButton::Middle;
+        if (m_Input && b != MouseButton::Count) m_Input->FeedMouseButton(b, down);
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP:
+        if (m_Input) {
+          if (e.type == SDL_FINGERDOWN) m_Input->SetTouchControlsShown(true);
+          const glm::vec2 px(e.tfinger.x * static_cast<float>(m_Device->Info().ScreenWidth),
+                             e.tfinger.y * static_cast<float>(m_Device->Info().ScreenHeight));
+          m_Input->FeedTouch(static_cast<long long>(e.tfinger.fingerId), px, e.type != SDL_FINGERUP);
+        }
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) m_Sdl->Pads.push_back(pad);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP: {
+        PadButton b;
+        if (m_Input && platform_detail::PadButtonFrom(e.cbutton.button, b))
+          m_Input->FeedPadButton(b, e.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+      }
+      case SDL_CONTROLLERAXISMOTION: {
+        PadAxis a;
+        if (m_Input && platform_detail::PadAxisFrom(e.caxis.axis, a))
+          m_Input->FeedPadAxis(a, std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f));
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+void Application::UpdatePointerCapture() {
+  if (!m_Device->CursorLockWanted()) m_PointerReleased = false;
+  const bool capture = !m_Offscreen && m_Focused && m_Device->CursorLockWanted() && !m_PointerReleased;
+  if ((SDL_GetRelativeMouseMode() == SDL_TRUE) != capture) SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);
+}
+
+void Application::ApplyDeviceRequests() {
+  // A phone's full-screen surface takes the requested size; on a desktop the request lowers only
+  // the render resolution (the renderer reads it) and the window stays as the player set it.
+  const ResolutionRequest& r = m_Device->RequestedResolution();
+  if (r.IsSet() && r.FullScreen && IsPhone(m_Device->Info().Platform) && !IsFullScreen()) SetFullScreen(true);
+  if (m_Device->ScreenSleep() == SleepTimeout::NeverSleep) {
+    if (SDL_IsScreenSaverEnabled()) SDL_DisableScreenSaver();
+  } else if (!SDL_IsScreenSaverEnabled()) {
+    SDL_EnableScreenSaver();
+  }
+}
+
+bool Application::Frame() {
+  PumpEvents();
+  if (m_QuitRequested) return false;
+  UpdatePointerCapture();
+  if (m_Clock.IsPaused()) {
+    // In the background: no frames; wake now and then for events.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    return true;
+  }
+  const double start = m_Clock.Now();
+  m_Frames.Add((start - m_LastFrameStart) * 1000.0);
+  m_LastFrameStart = start;
+  if (m_Engine) m_Engine->Frame();
+  if (!m_PendingScreenshot.empty()) TakeScreenshot();
+  SDL_GL_SwapWindow(m_Sdl->Window);
+  ApplyDeviceRequests();
+  // A target frame rate below the display's: sleep off the rest of the frame.
+  const int fps = m_Device->TargetFrameRate();
+  if (fps > 0 && m_LimitFrameRate) {
+    const double budget = 1.0 / fps;
+    const double spent = m_Clock.Now() - start;
+    if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
+  }
+  return !m_QuitRequested;
+}
+
+void Application::DrawOverlay(UiDrawList& ui) {
+  const RenderStats& s = m_Renderer->Stats();
+  const int queue = m_QueueDepth ? m_QueueDepth() : s.TerrainQueueDepth;
+  char lines[6][128];
+  std::snprintf(lines[0], sizeof lines[0], "frame %.2f ms  (mean %.2f, max %.2f)", m_Frames.Last(), m_Frames.Mean(),
+                m_Frames.Max());
+  std::snprintf(lines[1], sizeof lines[1], "jitter %.2f ms   %.0f fps", m_Frames.Jitter(),
+                m_Frames.Mean() > 0 ? 1000.0 / m_Frames.Mean() : 0.0);
+  std::snprintf(lines[2], sizeof lines[2], "draw calls %d (shadow %d)   triangles %zu", s.DrawCalls, s.ShadowDrawCalls,
+                s.Triangles);
+  std::snprintf(lines[3], sizeof lines[3], "terrain queue %d   chunks %d/%d", queue, s.TerrainChunksDrawn,
+                s.TerrainChunksTotal);
+  std::snprintf(lines[4], sizeof lines[4], "quality %d   render %dx%d   lights %d", m_Device->QualityLevel(),
+                s.Resolution.Width, s.Resolution.Height, s.LightsDrawn);
+  std::snprintf(lines[5], sizeof lines[5], "render cpu %.2f ms", s.CpuMs);
+  TextStyle style;
+  style.Size = 15.0f;
+  style.VerticalAlign = TextVerticalAlign::Top;
+  style.Colour = {0.85f, 1.0f, 0.85f, 1.0f};
+  const float lineHeight = 19.0f;
+  ui.Rect({8, 8, 400, lineHeight * 6 + 10}, {0, 0, 0, 0.6f});
+  for (int i = 0; i < 6; ++i) ui.Text({14, 13 + lineHeight * static_cast<float>(i), 0, 0}, lines[i], style);
+}
+
+void Application::DrawTouchControls(UiDrawList& ui) {
+  // The kit lays its controls out in reference units, origin bottom-left; the screen is y-down pixels.
+  const glm::vec2 screen = ui.ScreenSize();
+  const glm::vec2 ref = m_Input->ReferenceSize();
+  if (ref.x <= 0 || ref.y <= 0) return;
+  const float scale = std::min(screen.x / ref.x, screen.y / ref.y);
+  const glm::vec2 offset = (screen - ref * scale) * 0.5f;
+  std::vector<TouchControlVisual> visuals;
+  for (const TouchControl& c : m_Input->Controls()) {
+    TouchControlVisual v;
+    v.Visible = c.Visible;
+    v.Shape = c.Type == TouchControl::Kind::Button  ? TouchControlShape::Button
+              : c.Type == TouchControl::Kind::Stick ? TouchControlShape::Stick
+                                                    : TouchControlShape::LookPad;
+    const glm::vec2 size = c.Area.Size * scale;
+    const glm::vec2 centre(offset.x + c.Area.Center.x * scale, screen.y - (offset.y + c.Area.Center.y * scale));
+    v.Area = {centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y};
+    v.Pressed = c.Type == TouchControl::Kind::Button && m_Input->GetButton(c.Name);
+    if (c.Type == TouchControl::Kind::Stick && !c.AxisX.empty())
+      v.KnobOffset = glm::vec2(m_Input->GetAxis(c.AxisX), -m_Input->GetAxis(c.AxisY)) * (size.x * 0.3f);
+    v.Label = c.Name;
+    v.Opacity = 0.9f;
+    visuals.push_back(std::move(v));
+  }
+  engine::DrawTouchControls(ui, visuals);
+}
+
+}  // namespace engine
