@@ -1,0 +1,139 @@
+// Real frames through Mesa's software OpenGL without a display: the sample dig site is drawn,
+// and each part (terrain, ores, lamps, HUD) changes the picture where it should.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/core/game_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/sample_scene.h"
+#include "engine/render/terrain_mesh.h"
+#include "offscreen_rig.h"
+
+namespace {
+
+constexpr int Width = 480;
+constexpr int Height = 270;
+
+int ChangedPixels(const engine::Image& a, const engine::Image& b, int x0 = 0, int y0 = 0, int x1 = Width,
+                  int y1 = Height) {
+  int changed = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const glm::ivec4 pa(a.At(x, y)), pb(b.At(x, y));
+      if (std::abs(pa.r - pb.r) + std::abs(pa.g - pb.g) + std::abs(pa.b - pb.b) > 24) ++changed;
+    }
+  return changed;
+}
+
+double MeanBrightness(const engine::Image& image) {
+  double sum = 0;
+  for (std::size_t i = 0; i < image.Rgba.size(); i += 4) sum += image.Rgba[i] + image.Rgba[i + 1] + image.Rgba[i + 2];
+  return sum / (3.0 * Width * Height);
+}
+
+// With BURRAK_RENDER_TEST_OUT set, the pictures are kept there to look at.
+void Keep(const engine::Image& image, const char* name) {
+  if (const char* dir = std::getenv("BURRAK_RENDER_TEST_OUT"))
+    engine::WritePng(std::string(dir) + "/" + name + ".png", image);
+}
+
+template <class T>
+void SetAll(engine::Scene& scene, bool enabled) {
+  for (const auto& o : scene.Objects())
+    for (const auto& c : o->Components())
+      if (auto* t = dynamic_cast<T*>(c.get())) t->SetEnabled(enabled);
+}
+
+class OffscreenRenderTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!m_Rig.Start(Width, Height)) GTEST_SKIP() << "no offscreen OpenGL context: " << m_Rig.Error();
+  }
+  OffscreenRig m_Rig;
+};
+
+TEST_F(OffscreenRenderTest, SurfaceSiteShowsSkyTerrainOresAndTheHud) {
+  engine::SampleScene site;
+  m_Rig.Load([&site](engine::Scene& s) { site = engine::BuildSampleScene(s); });
+  engine::Scene& scene = *m_Rig.Engine().ActiveScene();
+  const engine::Image full = m_Rig.Render();
+  Keep(full, "surface");
+  ASSERT_EQ(full.Width, Width);
+  ASSERT_EQ(full.Height, Height);
+
+  // The sky at the top of the view is blue.
+  const glm::u8vec4 sky = full.At(Width / 2, 4);
+  EXPECT_GT(sky.b, sky.r + 20) << "sky " << int(sky.r) << "," << int(sky.g) << "," << int(sky.b);
+
+  // Without the terrain most of the lower half turns into sky.
+  SetAll<engine::TerrainView>(scene, false);
+  const engine::Image noTerrain = m_Rig.Render();
+  SetAll<engine::TerrainView>(scene, true);
+  EXPECT_GT(ChangedPixels(full, noTerrain, 0, Height / 2, Width, Height), Width * Height / 5);
+
+  // Every ore lying in view shows where the camera projects it.
+  const engine::Camera& cam = *site.Camera->GetComponent<engine::Camera>();
+  for (int kind = 0; kind < 8; ++kind) {
+    engine::GameObject* ore = site.Ores[static_cast<std::size_t>(kind)];
+    const glm::vec3 v = cam.WorldToViewportPoint(ore->GetTransform().Position());
+    ASSERT_GT(v.z, 0.0f);
+    const int px = static_cast<int>(v.x * Width), py = static_cast<int>((1.0f - v.y) * Height);
+    ore->SetActive(false);
+    const engine::Image without = m_Rig.Render();
+    ore->SetActive(true);
+    EXPECT_GT(ChangedPixels(full, without, std::max(0, px - 12), std::max(0, py - 12), std::min(Width, px + 12),
+                            std::min(Height, py + 12)),
+              4)
+        << "ore of kind " << kind;
+  }
+
+  // The HUD's bars sit at the top left.
+  m_Rig.Load([](engine::Scene& s) {
+    engine::SampleSceneOptions o;
+    o.Hud = false;
+    engine::BuildSampleScene(s, o);
+  });
+  const engine::Image noHud = m_Rig.Render();
+  EXPECT_GT(ChangedPixels(full, noHud, 0, 0, Width / 3, Height / 8), 400);
+}
+
+TEST_F(OffscreenRenderTest, UndergroundIsDarkExceptWhereLampsShine) {
+  m_Rig.Load([](engine::Scene& s) {
+    engine::SampleSceneOptions o;
+    o.View = engine::SampleView::Deep;
+    o.Hud = false;
+    engine::BuildSampleScene(s, o);
+  });
+  engine::Scene& scene = *m_Rig.Engine().ActiveScene();
+  const engine::Image lit = m_Rig.Render();
+  Keep(lit, "deep");
+  SetAll<engine::Light>(scene, false);
+  const engine::Image dark = m_Rig.Render();
+  EXPECT_LT(MeanBrightness(dark), 25.0);
+  EXPECT_GT(MeanBrightness(lit), MeanBrightness(dark) + 15.0);
+  // The drawn lights: the player's lamp, the chamber's magma and the lamps ahead (at least 30 of 40).
+  SetAll<engine::Light>(scene, true);
+  m_Rig.Render(1);
+  EXPECT_GE(m_Rig.Renderer().Stats().LightsDrawn, 30);
+}
+
+TEST_F(OffscreenRenderTest, TextDrawsInLatinAndChinese) {
+  m_Rig.Load([](engine::Scene& s) { s.CreateObject("Camera")->AddComponent<engine::Camera>(); });
+  const engine::Image before = m_Rig.Render();
+  engine::TextStyle style;
+  style.Size = 40.0f;
+  style.VerticalAlign = engine::TextVerticalAlign::Top;
+  m_Rig.Renderer().Ui().Text({10, 10, 0, 0}, "Dig 123", style);
+  m_Rig.Renderer().Ui().Text({10, 100, 0, 0}, "挖矿", style);
+  const engine::Image after = m_Rig.Render(1);
+  EXPECT_GT(ChangedPixels(before, after, 0, 0, 200, 60), 150);
+  EXPECT_GT(ChangedPixels(before, after, 0, 90, 200, 150), 150);
+  EXPECT_TRUE(m_Rig.Renderer().Fonts().HasGlyph(U'挖'));
+}
+
+}  // namespace

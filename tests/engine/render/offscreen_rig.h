@@ -1,0 +1,72 @@
+#pragma once
+// A real OpenGL context without a display (SDL's offscreen driver through Mesa), an engine on a
+// stepped clock, and the renderer hooked into it. Tests skip when no context can be made.
+//
+//   OffscreenRig rig;
+//   if (!rig.Start(640, 360)) GTEST_SKIP() << rig.Error();
+//   rig.Load([](engine::Scene& s) { ... });
+//   engine::Image picture = rig.Render();
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "engine/core/engine.h"
+#include "engine/platform/application.h"
+#include "engine/render/image.h"
+
+class OffscreenRig {
+public:
+  ~OffscreenRig() {
+    if (m_Engine) {
+      m_App.Detach();
+      m_Engine->Shutdown();
+    }
+  }
+
+  bool Start(int width, int height, int qualityLevel = 1) {
+    engine::ApplicationConfig config;
+    config.Offscreen = true;
+    config.Window.Width = width;
+    config.Window.Height = height;
+    config.LimitFrameRate = false;
+    m_Dir = std::filesystem::temp_directory_path() / ("burrak-render-test-" + std::to_string(::getpid()));
+    config.Window.DataDir = m_Dir.string();
+    if (!m_App.Start(config, &m_Error)) return false;
+    m_App.GetDevice().SetQualityLevel(qualityLevel);
+    m_Engine = std::make_unique<engine::Engine>(m_Clock);
+    m_App.Attach(*m_Engine);
+    return true;
+  }
+  const std::string& Error() const { return m_Error; }
+
+  void Load(std::function<void(engine::Scene&)> build) {
+    m_Engine->RegisterScene("Test", std::move(build));
+    m_Engine->LoadScene("Test");
+  }
+
+  // Steps frames and reads back the last one as drawn.
+  engine::Image Render(int frames = 2) {
+    for (int i = 0; i < frames; ++i) {
+      m_Clock.Advance(1.0 / 60.0);
+      m_Engine->Frame();
+    }
+    engine::Image image;
+    m_App.GetRenderer().ReadPixels(image);
+    return image;
+  }
+
+  engine::Engine& Engine() { return *m_Engine; }
+  engine::Application& App() { return m_App; }
+  engine::Renderer& Renderer() { return m_App.GetRenderer(); }
+
+private:
+  engine::Application m_App;
+  engine::ManualClock m_Clock;
+  std::unique_ptr<engine::Engine> m_Engine;
+  std::filesystem::path m_Dir;
+  std::string m_Error;
+};
