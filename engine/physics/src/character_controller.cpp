@@ -97,10 +97,9 @@ public:
     std::sort(nearby.begin(), nearby.end(),
               [](const ColliderProxy* a, const ColliderProxy* b) { return a->Serial < b->Serial; });
     nearby.erase(std::unique(nearby.begin(), nearby.end()), nearby.end());
-    const GameObject* own = &self.Owner->GetGameObject();
     std::vector<glm::vec3> corners;
     for (ColliderProxy* p : nearby) {
-      if (p == &self || !p->Built() || p->Trigger || &p->Owner->GetGameObject() == own) continue;
+      if (p == &self || !p->Built() || p->Trigger || detail::SameHierarchy(*p->Owner, *self.Owner)) continue;
       if (!world.LayersCollide(self.Layer, p->Layer)) continue;
       if (!p->IsGeometry()) {
         m_Obstacles.push_back(

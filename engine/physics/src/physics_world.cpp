@@ -141,6 +141,12 @@ bool IsCapsuleLike(ColliderKind kind) { return kind == ColliderKind::Capsule || 
 
 }  // namespace
 
+bool SameHierarchy(const Collider& a, const Collider& b) {
+  const Transform& ta = a.GetTransform();
+  const Transform& tb = b.GetTransform();
+  return &ta == &tb || ta.IsChildOf(tb) || tb.IsChildOf(ta);
+}
+
 bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
   if ((proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) == 0 ||
       (proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask) == 0)
@@ -150,7 +156,7 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphas
   const auto* a = static_cast<const ColliderProxy*>(object0->getUserPointer());
   const auto* b = static_cast<const ColliderProxy*>(object1->getUserPointer());
   if (!a || !b) return true;
-  if (&a->Owner->GetGameObject() == &b->Owner->GetGameObject()) return false;
+  if (SameHierarchy(*a->Owner, *b->Owner)) return false;
   return ((*m_Matrix)[static_cast<std::size_t>(a->Layer)] >> b->Layer & 1u) != 0;
 }
 
@@ -627,7 +633,7 @@ void WorldImpl::UpdateTriggers() {
     for (ColliderProxy* q : nearby) {
       if (q == &p || !q->Built() || (!p.Trigger && !q->Trigger)) continue;
       if (q->Mover && q->Serial < p.Serial) continue;  // that pair is looked at from q's side
-      if (&q->Owner->GetGameObject() == &p.Owner->GetGameObject()) continue;
+      if (SameHierarchy(*q->Owner, *p.Owner)) continue;
       if (!LayersCollide(p.Layer, q->Layer)) continue;
       if (!Overlap(p, *q)) continue;
       ColliderProxy* lo = p.Serial < q->Serial ? &p : q;

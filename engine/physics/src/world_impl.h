@@ -126,6 +126,10 @@ struct TriggerPair {
   Ref<Collider> B;
 };
 
+// True when a and b belong to one object or one is under the other: such colliders move together
+// and never block or report each other.
+bool SameHierarchy(const Collider& a, const Collider& b);
+
 class LayerFilter final : public btOverlapFilterCallback {
 public:
   explicit LayerFilter(const std::array<std::uint32_t, 32>& matrix) : m_Matrix(&matrix) {}

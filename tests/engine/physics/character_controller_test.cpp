@@ -233,6 +233,20 @@ TEST_F(ControllerTest, DisabledDoesNothingCollidesWithNothingAndCanBeTeleported)
   EXPECT_NEAR(Pos(*cc).y, 1.0f + Skin, 2e-3f);
 }
 
+TEST_F(ControllerTest, IgnoresCollidersItCarries) {
+  Ground();
+  CharacterController* cc = Player({0, 1.0f + Skin, 0});
+  // A tool held in front of the camera, with its own collider, overlapping the capsule.
+  engine::GameObject* tool = Scene->CreateObject("tool", &cc->GetTransform());
+  tool->GetTransform().SetLocalPosition({0.3f, 0.6f, 0.4f});
+  tool->AddComponent<BoxCollider>(glm::vec3(0.2f, 0.2f, 0.6f));
+  Walk(*cc, {}, 2);
+  Walk(*cc, {0, 0, 5}, 50);
+  EXPECT_NEAR(Pos(*cc).z, 5.0f, 1e-3f);
+  EXPECT_NEAR(Pos(*cc).x, 0.0f, 1e-4f);
+  EXPECT_TRUE(cc->IsGrounded());
+}
+
 TEST_F(ControllerTest, PushedOutOfWhatMovedIntoIt) {
   Ground();
   CharacterController* cc = Player({0, 1.0f + Skin, 0});

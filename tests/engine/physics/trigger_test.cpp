@@ -132,15 +132,16 @@ TEST_F(TriggerTest, BodiesEnterTriggersWithTheirOwnShape) {
   engine::GameObject* crate = Make("crate", {10, 0, 0});
   crate->AddComponent<BoxCollider>(glm::vec3(1.0f));
   crate->AddComponent<Rigidbody>()->SetKinematic(true);
-  engine::GameObject* gate = Make("gate", {11.3f, 0, 0});
+  // The gate's vertical edge points at the crate's face (at x = 10.5), 0.7071 from its centre.
+  engine::GameObject* gate = Make("gate", {10.5f + 0.7071f + 0.03f, 0, 0});
   gate->AddComponent<BoxCollider>(glm::vec3(1.0f))->IsTrigger = true;
-  gate->GetTransform().SetEulerAngles({0, 45, 0});  // its corner points at the crate, 0.707 out
+  gate->GetTransform().SetEulerAngles({0, 45, 0});
   gate->AddComponent<Listener>(&Journal);
   Steps(1);
-  EXPECT_TRUE(Journal.empty());  // corner at 10.593, crate face at 10.5
-  gate->GetTransform().SetPosition({11.15f, 0, 0});
+  EXPECT_TRUE(Journal.empty());  // 0.03 apart
+  gate->GetTransform().SetPosition({10.5f + 0.7071f - 0.03f, 0, 0});
   Steps(1);
-  EXPECT_EQ(Journal, (std::vector<std::string>{"gate enter crate"}));
+  EXPECT_EQ(Journal, (std::vector<std::string>{"gate enter crate"}));  // 0.03 into it
 }
 
 }  // namespace
