@@ -229,7 +229,8 @@ private:
     const glm::vec3 p = center - glm::vec3(0.0f, half, 0.0f);
     const glm::vec3 q = center + glm::vec3(0.0f, half, 0.0f);
     glm::vec3 onAxis;
-    const float d2 = detail::ClosestSegmentTriangle(p, q, ToGlm(t.V[0]), ToGlm(t.V[1]), ToGlm(t.V[2]), onAxis, onTriangle);
+    const float d2 =
+        detail::ClosestSegmentTriangle(p, q, ToGlm(t.V[0]), ToGlm(t.V[1]), ToGlm(t.V[2]), onAxis, onTriangle);
     const float d = std::sqrt(d2);
     if (d > 1e-6f) {
       normal = (onAxis - onTriangle) / d;
@@ -462,7 +463,8 @@ CollisionFlags CharacterController::Move(glm::vec3 motion) {
   const float across = radius + skin + glm::length(glm::vec2(motion.x, motion.z)) + 0.05f;
   const float above = halfSegment + radius + skin + std::max(motion.y, 0.0f) + limits.StepOffset + 0.05f;
   const float below = halfSegment + radius + skin + std::max(-motion.y, 0.0f) + 2.0f * limits.StepOffset + 0.05f;
-  ctx.Gather(impl, *self, ToBt(start - glm::vec3(across, below, across)), ToBt(start + glm::vec3(across, above, across)));
+  ctx.Gather(impl, *self, ToBt(start - glm::vec3(across, below, across)),
+             ToBt(start + glm::vec3(across, above, across)));
 
   glm::vec3 position = start;
   ctx.Depenetrate(position);

@@ -154,7 +154,8 @@ TEST_F(QueryTest, UnlimitedRayIntoGeometryWalksItsCellsOnly) {
 
 TEST_F(QueryTest, OverlapSphereFillsTheBufferUpToItsCapacity) {
   for (int i = 0; i < 40; ++i) {
-    engine::GameObject* o = Make("ore", {static_cast<float>(i % 8) * 0.5f - 2.0f, 0, static_cast<float>(i / 8) * 0.5f - 1.0f}, 2);
+    const glm::vec3 at(static_cast<float>(i % 8) * 0.5f - 2.0f, 0, static_cast<float>(i / 8) * 0.5f - 1.0f);
+    engine::GameObject* o = Make("ore", at, 2);
     o->AddComponent<BoxCollider>(glm::vec3(0.2f));
   }
   std::array<Collider*, 32> buffer{};

@@ -43,7 +43,7 @@ enum class QueryTriggers { Ignore, Collide };
 struct RaycastHit {
   engine::Collider* Collider = nullptr;
   glm::vec3 Point{0.0f};
-  glm::vec3 Normal{0.0f, 1.0f, 0.0f};  // unit, facing the ray
+  glm::vec3 Normal{0.0f, 1.0f, 0.0f};  // unit, the outward normal of the surface hit
   float Distance = 0.0f;              // from the origin, world units
 
   GameObject& Object() const { return Collider->GetGameObject(); }
@@ -66,7 +66,9 @@ public:
   void SetGravity(glm::vec3 gravity);  // (0, -9.81, 0) by default
 
   // Colliders on layers a and b stop blocking each other (bodies, controllers) and stop
-  // reporting triggers to each other. Queries are not affected; they use their masks.
+  // reporting triggers to each other. Queries are not affected; they use their masks. A body
+  // spawned inside a controller's capsule (a charge thrown from the hand) is pushed out of it
+  // unless their layers ignore each other.
   void IgnoreLayerCollision(int a, int b, bool ignore = true);
   bool GetIgnoreLayerCollision(int a, int b) const;
 
