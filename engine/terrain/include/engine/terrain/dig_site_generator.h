@@ -1,0 +1,65 @@
+#pragma once
+// DigSiteGenerator: the game's dig site, regenerated from a seed.
+//   80 x 80 units across (x and z in [-40, 40]), from y = -168 up to y = 24, voxels of 0.5 units,
+//   5 x 12 x 5 chunks.
+//   Gentle hills around height 0; rock in layers by depth (dirt, clay, stone, dark stone, deep
+//   rock) under a skin of grass; bedrock walls outside the 72 x 72 square |x|, |z| <= 36 that rise
+//   to y = 12, and a bedrock floor below y = -160. Bedrock cannot be dug or built on.
+//   Magma pockets deep down: round caverns lined with magma, listed by MagmaPockets() so the
+//   game can place its "Magma" trigger volumes.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/terrain/noise.h"
+#include "engine/terrain/terrain_generator.h"
+
+namespace engine::terrain {
+
+struct MagmaPocket {
+  glm::vec3 Center{0.0f};  // world position
+  float Radius = 0.0f;     // of the open cavern, world units
+};
+
+struct DigSiteParams {
+  std::uint64_t Seed = 1;
+  float HillHeight = 3.0f;     // amplitude of the broad hills, units
+  float WallInner = 36.0f;     // the diggable square is |x|, |z| <= WallInner
+  float WallTop = 12.0f;       // the walls rise to this height
+  float FloorY = -160.0f;      // bedrock below
+  int MagmaPocketCount = 7;
+  float MagmaMinY = -150.0f, MagmaMaxY = -105.0f;
+  float MagmaMinRadius = 2.5f, MagmaMaxRadius = 4.5f;
+  float MagmaReach = 26.0f;    // pocket centres lie within this distance of the centre on x and z
+  float MagmaShell = 1.5f;     // thickness of the magma lining around a cavern
+};
+
+class DigSiteGenerator final : public TerrainGenerator {
+public:
+  explicit DigSiteGenerator(DigSiteParams params = {});
+
+  const TerrainLayout& Layout() const override { return m_Layout; }
+  void Generate(glm::ivec3 firstSample, ChunkVoxels& out) const override;
+  bool IsImmutable(glm::ivec3 sample) const override;
+  std::uint64_t Fingerprint() const override { return m_Fingerprint; }
+
+  const DigSiteParams& Params() const { return m_Params; }
+  const std::vector<MagmaPocket>& MagmaPockets() const { return m_Pockets; }
+  // Height of the undug ground at (x, z), world units (inside the walls).
+  float SurfaceHeight(float x, float z) const;
+
+private:
+  float LayerShift(float x, float z) const;
+  float WallDistance(float x, float y, float z) const;  // > 0 inside the bedrock walls
+  float FloorDistance(float y) const { return m_Params.FloorY - y; }
+  void PlacePockets();
+
+  DigSiteParams m_Params;
+  TerrainLayout m_Layout;
+  GradientNoise m_Hills;
+  GradientNoise m_Layers;
+  std::vector<MagmaPocket> m_Pockets;
+  std::uint64_t m_Fingerprint = 0;
+};
+
+}  // namespace engine::terrain

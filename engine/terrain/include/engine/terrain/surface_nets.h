@@ -1,0 +1,55 @@
+#pragma once
+// SurfaceNetsMesher: turns one chunk's samples into its ChunkMesh.
+//   FindSurfaceCells   the first pass alone: signs packed into bit rows, the cells whose corners
+//                      disagree found with a few word operations per row of 33 cells
+//   Mesh               that pass, then work for the surface cells only: one vertex each (the
+//                      mean of its edge crossings, the density gradient for the normal, the
+//                      material of its most solid corner) and a quad per crossed edge it owns
+//
+// A chunk emits the quads of the edges whose four cells lie in its cells 0..32 and whose own
+// first corner it owns; a chunk on the far side of the terrain stops at cell 31, so no quad
+// reaches outside the terrain. One mesher per thread: it keeps its scratch between calls.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/terrain/chunk_mesh.h"
+#include "engine/terrain/chunk_voxels.h"
+
+namespace engine::terrain {
+
+struct SurfaceCells {
+  std::array<std::uint64_t, MeshCells * MeshCells> Rows;  // bit x of Rows[z * 33 + y]: cell (x, y, z)
+  int Count = 0;
+};
+
+struct MeshPlacement {
+  glm::ivec3 FirstCell{0};       // global cell of the chunk's cell 0
+  glm::vec3 Origin{0.0f};        // the terrain's sample 0, world
+  float VoxelSize = 1.0f;
+  glm::bvec3 LastChunk{false};   // the chunk is the terrain's last along that axis
+};
+
+class SurfaceNetsMesher {
+public:
+  SurfaceNetsMesher();
+
+  // Returns the number of surface cells.
+  int FindSurfaceCells(const ChunkVoxels& voxels, SurfaceCells& out);
+  // Null when the surface does not pass through the chunk.
+  std::shared_ptr<ChunkMesh> Mesh(const ChunkVoxels& voxels, const MeshPlacement& placement);
+
+private:
+  void PackSigns(const std::int8_t* densities);
+
+  std::array<std::uint64_t, ChunkSamples * ChunkSamples> m_Signs;  // bit x of [z * 34 + y]: sample is matter
+  SurfaceCells m_Cells;
+  std::array<std::uint16_t, 2 * MeshCells * MeshCells> m_Ring;  // vertex of each cell, two z slices
+  std::vector<glm::vec3> m_Positions, m_Normals;
+  std::vector<std::uint8_t> m_Materials, m_Corners;
+  std::vector<std::uint16_t> m_Indices;
+};
+
+}  // namespace engine::terrain

@@ -1,0 +1,154 @@
+#include "engine/terrain/dig_site_generator.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/random.h"
+
+namespace engine::terrain {
+namespace {
+
+// Rock layers by height (before the wavy shift), top down; below the last, deep rock.
+struct Layer {
+  float Above;
+  std::uint8_t Material;
+};
+constexpr std::array<Layer, 4> Layers = {{{-8.0f, materials::Dirt},
+                                          {-25.0f, materials::Clay},
+                                          {-60.0f, materials::Stone},
+                                          {-100.0f, materials::DarkStone}}};
+constexpr float GrassDepth = 0.75f;  // the grass skin is this thick, units
+
+std::uint64_t Fnv(std::uint64_t h, const void* data, std::size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < n; ++i) {
+    h ^= p[i];
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+}  // namespace
+
+DigSiteGenerator::DigSiteGenerator(DigSiteParams params)
+    : m_Params(params), m_Hills(params.Seed * 2 + 1), m_Layers(params.Seed * 2 + 2) {
+  m_Layout.Origin = {-40.0f, -168.0f, -40.0f};
+  m_Layout.VoxelSize = 0.5f;
+  m_Layout.ChunkCount = {5, 12, 5};
+  PlacePockets();
+
+  std::uint64_t h = 1469598103934665603ull;
+  const char tag[] = "DigSite/1";
+  h = Fnv(h, tag, sizeof tag);
+  h = Fnv(h, &m_Params.Seed, sizeof m_Params.Seed);
+  const float floats[] = {m_Params.HillHeight, m_Params.WallInner,     m_Params.WallTop,
+                          m_Params.FloorY,     m_Params.MagmaMinY,     m_Params.MagmaMaxY,
+                          m_Params.MagmaMinRadius, m_Params.MagmaMaxRadius, m_Params.MagmaReach,
+                          m_Params.MagmaShell};
+  h = Fnv(h, floats, sizeof floats);
+  h = Fnv(h, &m_Params.MagmaPocketCount, sizeof m_Params.MagmaPocketCount);
+  m_Fingerprint = h;
+}
+
+void DigSiteGenerator::PlacePockets() {
+  Random rng(m_Params.Seed ^ 0x6d61676d61ull);  // "magma"
+  const float margin = 2.0f;  // of rock between a lining and the floor, the walls or another pocket
+  for (int attempt = 0; attempt < 200 && static_cast<int>(m_Pockets.size()) < m_Params.MagmaPocketCount; ++attempt) {
+    MagmaPocket p;
+    p.Radius = rng.Range(m_Params.MagmaMinRadius, m_Params.MagmaMaxRadius);
+    const float reach = std::min(m_Params.MagmaReach, m_Params.WallInner - p.Radius - m_Params.MagmaShell - margin);
+    p.Center = {rng.Range(-reach, reach), rng.Range(m_Params.MagmaMinY, m_Params.MagmaMaxY), rng.Range(-reach, reach)};
+    if (p.Center.y - p.Radius - m_Params.MagmaShell - margin < m_Params.FloorY) continue;
+    bool clear = true;
+    for (const MagmaPocket& o : m_Pockets)
+      if (glm::distance(o.Center, p.Center) < o.Radius + p.Radius + 2.0f * m_Params.MagmaShell + margin) clear = false;
+    if (clear) m_Pockets.push_back(p);
+  }
+}
+
+float DigSiteGenerator::SurfaceHeight(float x, float z) const {
+  const float broad = m_Hills.Fractal(x / 32.0f, z / 32.0f, 2);
+  const float fine = m_Hills.Sample(x / 7.0f + 31.7f, z / 7.0f - 12.9f);
+  return m_Params.HillHeight * broad + 0.35f * fine;
+}
+
+float DigSiteGenerator::LayerShift(float x, float z) const { return 1.5f * m_Layers.Sample(x / 11.0f, z / 11.0f); }
+
+float DigSiteGenerator::WallDistance(float x, float y, float z) const {
+  const float side = std::max(std::fabs(x), std::fabs(z)) - m_Params.WallInner;
+  return std::min(side, m_Params.WallTop - y);
+}
+
+bool DigSiteGenerator::IsImmutable(glm::ivec3 sample) const {
+  const glm::vec3 p = m_Layout.SamplePosition(sample);
+  return FloorDistance(p.y) > 0.0f || WallDistance(p.x, p.y, p.z) > 0.0f;
+}
+
+void DigSiteGenerator::Generate(glm::ivec3 firstSample, ChunkVoxels& out) const {
+  constexpr int N = ChunkSamples;
+  const float voxel = m_Layout.VoxelSize;
+  const float inv = 1.0f / voxel;
+  std::array<float, N * N> height{}, shift{}, side{};
+  for (int z = 0; z < N; ++z)
+    for (int x = 0; x < N; ++x) {
+      const glm::vec3 p = m_Layout.SamplePosition(firstSample + glm::ivec3(x, 0, z));
+      const int c = x + N * z;
+      height[c] = SurfaceHeight(p.x, p.z);
+      shift[c] = LayerShift(p.x, p.z);
+      side[c] = std::max(std::fabs(p.x), std::fabs(p.z)) - m_Params.WallInner;
+    }
+
+  for (int z = 0; z < N; ++z)
+    for (int y = 0; y < N; ++y) {
+      const float wy = m_Layout.SamplePosition(firstSample + glm::ivec3(0, y, 0)).y;
+      const float floorDist = FloorDistance(wy);
+      const float wallTop = m_Params.WallTop - wy;
+      const int row = ChunkVoxels::Index(0, y, z);
+      for (int x = 0; x < N; ++x) {
+        const int c = x + N * z;
+        const float wall = std::min(side[c], wallTop);
+        const float ground = height[c] - wy;
+        const float d = std::max(ground, std::max(wall, floorDist));
+        std::uint8_t material;
+        if (wall > 0.0f || floorDist > 0.0f) {
+          material = materials::Bedrock;
+        } else if (ground < GrassDepth) {
+          material = materials::Grass;
+        } else {
+          const float ly = wy + shift[c];
+          material = materials::DeepRock;
+          for (const Layer& layer : Layers)
+            if (ly > layer.Above) {
+              material = layer.Material;
+              break;
+            }
+        }
+        out.Densities[static_cast<std::size_t>(row + x)] = QuantizeDensity(d * inv);
+        out.Materials[static_cast<std::size_t>(row + x)] = material;
+      }
+    }
+
+  // Magma pockets: an open cavern carved out, its lining turned to magma.
+  const glm::vec3 lo = m_Layout.SamplePosition(firstSample);
+  const glm::vec3 hi = m_Layout.SamplePosition(firstSample + glm::ivec3(N - 1));
+  for (const MagmaPocket& pocket : m_Pockets) {
+    const float reach = pocket.Radius + std::max(m_Params.MagmaShell, DensityRangeVoxels * voxel) + voxel;
+    const glm::vec3 pmin = pocket.Center - glm::vec3(reach), pmax = pocket.Center + glm::vec3(reach);
+    if (pmax.x < lo.x || pmax.y < lo.y || pmax.z < lo.z || pmin.x > hi.x || pmin.y > hi.y || pmin.z > hi.z) continue;
+    const glm::ivec3 a = glm::max(glm::ivec3(glm::floor((pmin - lo) * inv)), glm::ivec3(0));
+    const glm::ivec3 b = glm::min(glm::ivec3(glm::ceil((pmax - lo) * inv)), glm::ivec3(N - 1));
+    for (int z = a.z; z <= b.z; ++z)
+      for (int y = a.y; y <= b.y; ++y)
+        for (int x = a.x; x <= b.x; ++x) {
+          const glm::vec3 p = m_Layout.SamplePosition(firstSample + glm::ivec3(x, y, z));
+          const float dist = glm::distance(p, pocket.Center);
+          const auto i = static_cast<std::size_t>(ChunkVoxels::Index(x, y, z));
+          out.Densities[i] = std::min(out.Densities[i], QuantizeDensity((dist - pocket.Radius) * inv));
+          if (dist < pocket.Radius + m_Params.MagmaShell) out.Materials[i] = materials::Magma;
+        }
+  }
+}
+
+}  // namespace engine::terrain

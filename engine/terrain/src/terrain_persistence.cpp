@@ -1,0 +1,163 @@
+// VoxelTerrain: persisting, loading and deleting the modifications.
+#include <algorithm>
+#include <system_error>
+
+#include "engine/core/log.h"
+#include "engine/services/files.h"
+#include "engine/services/paths.h"
+#include "engine/terrain/terrain_file.h"
+#include "engine/terrain/voxel_terrain.h"
+
+namespace engine::terrain {
+namespace {
+
+TerrainFileHeader HeaderOf(const TerrainLayout& layout, const TerrainGenerator& generator) {
+  return {layout.ChunkCount, layout.VoxelSize, generator.Fingerprint()};
+}
+
+// The chunk's own samples, x fastest: density differences (modulo 256), then materials XOR.
+bool MakeDiff(const ChunkVoxels& modified, const ChunkVoxels& base, std::uint8_t* diff) {
+  std::uint8_t any = 0;
+  std::size_t o = 0;
+  for (int z = 0; z < ChunkCells; ++z)
+    for (int y = 0; y < ChunkCells; ++y)
+      for (int x = 0; x < ChunkCells; ++x, ++o) {
+        const auto i = static_cast<std::size_t>(ChunkVoxels::Index(x, y, z));
+        const auto d = static_cast<std::uint8_t>(static_cast<std::uint8_t>(modified.Densities[i]) -
+                                                 static_cast<std::uint8_t>(base.Densities[i]));
+        const auto m = static_cast<std::uint8_t>(modified.Materials[i] ^ base.Materials[i]);
+        diff[o] = d;
+        diff[o + ChunkOwnSampleCount] = m;
+        any = static_cast<std::uint8_t>(any | d | m);
+      }
+  return any != 0;
+}
+
+void ApplyDiff(const std::uint8_t* diff, ChunkVoxels& voxels) {
+  std::size_t o = 0;
+  for (int z = 0; z < ChunkCells; ++z)
+    for (int y = 0; y < ChunkCells; ++y)
+      for (int x = 0; x < ChunkCells; ++x, ++o) {
+        const auto i = static_cast<std::size_t>(ChunkVoxels::Index(x, y, z));
+        voxels.Densities[i] = static_cast<std::int8_t>(static_cast<std::uint8_t>(voxels.Densities[i]) + diff[o]);
+        voxels.Materials[i] = static_cast<std::uint8_t>(voxels.Materials[i] ^ diff[o + ChunkOwnSampleCount]);
+      }
+}
+
+}  // namespace
+
+std::filesystem::path VoxelTerrain::PersistPath() const {
+  return std::filesystem::path(Paths::PersistentDataPath()) / "Terrain" / (m_Name + ".bin");
+}
+
+bool VoxelTerrain::Persist() {
+  WaitForWorkers();
+  std::vector<int> modified;
+  for (std::size_t i = 0; i < m_Chunks.size(); ++i)
+    if (m_Chunks[i].Modified) modified.push_back(static_cast<int>(i));
+
+  std::vector<TerrainFileRecord> records(modified.size());
+  std::vector<std::uint8_t> keep(modified.size(), 0);
+  ForEachWorker(static_cast<int>(modified.size()), [&](TerrainScratch& scratch, int k) {
+    const int index = modified[static_cast<std::size_t>(k)];
+    m_Generator->Generate(FirstSample(index), scratch.Base);
+    scratch.Diff.resize(ChunkDiffBytes);
+    std::uint8_t* diff = scratch.Diff.data();
+    if (!MakeDiff(*m_Chunks[static_cast<std::size_t>(index)].Voxels, scratch.Base, diff)) return;
+    records[static_cast<std::size_t>(k)] = {static_cast<std::uint32_t>(index), CompressChunkDiff(diff)};
+    keep[static_cast<std::size_t>(k)] = 1;
+  });
+  std::vector<TerrainFileRecord> kept;
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    if (!keep[k]) continue;
+    if (records[k].Compressed.empty()) {
+      Log::Line("Terrain: cannot compress chunk ", records[k].Chunk, " of ", m_Name);
+      return false;
+    }
+    kept.push_back(std::move(records[k]));
+  }
+
+  const std::filesystem::path path = PersistPath();
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  if (ec) {
+    Log::Line("Terrain: cannot create ", path.parent_path().string(), ": ", ec.message());
+    return false;
+  }
+  return WriteFileAtomic(path, EncodeTerrainFile(HeaderOf(m_Layout, *m_Generator), kept));
+}
+
+bool VoxelTerrain::ReadPersisted(std::vector<int>& touched) {
+  touched = DropModifications();
+  const std::filesystem::path path = PersistPath();
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return false;
+
+  const TerrainFileHeader header = HeaderOf(m_Layout, *m_Generator);
+  const std::size_t limit = MaxTerrainFileBytes(header);
+  std::optional<std::string> bytes = ReadFile(path, limit);
+  if (!bytes) {
+    Log::Line("Terrain: refused ", path.string(), ": unreadable or larger than ", limit, " bytes");
+    return false;
+  }
+  std::vector<DecodedChunk> chunks;
+  std::string error;
+  if (!DecodeTerrainFile(*bytes, header, chunks, error)) {
+    Log::Line("Terrain: refused ", path.string(), ": ", error);
+    return false;
+  }
+  // Bedrock is never modified, so a file that says otherwise was not written by us.
+  for (const DecodedChunk& c : chunks) {
+    const glm::ivec3 first = FirstSample(static_cast<int>(c.Chunk));
+    std::size_t o = 0;
+    for (int z = 0; z < ChunkCells; ++z)
+      for (int y = 0; y < ChunkCells; ++y)
+        for (int x = 0; x < ChunkCells; ++x, ++o)
+          if ((c.Diff[o] | c.Diff[o + ChunkOwnSampleCount]) && m_Generator->IsImmutable(first + glm::ivec3(x, y, z))) {
+            Log::Line("Terrain: refused ", path.string(), ": chunk ", c.Chunk, " changes bedrock");
+            return false;
+          }
+  }
+
+  ForEachWorker(static_cast<int>(chunks.size()), [&](TerrainScratch&, int k) {
+    const DecodedChunk& d = chunks[static_cast<std::size_t>(k)];
+    Chunk& c = m_Chunks[d.Chunk];
+    c.Voxels = std::make_unique_for_overwrite<ChunkVoxels>();
+    m_Generator->Generate(FirstSample(static_cast<int>(d.Chunk)), *c.Voxels);
+    ApplyDiff(d.Diff.data(), *c.Voxels);
+    c.Modified = true;
+  });
+  std::vector<int> owners;
+  for (const DecodedChunk& d : chunks) owners.push_back(static_cast<int>(d.Chunk));
+  const std::vector<int> shared = ShareBorders(owners);
+  touched.insert(touched.end(), shared.begin(), shared.end());
+  std::sort(touched.begin(), touched.end());
+  touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+  return true;
+}
+
+bool VoxelTerrain::LoadPersisted() {
+  WaitForWorkers();
+  std::vector<int> touched;
+  const bool ok = ReadPersisted(touched);
+  if (!m_Initialized) {
+    touched.resize(m_Chunks.size());
+    for (std::size_t i = 0; i < touched.size(); ++i) touched[i] = static_cast<int>(i);
+    m_Initialized = true;
+  }
+  Remesh(touched);
+  return ok;
+}
+
+void VoxelTerrain::DeletePersisted() {
+  const std::filesystem::path path = PersistPath();
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  if (ec) Log::Line("Terrain: cannot delete ", path.string(), ": ", ec.message());
+  // Temporaries a crash left behind while writing.
+  const std::string prefix = path.filename().string() + ".tmp";
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), ec))
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) std::filesystem::remove(entry.path(), ec);
+}
+
+}  // namespace engine::terrain

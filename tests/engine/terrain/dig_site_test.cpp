@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/terrain/dig_site_generator.h"
+#include "terrain_fixtures.h"
+
+namespace {
+
+namespace terrain = engine::terrain;
+using terrain::DigSiteGenerator;
+namespace materials = terrain::materials;
+
+struct DigSite : ::testing::Test {
+  std::shared_ptr<DigSiteGenerator> Site = std::make_shared<DigSiteGenerator>(terrain::DigSiteParams{1234});
+  std::unique_ptr<terrain::VoxelTerrain> Terrain = testsupport::MakeTerrain(Site, "DigSite");
+
+  glm::ivec3 SampleAt(glm::vec3 p) const {
+    return glm::ivec3(glm::round((p - Site->Layout().Origin) / Site->Layout().VoxelSize));
+  }
+  std::int8_t Density(glm::vec3 p) { return Terrain->DensityAt(SampleAt(p)); }
+  std::uint8_t Material(glm::vec3 p) { return Terrain->MaterialAt(SampleAt(p)); }
+};
+
+// Recorded from this generator: a change to the generation (noise, layers, pockets, walls)
+// changes every dug terrain's base, so persisted files would no longer apply. Bump the
+// generator's fingerprint tag together with this number.
+TEST_F(DigSite, KnownGoodHashForSeed1234) { EXPECT_EQ(Terrain->VoxelHash(), 0x526b5da3ad4eaa81ull); }
+
+TEST_F(DigSite, TheSameSeedGivesTheSameSiteAndAnotherSeedAnother) {
+  auto again = testsupport::MakeTerrain(std::make_shared<DigSiteGenerator>(terrain::DigSiteParams{1234}));
+  auto other = testsupport::MakeTerrain(std::make_shared<DigSiteGenerator>(terrain::DigSiteParams{99}));
+  EXPECT_EQ(again->VoxelHash(), Terrain->VoxelHash());
+  EXPECT_NE(other->VoxelHash(), Terrain->VoxelHash());
+  EXPECT_NE(DigSiteGenerator(terrain::DigSiteParams{99}).Fingerprint(), Site->Fingerprint());
+}
+
+TEST_F(DigSite, SizeAndDepthHoldTheOreBands) {
+  const terrain::TerrainLayout& l = Site->Layout();
+  EXPECT_LE(l.VoxelSize, 0.5f);
+  // 64 x 64 across inside the walls at least, and deeper than the deepest ores (150 below 0).
+  EXPECT_GE(2.0f * Site->Params().WallInner, 64.0f);
+  EXPECT_LE(l.WorldMin().x, -32.0f);
+  EXPECT_GE(l.WorldMax().x, 32.0f);
+  EXPECT_LE(Site->Params().FloorY, -160.0f);
+  EXPECT_GE(l.WorldMin().y, -200.0f);
+}
+
+TEST_F(DigSite, GentleHillsAroundZero) {
+  float lo = 1e9f, hi = -1e9f;
+  for (float x = -34.0f; x <= 34.0f; x += 2.0f)
+    for (float z = -34.0f; z <= 34.0f; z += 2.0f) {
+      const float h = Site->SurfaceHeight(x, z);
+      lo = std::min(lo, h), hi = std::max(hi, h);
+      // The generated samples agree with the height: matter a unit below, air a unit above.
+      if (static_cast<int>(x) % 8 == 0 && static_cast<int>(z) % 8 == 0) {
+        EXPECT_GT(Density({x, h - 1.0f, z}), 0);
+        EXPECT_LE(Density({x, h + 1.0f, z}), 0);
+        EXPECT_EQ(Material({x, h - 0.25f, z}), materials::Grass);
+      }
+    }
+  EXPECT_GT(lo, -6.0f);
+  EXPECT_LT(hi, 6.0f);
+  EXPECT_GT(hi - lo, 1.0f);  // hills, not a plane
+}
+
+TEST_F(DigSite, RockLiesInLayersByDepth) {
+  // Away from the layer boundaries (-8, -25, -60, -100, each waved by up to 1.5 units).
+  const struct {
+    float Y;
+    std::uint8_t Material;
+  } layers[] = {{-4.5f, materials::Dirt}, {-16.0f, materials::Clay}, {-40.0f, materials::Stone},
+                {-80.0f, materials::DarkStone}, {-130.0f, materials::DeepRock}, {-164.0f, materials::Bedrock}};
+  for (const auto& layer : layers) {
+    int right = 0, total = 0;
+    for (float x = -30.0f; x <= 30.0f; x += 6.0f, ++total) {
+      const glm::vec3 p(x, layer.Y, 3.0f);
+      bool nearPocket = false;
+      for (const terrain::MagmaPocket& m : Site->MagmaPockets())
+        nearPocket |= glm::distance(p, m.Center) < m.Radius + 3.0f;
+      if (nearPocket) {
+        ++right;
+        continue;
+      }
+      EXPECT_GT(Density(p), 0);
+      right += Material(p) == layer.Material;
+    }
+    EXPECT_EQ(right, total) << "at y = " << layer.Y;
+  }
+}
+
+TEST_F(DigSite, BedrockFloorAndWallsCannotBeDug) {
+  const glm::vec3 bedrock[] = {{0.0f, -161.0f, 0.0f}, {37.0f, -20.0f, 0.0f}, {0.0f, 5.0f, -38.0f}, {39.5f, 11.0f, 39.5f}};
+  for (const glm::vec3& p : bedrock) {
+    EXPECT_TRUE(Site->IsImmutable(SampleAt(p))) << p.x << " " << p.y << " " << p.z;
+    EXPECT_GT(Density(p), 0);
+    EXPECT_EQ(Material(p), materials::Bedrock);
+  }
+  const glm::vec3 free[] = {{0.0f, -159.0f, 0.0f}, {35.5f, -20.0f, 0.0f}, {0.0f, 13.0f, 38.0f}};
+  for (const glm::vec3& p : free) EXPECT_FALSE(Site->IsImmutable(SampleAt(p))) << p.x << " " << p.y << " " << p.z;
+
+  terrain::TerrainRuntime runtime;
+  runtime.AddTerrain(*Terrain);
+  const std::int8_t wall = Density({37.0f, -20.0f, 0.0f});
+  const std::int8_t floor = Density({0.0f, -160.5f, 0.0f});
+  ASSERT_TRUE(runtime.ModifyBuffered(testsupport::TerrainRig::Dig({36.5f, -20.0f, 0.0f}, 4.0f)));
+  ASSERT_TRUE(runtime.ModifyBuffered(testsupport::TerrainRig::Dig({0.0f, -160.0f, 0.0f}, 4.0f)));
+  runtime.Flush();
+  EXPECT_EQ(Density({37.0f, -20.0f, 0.0f}), wall);
+  EXPECT_EQ(Density({0.0f, -160.5f, 0.0f}), floor);
+  EXPECT_LE(Density({35.0f, -20.0f, 0.0f}), 0);  // the rock before the wall is gone
+  EXPECT_LE(Density({0.0f, -158.5f, 0.0f}), 0);
+}
+
+TEST_F(DigSite, MagmaPocketsLieDeepInsideTheOreArea) {
+  const auto& pockets = Site->MagmaPockets();
+  EXPECT_GE(pockets.size(), 4u);
+  for (const terrain::MagmaPocket& m : pockets) {
+    EXPECT_LE(std::fabs(m.Center.x), 26.0f);
+    EXPECT_LE(std::fabs(m.Center.z), 26.0f);
+    EXPECT_LT(m.Center.y, -100.0f);
+    EXPECT_GT(m.Center.y - m.Radius, Site->Params().FloorY);
+    EXPECT_GT(m.Radius, 1.0f);
+    // An open cavern lined with magma.
+    EXPECT_LE(Density(m.Center), 0);
+    EXPECT_LE(Density(m.Center + glm::vec3(0.0f, m.Radius - 0.75f, 0.0f)), 0);
+    EXPECT_GT(Density(m.Center + glm::vec3(m.Radius + 0.75f, 0.0f, 0.0f)), 0);
+    EXPECT_EQ(Material(m.Center + glm::vec3(m.Radius + 0.75f, 0.0f, 0.0f)), materials::Magma);
+    EXPECT_NE(Material(m.Center + glm::vec3(m.Radius + 3.0f, 0.0f, 0.0f)), materials::Magma);
+  }
+  for (std::size_t i = 0; i < pockets.size(); ++i)
+    for (std::size_t j = i + 1; j < pockets.size(); ++j)
+      EXPECT_GT(glm::distance(pockets[i].Center, pockets[j].Center), pockets[i].Radius + pockets[j].Radius);
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "terrain_fixtures.h"
+
+namespace {
+
+namespace terrain = engine::terrain;
+using terrain::ActionType;
+using terrain::BrushType;
+using testsupport::FlatGround;
+using testsupport::TerrainRig;
+
+// Ground just above the chunk boundary y = 16, so a dig at (16, 16, 16) reaches all 8 chunks.
+std::shared_ptr<FlatGround> Ground(float y = 16.1f) {
+  return std::make_shared<FlatGround>(FlatGround::Params{{2, 2, 2}, 0.5f, y, -1.0f});
+}
+
+TEST(TerrainRuntime, AFullQueueRefusesAndTheRequestIsLost) {
+  TerrainRig rig(Ground(), {2, 3});
+  const std::uint64_t before = rig.Terrain->VoxelHash();
+  int done = 0;
+  for (int i = 0; i < 3; ++i) {
+    auto r = TerrainRig::Dig({4.0f + 8.0f * static_cast<float>(i), 16.1f, 4.0f}, 1.0f);
+    r.Callback = [&done] { ++done; };
+    EXPECT_TRUE(rig.Runtime.ModifyBuffered(std::move(r)));
+  }
+  // Finished or not, the three fill the queue until they are swapped in.
+  rig.Runtime.WaitIdle();
+  bool lostRan = false;
+  auto lost = TerrainRig::Dig({4.0f, 16.1f, 28.0f}, 1.0f);
+  lost.Callback = [&lostRan] { lostRan = true; };
+  EXPECT_FALSE(rig.Runtime.ModifyBuffered(std::move(lost)));
+  EXPECT_EQ(rig.Runtime.QueuedCount(), 3);
+
+  rig.Frame();
+  EXPECT_EQ(done, 3);
+  EXPECT_FALSE(lostRan);
+  EXPECT_TRUE(rig.MatterAt({4.0f, 15.5f, 28.0f}));  // the lost dig never happened
+  EXPECT_FALSE(rig.MatterAt({4.0f, 15.5f, 4.0f}));
+  EXPECT_NE(rig.Terrain->VoxelHash(), before);
+  EXPECT_EQ(rig.Runtime.QueuedCount(), 0);
+  EXPECT_TRUE(rig.Runtime.ModifyBuffered(TerrainRig::Dig({4.0f, 16.1f, 28.0f}, 1.0f)));
+}
+
+TEST(TerrainRuntime, AllChunksOfARequestAreSwappedInInOneFrame) {
+  TerrainRig rig(Ground());
+  auto& t = *rig.Terrain;
+  std::vector<std::uint64_t> versions;
+  for (int i = 0; i < 8; ++i) versions.push_back(t.MeshVersion({i & 1, (i >> 1) & 1, i >> 2}));
+  const auto rayBefore = t.Raycast({16.0f, 30.0f, 16.0f}, {0.0f, -1.0f, 0.0f});
+  ASSERT_TRUE(rayBefore);
+
+  std::thread::id callbackThread;
+  int calls = 0;
+  auto r = TerrainRig::Dig({16.0f, 16.1f, 16.0f}, 2.0f);
+  r.Callback = [&] {
+    callbackThread = std::this_thread::get_id();
+    ++calls;
+  };
+  ASSERT_TRUE(rig.Runtime.ModifyBuffered(std::move(r)));
+
+  // Carved and meshed, but nothing shows before the frame's swap: not the meshes, not the
+  // collision, not the callback.
+  rig.Runtime.WaitIdle();
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(t.MeshVersion({i & 1, (i >> 1) & 1, i >> 2}), versions[static_cast<std::size_t>(i)]);
+  EXPECT_NEAR(t.Raycast({16.0f, 30.0f, 16.0f}, {0.0f, -1.0f, 0.0f})->Point.y, rayBefore->Point.y, 1e-5f);
+  EXPECT_EQ(calls, 0);
+
+  std::vector<terrain::ChunkCoord> changed;
+  const int sub = t.MeshesChanged.Subscribe([&](const std::vector<terrain::ChunkCoord>& c) { changed = c; });
+  rig.Frame();
+  t.MeshesChanged.Unsubscribe(sub);
+  const std::uint64_t generation = t.MeshGeneration();
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(t.MeshVersion({i & 1, (i >> 1) & 1, i >> 2}), generation);
+  EXPECT_EQ(changed.size(), 8u);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(callbackThread, std::this_thread::get_id());
+  EXPECT_NEAR(t.Raycast({16.0f, 30.0f, 16.0f}, {0.0f, -1.0f, 0.0f})->Point.y, 16.1f - 2.0f, 0.1f);
+  std::vector<terrain::ChunkCoord> since;
+  t.ChangedChunks(generation - 1, since);
+  EXPECT_EQ(since.size(), 8u);
+}
+
+TEST(TerrainRuntime, RequestsOnOneChunkApplyInTheOrderTheyWereMade) {
+  TerrainRig rig(Ground(), {4, 64});
+  const glm::vec3 p(10.0f, 16.1f, 10.0f);
+  // Many requests queued at once, alternating dig and add; the last one decides.
+  for (int i = 0; i < 21; ++i)
+    ASSERT_TRUE(rig.Runtime.ModifyBuffered(
+        TerrainRig::Request(BrushType::Sphere, i % 2 ? ActionType::Add : ActionType::Dig, p, glm::vec3(1.5f))));
+  rig.Runtime.Flush();
+  EXPECT_FALSE(rig.MatterAt(p - glm::vec3(0.0f, 0.5f, 0.0f)));
+  for (int i = 0; i < 20; ++i)
+    ASSERT_TRUE(rig.Runtime.ModifyBuffered(
+        TerrainRig::Request(BrushType::Sphere, i % 2 ? ActionType::Add : ActionType::Dig, p, glm::vec3(1.5f))));
+  rig.Runtime.Flush();
+  EXPECT_TRUE(rig.MatterAt(p + glm::vec3(0.0f, 0.5f, 0.0f)));
+}
+
+// However the workers interleave, the same requests give the same terrain and meshes.
+TEST(TerrainRuntime, ResultsDoNotDependOnHowManyWorkersCarve) {
+  std::uint64_t voxels[2], meshes[2];
+  for (int run = 0; run < 2; ++run) {
+    TerrainRig rig(Ground(), {run == 0 ? 1 : 4, 256});
+    engine::Random rng(11);
+    for (int i = 0; i < 120; ++i) {
+      auto r = TerrainRig::Request(rng.Range(0, 2) ? BrushType::Sphere : BrushType::RoundedCube,
+                                   rng.Range(0, 4) ? ActionType::Dig : ActionType::Add,
+                                   {rng.Range(0.0f, 32.0f), rng.Range(12.0f, 18.0f), rng.Range(0.0f, 32.0f)},
+                                   glm::vec3(rng.Range(0.6f, 3.0f)));
+      ASSERT_TRUE(rig.Runtime.ModifyBuffered(std::move(r)));
+      if (i % 10 == 0) rig.Frame();
+    }
+    rig.Runtime.Flush();
+    voxels[run] = rig.Terrain->VoxelHash();
+    meshes[run] = rig.Terrain->MeshHash();
+  }
+  EXPECT_EQ(voxels[0], voxels[1]);
+  EXPECT_EQ(meshes[0], meshes[1]);
+}
+
+TEST(TerrainRuntime, ARequestThatReachesNoTerrainStillCompletes) {
+  TerrainRig rig(Ground());
+  const std::uint64_t before = rig.Terrain->VoxelHash();
+  bool done = false;
+  auto r = TerrainRig::Dig({500.0f, 0.0f, 0.0f}, 2.0f);
+  r.Callback = [&done] { done = true; };
+  ASSERT_TRUE(rig.Runtime.ModifyBuffered(std::move(r)));
+  rig.Frame();
+  EXPECT_TRUE(done);
+  EXPECT_EQ(rig.Terrain->VoxelHash(), before);
+}
+
+TEST(TerrainRuntime, DestroyingTheRuntimeWithQueuedRequestsDropsThem) {
+  auto ground = Ground();
+  bool ran = false;
+  {
+    TerrainRig rig(ground, {1, 64});
+    for (int i = 0; i < 30; ++i) {
+      auto r = TerrainRig::Dig({16.0f, 16.1f, 16.0f}, 3.0f);
+      r.Callback = [&ran] { ran = true; };
+      rig.Runtime.ModifyBuffered(std::move(r));
+    }
+  }
+  EXPECT_FALSE(ran);
+}
+
+}  // namespace
