@@ -1,3 +1,10 @@
+// The clips must come out bit for bit the same with every compiler: no fused multiply-adds,
+// which some compilers form (or fold at compile time) by default. This comes before the includes
+// so that it covers the synthesis steps inlined from synth.h too.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#endif
+
 #include "sound_recipes.h"
 
 #include <algorithm>
@@ -61,41 +68,44 @@ constexpr std::size_t Block = 64;
 // A tone with a linear attack and an exponential decay, cut (with a short fade) after maxLength.
 // The envelope is worked out at every block's edges and interpolated in between.
 void AddTone(Samples& s, float start, float hz, float amp, float attack, float tau, Shape shape = Shape::Sine,
-             float maxLength = 1e9f) {
-  const std::size_t first = Frames(start);
-  const std::size_t end = std::min(DecayEnd(s, first, tau + attack), first + Frames(maxLength));
+             float maxLength = 1e9f, int rate = Rate) {
+  const std::size_t first = engine::synth::Frames(start, rate);
+  const std::size_t end = std::min({s.size(), first + engine::synth::Frames(7.0f * (tau + attack), rate),
+                                    first + engine::synth::Frames(maxLength, rate)});
   if (end <= first) return;
-  const float length = Seconds(end - first);
+  const float length = static_cast<float>(end - first) / static_cast<float>(rate);
   const float fade = std::min(0.02f, length);
   auto envelope = [&](float t) {
     float e = t < attack ? t / attack : std::exp(-(t - attack) / tau);
     if (t > length - fade) e *= std::max(0.0f, (length - t) / fade);
     return amp * e;
   };
-  Oscillator osc(shape, hz, Rate);
+  Oscillator osc(shape, hz, rate);
   std::array<float, Block> wave{};
   float level = envelope(0.0f);
   for (std::size_t at = first; at < end; at += Block) {
     const std::size_t n = std::min(Block, end - at);
     osc.Fill(wave.data(), n);
-    const float next = envelope(Seconds(at + n - first));
+    const float next = envelope(static_cast<float>(at + n - first) / static_cast<float>(rate));
     const float slope = (next - level) / static_cast<float>(n);
     for (std::size_t j = 0; j < n; ++j) s[at + j] += wave[j] * (level + slope * static_cast<float>(j));
     level = next;
   }
 }
 
-// A tone shaped by an ADSR envelope (read every block and interpolated in between).
-void AddHeldTone(Samples& s, float start, float hz, float amp, const Adsr& env, Shape shape = Shape::Sine) {
-  const std::size_t first = Frames(start);
-  const std::size_t end = std::min(s.size(), first + Frames(env.Length()));
-  Oscillator osc(shape, hz, Rate);
+// A tone shaped by an ADSR envelope (read every block and interpolated in between), into a
+// buffer at `rate`.
+void AddHeldTone(Samples& s, float start, float hz, float amp, const Adsr& env, Shape shape = Shape::Sine,
+                 int rate = Rate) {
+  const std::size_t first = engine::synth::Frames(start, rate);
+  const std::size_t end = std::min(s.size(), first + engine::synth::Frames(env.Length(), rate));
+  Oscillator osc(shape, hz, rate);
   std::array<float, Block> wave{};
   float level = env.At(0.0f);
   for (std::size_t at = first; at < end; at += Block) {
     const std::size_t n = std::min(Block, end - at);
     osc.Fill(wave.data(), n);
-    const float next = env.At(Seconds(at + n - first));
+    const float next = env.At(static_cast<float>(at + n - first) / static_cast<float>(rate));
     const float slope = (next - level) / static_cast<float>(n);
     for (std::size_t j = 0; j < n; ++j) s[at + j] += wave[j] * amp * (level + slope * static_cast<float>(j));
     level = next;
@@ -134,8 +144,12 @@ void AddGrains(Samples& s, int count, float from, float to, float amp, float tau
     const float r = pick.Next01();
     const float at = from + (to - from) * r * r;  // denser at the start
     const float fade = 1.0f - 0.7f * (at - from) / std::max(1e-3f, to - from);
-    AddNoiseBurst(s, at, amp * fade * pick.Range(0.5f, 1.0f), tau * pick.Range(0.6f, 1.4f),
-                  pick.Range(lowHz, highHz), 1.5f, pick.NextU32());
+    // Drawn one statement at a time: the order of a call's arguments is the compiler's choice.
+    const float level = pick.Range(0.5f, 1.0f);
+    const float length = pick.Range(0.6f, 1.4f);
+    const float centre = pick.Range(lowHz, highHz);
+    const std::uint32_t grainSeed = pick.NextU32();
+    AddNoiseBurst(s, at, amp * fade * level, tau * length, centre, 1.5f, grainSeed);
   }
 }
 
@@ -192,7 +206,10 @@ Samples Sell() {
   AddBell(s, 0.02f, NoteHz(84.0f), 0.5f, 0.35f);
   AddBell(s, 0.1f, NoteHz(88.0f), 0.55f, 0.45f);
   Noise pick(seed + 1);
-  for (int i = 0; i < 6; ++i) AddTone(s, pick.Range(0.04f, 0.26f), pick.Range(3000.0f, 6000.0f), 0.12f, 0.001f, 0.03f);
+  for (int i = 0; i < 6; ++i) {
+    const float at = pick.Range(0.04f, 0.26f);
+    AddTone(s, at, pick.Range(3000.0f, 6000.0f), 0.12f, 0.001f, 0.03f);
+  }
   return Finish(std::move(s));
 }
 
@@ -215,7 +232,10 @@ Samples FindOre() {
   for (std::size_t i = 0; i < Notes.size(); ++i) AddBell(s, 0.08f * static_cast<float>(i), NoteHz(Notes[i]), 0.4f, 0.5f);
   AddNoiseBurst(s, 0.0f, 0.06f, 0.35f, 6000.0f, 0.0f, seed, 0.1f);
   Noise pick(seed + 1);
-  for (int i = 0; i < 10; ++i) AddTone(s, pick.Range(0.1f, 0.8f), pick.Range(4000.0f, 8000.0f), 0.06f, 0.001f, 0.04f);
+  for (int i = 0; i < 10; ++i) {
+    const float at = pick.Range(0.1f, 0.8f);
+    AddTone(s, at, pick.Range(4000.0f, 8000.0f), 0.06f, 0.001f, 0.04f);
+  }
   return Finish(std::move(s));
 }
 
@@ -235,7 +255,10 @@ Samples DestroyLamp() {
   Noise pick(seed + 1);
   for (int i = 0; i < 12; ++i) {
     const float r = pick.Next01();
-    AddTone(s, 0.35f * r * r, pick.Range(2500.0f, 7000.0f), pick.Range(0.1f, 0.3f), 0.0005f, pick.Range(0.02f, 0.06f));
+    const float hz = pick.Range(2500.0f, 7000.0f);
+    const float level = pick.Range(0.1f, 0.3f);
+    const float tau = pick.Range(0.02f, 0.06f);
+    AddTone(s, 0.35f * r * r, hz, level, 0.0005f, tau);
   }
   return Finish(std::move(s));
 }
@@ -371,7 +394,10 @@ Samples DynamiteFuse() {
   Noise noise(seed);
   OnePole hiss = OnePole::HighPass(3500.0f, Rate);
   OnePole flicker = OnePole::LowPass(30.0f, Rate);
-  for (float& x : s) x = hiss.Process(noise.Next()) * 0.25f * (0.6f + 4.0f * std::fabs(flicker.Process(noise.Next())));
+  for (float& x : s) {
+    const float grit = hiss.Process(noise.Next());
+    x = grit * 0.25f * (0.6f + 4.0f * std::fabs(flicker.Process(noise.Next())));
+  }
   AddGrains(s, 36, 0.0f, loop + 0.05f, 0.9f, 0.0015f, 1500.0f, 5000.0f, seed + 1);
   engine::synth::CrossfadeLoop(s, Frames(loop));
   engine::synth::Normalize(s, 0.6f);
@@ -423,15 +449,25 @@ Samples MusicCalm() {
   const std::size_t loopFrames = Frames(Loop);
   Samples left = Silence(Loop + Tail);
   Samples right = Silence(Loop + Tail);
-  Samples mono = Silence(Loop + Tail);  // first the plucks (for their echoes), then the bass
+  Samples mono = Silence(Loop + Tail);  // the plucks, dry (their echoes are made from it)
   Noise pick(Seed("MusicCalm"));
 
   // The pad: each chord note as two voices a few cents apart, one to each side, for a slow
-  // shimmer. The right side is made on a thread of its own (the pad is most of the work).
+  // shimmer. Its notes lie under 500 Hz, so it is made at a quarter of the rate and brought up
+  // by interpolation (the images of that sit near 11 kHz, some 55 dB down). The right side is
+  // made on a thread of its own: the pad is most of the work.
   const Adsr pad{1.2f, 1.0f, 0.7f, 2.0f, 2.0f * Bar};
   auto padSide = [&Chords, &pad](Samples& side, float detune) {
+    constexpr int Factor = 4;
+    Samples low(side.size() / Factor + 2, 0.0f);
     for (std::size_t c = 0; c < Chords.size(); ++c)
-      for (float note : Chords[c]) AddHeldTone(side, static_cast<float>(c) * 2.0f * Bar, NoteHz(note) * detune, 0.06f, pad);
+      for (float note : Chords[c])
+        AddHeldTone(low, static_cast<float>(c) * 2.0f * Bar, NoteHz(note) * detune, 0.06f, pad, Shape::Sine, Rate / Factor);
+    for (std::size_t i = 0; i < side.size(); ++i) {
+      const std::size_t k = i / Factor;
+      const float frac = static_cast<float>(i % Factor) * (1.0f / Factor);
+      side[i] += low[k] + (low[k + 1] - low[k]) * frac;
+    }
   };
   std::thread rightPad(padSide, std::ref(right), 1.0015f);
   padSide(left, 0.9985f);
@@ -478,19 +514,23 @@ Samples MusicCalm() {
     if (++ago == delayLeft) ago = 0;
   }
 
-  std::fill(mono.begin(), mono.end(), 0.0f);
+  // The bass, in the middle; like the pad it is low enough to make at a quarter of the rate.
+  constexpr int Factor = 4;
+  Samples bass(left.size() / Factor + 2, 0.0f);
   for (std::size_t c = 0; c < Chords.size(); ++c) {
     for (int b = 0; b < 2; ++b) {
       const float barStart = static_cast<float>(2 * c + static_cast<std::size_t>(b)) * Bar;
       const float bassHz = NoteHz(BassRoots[c]) * 0.5f;
-      AddTone(mono, barStart, bassHz, 0.2f, 0.02f, 1.2f, Shape::Sine, Bar);
-      AddTone(mono, barStart, bassHz * 2.0f, 0.04f, 0.02f, 0.6f, Shape::Sine, Bar);
-      AddTone(mono, barStart + 2.0f * Beat, bassHz, 0.11f, 0.02f, 0.9f, Shape::Sine, 2.0f * Beat);
+      AddTone(bass, barStart, bassHz, 0.2f, 0.02f, 1.2f, Shape::Sine, Bar, Rate / Factor);
+      AddTone(bass, barStart, bassHz * 2.0f, 0.04f, 0.02f, 0.6f, Shape::Sine, Bar, Rate / Factor);
+      AddTone(bass, barStart + 2.0f * Beat, bassHz, 0.11f, 0.02f, 0.9f, Shape::Sine, 2.0f * Beat, Rate / Factor);
     }
   }
   for (std::size_t i = 0; i < left.size(); ++i) {
-    left[i] += mono[i];
-    right[i] += mono[i];
+    const std::size_t k = i / Factor;
+    const float low = bass[k] + (bass[k + 1] - bass[k]) * static_cast<float>(i % Factor) * (1.0f / Factor);
+    left[i] += low;
+    right[i] += low;
   }
 
   engine::synth::WrapTail(left, loopFrames);
