@@ -79,16 +79,13 @@ int RunAudioBench(int argc, char** argv) {
   const double singleMs = Median(single);
   std::printf("audio: %zu clips\n", clips.size());
   std::printf("  synthesis            %7.1f ms (one thread: %.1f ms)\n", synthesisMs, singleMs);
-  std::printf("  mix 10 ms, %d voices %7.1f us (%.2f %% of a core; %d voices active)\n", Voices, mixUs,
-              mixUs / 100.0, voices.ActiveVoices());
+  std::printf("  mix 10 ms, %d voices %7.1f us (%.2f %% of a core; %d voices active)\n", Voices, mixUs, mixUs / 100.0,
+              voices.ActiveVoices());
   if (sink == 12345.0f) std::printf(" ");  // keeps the mixing from being optimised away
   if (json) {
-    nlohmann::json result{{"clips", clips.size()},
-                          {"synthesis_ms", synthesisMs},
-                          {"synthesis_single_thread_ms", singleMs},
-                          {"mix_voices", Voices},
-                          {"mix_us_per_block", mixUs},
-                          {"mix_cpu_percent", mixUs / 100.0}};
+    nlohmann::json result{
+        {"clips", clips.size()}, {"synthesis_ms", synthesisMs}, {"synthesis_single_thread_ms", singleMs},
+        {"mix_voices", Voices},  {"mix_us_per_block", mixUs},   {"mix_cpu_percent", mixUs / 100.0}};
     std::printf("%s\n", result.dump().c_str());
   }
   return 0;

@@ -51,11 +51,20 @@ void VoiceMixer::Apply(const VoiceCommand& command) {
   Voice* voice = Find(command.Voice);
   if (!voice) return;
   switch (command.Type) {
-    case VoiceCommand::Kind::Stop: voice->Stopping = true; break;
-    case VoiceCommand::Kind::SetVolume: voice->Volume = std::clamp(command.Volume, 0.0f, 1.0f); break;
-    case VoiceCommand::Kind::SetLoop: voice->Loop = command.Loop; break;
-    case VoiceCommand::Kind::SetGroup: voice->Group = command.Group; break;
-    case VoiceCommand::Kind::Play: break;
+    case VoiceCommand::Kind::Stop:
+      voice->Stopping = true;
+      break;
+    case VoiceCommand::Kind::SetVolume:
+      voice->Volume = std::clamp(command.Volume, 0.0f, 1.0f);
+      break;
+    case VoiceCommand::Kind::SetLoop:
+      voice->Loop = command.Loop;
+      break;
+    case VoiceCommand::Kind::SetGroup:
+      voice->Group = command.Group;
+      break;
+    case VoiceCommand::Kind::Play:
+      break;
   }
 }
 

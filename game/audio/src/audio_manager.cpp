@@ -61,9 +61,9 @@ void AudioManager::PlaySound(SoundType soundType, bool isLoop) {
 }
 
 void AudioManager::StopSound(SoundType soundType) {
-  auto player = std::find_if(m_ActivePlayers.begin(), m_ActivePlayers.end(), [soundType](const engine::Ref<SoundPlayer>& p) {
-    return p && p->CurrentType() == soundType;
-  });
+  auto player =
+      std::find_if(m_ActivePlayers.begin(), m_ActivePlayers.end(),
+                   [soundType](const engine::Ref<SoundPlayer>& p) { return p && p->CurrentType() == soundType; });
   if (player == m_ActivePlayers.end()) {
     engine::Log::Line("AudioManager: no ", SoundTypeName(soundType), " sound is playing");
     return;

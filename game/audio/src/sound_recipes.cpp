@@ -229,7 +229,8 @@ Samples FindOre() {
   const std::uint32_t seed = Seed("FindOre");
   Samples s = Silence(1.4f);
   constexpr std::array<float, 4> Notes{79.0f, 83.0f, 86.0f, 91.0f};
-  for (std::size_t i = 0; i < Notes.size(); ++i) AddBell(s, 0.08f * static_cast<float>(i), NoteHz(Notes[i]), 0.4f, 0.5f);
+  for (std::size_t i = 0; i < Notes.size(); ++i)
+    AddBell(s, 0.08f * static_cast<float>(i), NoteHz(Notes[i]), 0.4f, 0.5f);
   AddNoiseBurst(s, 0.0f, 0.06f, 0.35f, 6000.0f, 0.0f, seed, 0.1f);
   Noise pick(seed + 1);
   for (int i = 0; i < 10; ++i) {
@@ -462,7 +463,8 @@ Samples MusicCalm() {
     Samples low(side.size() / Factor + 2, 0.0f);
     for (std::size_t c = 0; c < Chords.size(); ++c)
       for (float note : Chords[c])
-        AddHeldTone(low, static_cast<float>(c) * 2.0f * Bar, NoteHz(note) * detune, 0.06f, pad, Shape::Sine, Rate / Factor);
+        AddHeldTone(low, static_cast<float>(c) * 2.0f * Bar, NoteHz(note) * detune, 0.06f, pad, Shape::Sine,
+                    Rate / Factor);
     for (std::size_t i = 0; i < side.size(); ++i) {
       const std::size_t k = i / Factor;
       const float frac = static_cast<float>(i % Factor) * (1.0f / Factor);
@@ -498,9 +500,9 @@ Samples MusicCalm() {
   Samples echoRight(delayRight, 0.0f);
   OnePole dampLeft = OnePole::LowPass(2500.0f, Rate);
   OnePole dampRight = OnePole::LowPass(2500.0f, Rate);
-  std::size_t l = 0;                          // i mod delayLeft
-  std::size_t r = 0;                          // i mod delayRight
-  std::size_t ago = delayLeft - delayRight;   // (i - delayRight) mod delayLeft
+  std::size_t l = 0;                         // i mod delayLeft
+  std::size_t r = 0;                         // i mod delayRight
+  std::size_t ago = delayLeft - delayRight;  // (i - delayRight) mod delayLeft
   for (std::size_t i = 0; i < left.size(); ++i) {
     const float outLeft = dampLeft.Process(dryRing[l] + 0.35f * echoLeft[l]);
     const float outRight = dampRight.Process(dryRing[ago] + 0.35f * echoRight[r]);
@@ -563,7 +565,8 @@ std::vector<Recipe> All() {
   add("BatteryTips1", BatteryTips);
   for (int l = 1; l <= GameSounds::ToolLevels; ++l) add(GameSounds::DigStrikeName(l), [l]() { return DigStrike(l); });
   for (int l = 1; l <= GameSounds::ToolLevels; ++l) add(GameSounds::DigDrillName(l), [l]() { return DigDrill(l); });
-  for (int v = 1; v <= GameSounds::StepVariants; ++v) add(GameSounds::GroundStepName(v), [v]() { return StepGround(v); });
+  for (int v = 1; v <= GameSounds::StepVariants; ++v)
+    add(GameSounds::GroundStepName(v), [v]() { return StepGround(v); });
   for (int v = 1; v <= GameSounds::StepVariants; ++v) add(GameSounds::OtherStepName(v), [v]() { return StepOther(v); });
   add(GameSounds::Jetpack, Jetpack);
   add(GameSounds::DynamiteThrow, DynamiteThrow);

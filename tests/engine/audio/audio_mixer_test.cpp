@@ -20,16 +20,17 @@ TEST(AudioMixerTest, DecibelsToGain) {
     float Gain;
   };
   const std::vector<Case> cases{
-      {0.0f, 1.0f},       // unity
-      {-6.0206f, 0.5f},   // half the amplitude
-      {-20.0f, 0.1f},     //
-      {-80.0f, 1e-4f},    // very quiet, but not silent
-      {-144.0f, 0.0f},    // silence, exactly
-      {-300.0f, 0.0f},    //
-      {6.0206f, 2.0f},    // boost
-      {40.0f, 10.0f},     // capped at +20 dB
+      {0.0f, 1.0f},      // unity
+      {-6.0206f, 0.5f},  // half the amplitude
+      {-20.0f, 0.1f},    //
+      {-80.0f, 1e-4f},   // very quiet, but not silent
+      {-144.0f, 0.0f},   // silence, exactly
+      {-300.0f, 0.0f},   //
+      {6.0206f, 2.0f},   // boost
+      {40.0f, 10.0f},    // capped at +20 dB
   };
-  for (const Case& c : cases) EXPECT_NEAR(AudioMixer::DecibelToLinear(c.Decibels), c.Gain, c.Gain * 1e-4f) << c.Decibels;
+  for (const Case& c : cases)
+    EXPECT_NEAR(AudioMixer::DecibelToLinear(c.Decibels), c.Gain, c.Gain * 1e-4f) << c.Decibels;
   EXPECT_EQ(AudioMixer::DecibelToLinear(std::numeric_limits<float>::quiet_NaN()), 0.0f);
   EXPECT_FLOAT_EQ(AudioMixer::LinearToDecibel(1.0f), 0.0f);
   EXPECT_NEAR(AudioMixer::LinearToDecibel(0.5f), -6.0206f, 1e-3f);

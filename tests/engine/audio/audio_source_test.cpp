@@ -117,7 +117,9 @@ public:
   explicit RecordingBackend(std::vector<VoiceCommand>* log) : m_Log(log) {}
   std::string Name() const override { return "recording"; }
   void Open(const engine::AudioMixer& /*mixer*/) override {}
-  void Submit(std::span<const VoiceCommand> commands) override { m_Log->insert(m_Log->end(), commands.begin(), commands.end()); }
+  void Submit(std::span<const VoiceCommand> commands) override {
+    m_Log->insert(m_Log->end(), commands.begin(), commands.end());
+  }
   void Close() override {}
 
 private:

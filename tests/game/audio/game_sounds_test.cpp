@@ -67,9 +67,10 @@ TEST_F(GameSoundsTest, ClipLengthsFitWhereTheyPlay) {
     cases.push_back({GameSounds::OtherStepName(v), 0.1f, 0.35f, 1});
   }
   for (int t = 0; t < game::SoundTypeCount; ++t)
-    for (const std::string& name : GameSounds::EventClipNames(static_cast<SoundType>(t))) cases.push_back({name, 0.2f, 1.5f, 1});
+    for (const std::string& name : GameSounds::EventClipNames(static_cast<SoundType>(t)))
+      cases.push_back({name, 0.2f, 1.5f, 1});
   cases.push_back({GameSounds::Jetpack, 2.0f, 2.0f, 1});
-  cases.push_back({GameSounds::DynamiteThrow, 0.2f, 1.0f, 1});   // the fuse follows it, well within the 5 s fuse
+  cases.push_back({GameSounds::DynamiteThrow, 0.2f, 1.0f, 1});  // the fuse follows it, well within the 5 s fuse
   cases.push_back({GameSounds::DynamiteFuse, 1.5f, 1.5f, 1});
   cases.push_back({GameSounds::DynamiteExplode, 1.0f, 1.95f, 1});  // the charge goes 1.95 s after it starts
   cases.push_back({GameSounds::MusicCalm, 25.6f, 25.6f, 2});

@@ -32,8 +32,8 @@ public:
   // 20 log10(gain); MinDecibels for a gain of 0 or less.
   static float LinearToDecibel(float gain);
 
-  static const char* GroupName(MixerGroup group);            // "Master", "BGM", "SFX"
-  static const char* ParameterName(MixerGroup group);        // "MasterVolume", ...
+  static const char* GroupName(MixerGroup group);      // "Master", "BGM", "SFX"
+  static const char* ParameterName(MixerGroup group);  // "MasterVolume", ...
   static std::optional<MixerGroup> FindGroup(std::string_view name);
   static std::optional<MixerGroup> FindParameter(std::string_view name);
   // The group a group is routed into; none for Master.

@@ -33,10 +33,10 @@ public:
 private:
   const AudioMixer& m_Mixer;
   mutable std::mutex m_Mutex;
-  std::vector<VoiceCommand> m_Pending;    // guarded by m_Mutex
-  std::uint64_t m_RenderedFrames = 0;      // guarded by m_Mutex
-  std::vector<VoiceCommand> m_Applying;   // rendering thread only
-  VoiceMixer m_Voices;                     // rendering thread only
+  std::vector<VoiceCommand> m_Pending;   // guarded by m_Mutex
+  std::uint64_t m_RenderedFrames = 0;    // guarded by m_Mutex
+  std::vector<VoiceCommand> m_Applying;  // rendering thread only
+  VoiceMixer m_Voices;                   // rendering thread only
 };
 
 }  // namespace engine

@@ -77,9 +77,12 @@ public:
     m_Phase += m_Increment;  // wraps at one turn
     const float t = static_cast<float>(static_cast<std::int32_t>(phase >> 8)) * (1.0f / 16777216.0f);  // exact, < 1
     switch (m_Shape) {
-      case Shape::Sine: return SinePhase(phase);
-      case Shape::Triangle: return t < 0.5f ? 4.0f * t - 1.0f : 3.0f - 4.0f * t;
-      case Shape::Saw: return 2.0f * t - 1.0f - Blep(t);
+      case Shape::Sine:
+        return SinePhase(phase);
+      case Shape::Triangle:
+        return t < 0.5f ? 4.0f * t - 1.0f : 3.0f - 4.0f * t;
+      case Shape::Saw:
+        return 2.0f * t - 1.0f - Blep(t);
       case Shape::Square: {
         float half = t + 0.5f;
         if (half >= 1.0f) half -= 1.0f;

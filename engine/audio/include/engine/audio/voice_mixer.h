@@ -23,9 +23,9 @@ struct VoiceCommand {
   enum class Kind : std::uint8_t { Play, Stop, SetVolume, SetLoop, SetGroup };
   Kind Type = Kind::Play;
   VoiceId Voice = 0;
-  AudioClipRef Clip;  // Play
-  float Volume = 1.0f;  // Play, SetVolume: linear 0..1
-  bool Loop = false;    // Play, SetLoop
+  AudioClipRef Clip;                      // Play
+  float Volume = 1.0f;                    // Play, SetVolume: linear 0..1
+  bool Loop = false;                      // Play, SetLoop
   MixerGroup Group = MixerGroup::Master;  // Play, SetGroup
 };
 
@@ -54,7 +54,7 @@ private:
     double Position = 0.0;  // in clip frames
     double Step = 1.0;      // clip frames per output frame
     float Volume = 1.0f;
-    float Gain = -1.0f;     // the gain reached at the end of the last block; -1 before the first
+    float Gain = -1.0f;  // the gain reached at the end of the last block; -1 before the first
     bool Loop = false;
     bool Stopping = false;
     MixerGroup Group = MixerGroup::Master;

@@ -18,9 +18,8 @@ enum class SoundType : int {
 inline constexpr int SoundTypeCount = 9;
 
 inline const char* SoundTypeName(SoundType type) {
-  static constexpr const char* Names[SoundTypeCount] = {"PickUp",  "InventoryFull", "OreDestroy",
-                                                        "Sell",    "Upgrade",       "FindOre",
-                                                        "PlaceLamp", "DestroyLamp", "BatteryTips"};
+  static constexpr const char* Names[SoundTypeCount] = {
+      "PickUp", "InventoryFull", "OreDestroy", "Sell", "Upgrade", "FindOre", "PlaceLamp", "DestroyLamp", "BatteryTips"};
   const int i = static_cast<int>(type);
   return i >= 0 && i < SoundTypeCount ? Names[i] : "Unknown";
 }
