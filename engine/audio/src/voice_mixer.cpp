@@ -79,7 +79,8 @@ bool VoiceMixer::MixVoice(Voice& voice, float* out, int frames, float targetGain
   float gain = voice.Gain;
   double position = voice.Position;
   const double step = voice.Step;
-  for (int i = 0; i < frames; ++i) {
+  const auto total = static_cast<std::size_t>(frames);
+  for (std::size_t i = 0; i < total; ++i) {
     if (gain != targetGain) {
       gain += (targetGain - gain) * smoothing;
       if (std::fabs(targetGain - gain) < 1e-6f) gain = targetGain;

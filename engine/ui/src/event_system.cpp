@@ -359,8 +359,6 @@ void EventSystem::BuildDrawList(DrawList& out) {
   }
 }
 
-namespace {
-
 GameObject* FindDescendant(GameObject& root, std::string_view name) {
   std::vector<GameObject*> queue{&root};
   for (std::size_t i = 0; i < queue.size(); ++i) {
@@ -373,6 +371,8 @@ GameObject* FindDescendant(GameObject& root, std::string_view name) {
   }
   return nullptr;
 }
+
+namespace {
 
 GameObject* Descend(GameObject& start, std::string_view rest) {
   GameObject* at = &start;

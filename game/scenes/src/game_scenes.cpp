@@ -8,10 +8,8 @@
 #include "game/core/role_manager.h"
 #include "game/player/move_controller.h"
 #include "game/player/tool_controller.h"
-#include "game/ui/action_bar.h"
-#include "game/ui/death_panel.h"
-#include "game/ui/hud_panel.h"
-#include "game/ui/tips_panel.h"
+#include "game/frontend/menu_scene.h"
+#include "game/ui/game_ui.h"
 #include "game/world/ore_item.h"
 #include "game/world/ore_manager.h"
 
@@ -50,10 +48,7 @@ void BuildDigging(engine::Scene& scene, GameAssets& assets, const SceneExtension
   respawn->GetTransform().SetPosition({0.0f, 2.0f, -8.0f});
 
   scene.CreateObject("AudioManager")->AddComponent<AudioManager>();
-  scene.CreateObject("HudPanel")->AddComponent<HudPanel>();
-  scene.CreateObject("TipsPanel")->AddComponent<TipsPanel>();
-  scene.CreateObject("ActionBar")->AddComponent<ActionBar>();
-  scene.CreateObject("DeathPanel")->AddComponent<DeathPanel>();
+  BuildGameUi(scene, {.RespawnPoint = respawn});
 
   for (const auto& extend : extensions.Digging) extend(scene, assets);
 }
@@ -73,6 +68,7 @@ std::shared_ptr<GameAssets> RegisterGameScenes(engine::Engine& engine, SceneExte
         }};
   }
   engine.RegisterScene("Digging", [assets, extensions](engine::Scene& scene) { BuildDigging(scene, *assets, extensions); });
+  RegisterMenuScene(engine);
   return assets;
 }
 

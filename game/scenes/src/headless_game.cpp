@@ -8,6 +8,7 @@
 #include "game/core/game_config.h"
 #include "game/core/game_manager.h"
 #include "game/core/role_manager.h"
+#include "game/ui/game_ui.h"
 #include "game/world/ore_manager.h"
 
 namespace game {
@@ -52,6 +53,7 @@ HeadlessGame::HeadlessGame(HeadlessOptions options) : m_Options(std::move(option
   m_Engine = std::make_unique<engine::Engine>(m_Clock, m_Options.Seed);
   m_Services = std::make_unique<engine::Services>(*m_Engine);
   m_Assets = RegisterGameScenes(*m_Engine, m_Options.Extensions);
+  RegisterUiCommands(m_Console);
 }
 
 HeadlessGame::~HeadlessGame() {

@@ -125,6 +125,8 @@ private:
 // scene (then the persistent one) by that name, each later one a descendant by that name at any
 // depth (the nearest first). Null when there is none.
 GameObject* FindWidgetObject(Engine& engine, std::string_view path);
+// The nearest descendant of root (not root itself) of that name, breadth first; null when none.
+GameObject* FindDescendant(GameObject& root, std::string_view name);
 // The path of an object from its tree's root, "Canvas/Panel/Button".
 std::string WidgetPath(const GameObject& object);
 

@@ -1,24 +1,119 @@
 #pragma once
-// HudPanel: the in-game head-up display. This holds the values the role state pushes to it
-// (battery and hit-point fractions); the bars, depth, perks and target marker build on them.
+// HudPanel: the always-visible overlay of the game scene (scene singleton).
+//   SetHP, SetBattery    bars and truncated percentages (the role state calls them on every change)
+//   SetDepth             the depth text and the store button, shown only below 4 m (the movement
+//                        controller calls it once per frame)
+//   IsAutoDig, IsContinuousDig   the two timed dig modes, 30 s each, bought with a rewarded advert;
+//                        the tool controller reads them every frame
+//   the target marker    points at m_TargetTrans while the battery is at or below 30 %, sliding
+//                        along the screen border when the target is off screen
+// Its buttons open the inventory, settings, store (workbench, remotely) and recharge panels and
+// grant 50 money after a rewarded advert. The first store use of the installation is free
+// (preference "FreeStore").
 
+#include <functional>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/object.h"
 #include "game/core/scene_singleton.h"
+
+namespace engine {
+class GameObject;
+}
+namespace engine::ui {
+class Button;
+class CanvasGroup;
+class Image;
+class RectTransform;
+class Slider;
+class Text;
+}  // namespace engine::ui
 
 namespace game {
 
 class HudPanel : public SceneSingleton<HudPanel> {
 public:
-  // Called by the role state on every battery change; fraction of the capacity, not clamped.
-  void SetBattery(float fraction);
-  // Called by the role state on every hit-point change; fraction of 100.
-  void SetHP(float fraction);
+  static constexpr float MaxContinuousTime = 30.0f;
+  static constexpr float MaxAutoTime = 30.0f;
+  // Half the marker's margin on each side of the canvas: the marker area is the canvas less 105.
+  static constexpr float MarkerMargin = 105.0f;
 
-  float BatteryFraction() const { return m_BatteryFraction; }
+  // A world point in viewport coordinates: x, y from 0 to 1 across the screen (origin
+  // bottom-left), z the depth along the camera's forward axis (negative behind it).
+  using ViewportProjection = std::function<glm::vec3(const glm::vec3& world)>;
+
+  // Set in the scene.
+  engine::Ref<engine::GameObject> m_TargetTrans;
+  ViewportProjection m_Cam;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  // Called by the role state on every hit-point change; fraction of 100, not clamped.
+  void SetHP(float value);
+  // Called by the role state on every battery change; fraction of the capacity, not clamped.
+  void SetBattery(float value);
+  // Called by the movement controller after each frame's movement; whole metres, negative below
+  // the surface.
+  void SetDepth(int depth);
+
+  bool IsAutoDig() const { return m_IsAutoDig; }
+  bool IsContinuousDig() const { return m_IsContinuousDig; }
+
+  // Reward actions of the two dig-mode buttons.
+  void StartContinuousDig();
+  void StartAutoDig();
+
   float HPFraction() const { return m_HPFraction; }
+  float BatteryFraction() const { return m_BatteryFraction; }
+  float ContinuousTime() const { return m_ContinuousTime; }
+  float AutoTime() const { return m_AutoTime; }
+  glm::vec2 MarkerArea() const { return {width, height}; }
+  glm::vec3 LastProjection() const { return pos; }
+  // Places the marker for a projected target (x, y viewport, z depth); the per-frame step uses it.
+  void PlaceMarker(glm::vec3 viewport);
 
 private:
-  float m_BatteryFraction = 1.0f;
+  void Bind();
+  void OpenStore();
+  void UpdateTimer(bool& running, float& time, float maxTime, engine::ui::Image* bar, engine::ui::Text* text);
+  void SetDigButtonsInteractable(bool interactable);
+  void UpdateMarker();
+
+  engine::ui::Slider* m_HPBar = nullptr;
+  engine::ui::Text* m_HPTxt = nullptr;
+  engine::ui::Slider* m_BatteryBar = nullptr;
+  engine::ui::Text* m_BatteryTxt = nullptr;
+  engine::ui::Text* m_DepthTxt = nullptr;
+  engine::ui::Button* m_InventoryBtn = nullptr;
+  engine::ui::Button* m_SettingsBtn = nullptr;
+  engine::ui::Button* m_StoreBtn = nullptr;
+  engine::ui::Button* m_AddMoneyBtn = nullptr;
+  engine::ui::Button* m_RechargeBtn = nullptr;
+  engine::ui::Image* m_FreeIcon = nullptr;
+  engine::ui::Image* m_ADIcon = nullptr;
+  engine::ui::Button* m_ContinuousDigBtn = nullptr;
+  engine::ui::Image* m_ContinuousCountdownBar = nullptr;
+  engine::ui::Text* m_ContinuousCountdownTxt = nullptr;
+  engine::ui::Button* m_AutoDigBtn = nullptr;
+  engine::ui::Image* m_AutoCountdownBar = nullptr;
+  engine::ui::Text* m_AutoCountdownTxt = nullptr;
+  float m_ContinuousTime = 0.0f;
+  float m_AutoTime = 0.0f;
+  bool m_IsAutoDig = false;
+  bool m_IsContinuousDig = false;
+  engine::ui::CanvasGroup* m_CG = nullptr;
+  engine::ui::RectTransform* m_Rect = nullptr;
+  float width = 0.0f;
+  float height = 0.0f;
+  glm::vec3 pos{0.0f};
+  int m_LastHeight = 0;
+
   float m_HPFraction = 1.0f;
+  float m_BatteryFraction = 1.0f;
+  bool m_Bound = false;
 };
 
 }  // namespace game

@@ -1,0 +1,144 @@
+#include "game/frontend/main_menu_panel.h"
+
+#include <filesystem>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/services/services.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "game/core/game_config.h"
+#include "game/core/game_manager.h"
+#include "game/frontend/settings_panel.h"
+#include "game/host/send_to_android.h"
+#include "game/ui/ui_host.h"
+#include "game/ui/widget_binder.h"
+
+namespace game {
+namespace {
+
+void RemoveIfThere(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);  // a file that is not there is not an error
+  if (ec) engine::Log::Line("Could not delete ", path, ": ", ec.message());
+}
+
+// An optional widget of the layout: the buttons the scene binds by hand.
+template <class T>
+T* Optional(engine::GameObject& root, std::string_view name) {
+  engine::GameObject* object = engine::ui::FindDescendant(root, name);
+  return object ? object->GetComponent<T>() : nullptr;
+}
+
+}  // namespace
+
+void MainMenuPanel::Awake() {
+  Instance = this;
+  Bind();
+  // The host buttons are bound in the scene, not by the start sequence.
+  engine::GameObject& root = GetGameObject();
+  if (auto* b = Optional<engine::ui::Button>(root, "m_RemoveAdBtn")) b->OnClick.Subscribe([this] { removeAD(); });
+  if (auto* b = Optional<engine::ui::Button>(root, "m_RestoreBtn")) b->OnClick.Subscribe([this] { restoreBtn(); });
+  if (auto* b = Optional<engine::ui::Button>(root, "MoreFunBtn")) b->OnClick.Subscribe([this] { MoreFunBtnClick(); });
+  if (auto* b = Optional<engine::ui::Button>(root, "m_PrivacyBtn")) b->OnClick.Subscribe([this] { showYinsiDialog(); });
+}
+
+void MainMenuPanel::Bind() {
+  if (m_Bound) return;
+  m_Bound = true;
+  WidgetBinder b(GetGameObject());
+  m_NewGameBtn = b.Widget<engine::ui::Button>("m_NewGameBtn");
+  m_SettingsBtn = b.Widget<engine::ui::Button>("m_SettingsBtn");
+  n_ContinueBtn = b.Widget<engine::ui::Button>("n_ContinueBtn");
+  m_NewgameObj = b.Widget<engine::ui::CanvasGroup>("m_NewgameObj");
+  m_YesBtn = b.Widget<engine::ui::Button>("m_YesBtn");
+  m_NoBtn = b.Widget<engine::ui::Button>("m_NoBtn");
+  LoadingUI = engine::ui::FindDescendant(GetGameObject(), "LoadingUI");
+  MoreFunBtn = &b.Object("MoreFunBtn");
+  m_LoadFailureObj = b.Widget<engine::ui::CanvasGroup>("m_LoadFailureObj");
+  m_LoadFailureTxt = b.Widget<engine::ui::Text>("m_LoadFailureTxt");
+  m_LoadFailureOkBtn = b.Widget<engine::ui::Button>("m_LoadFailureOkBtn");
+}
+
+void MainMenuPanel::Start() {
+  Bind();
+  m_NewGameBtn->OnClick.Subscribe([this] {
+    if (GameConfig::HasSave()) {
+      SetNewGameActive(true);
+      return;
+    }
+    EnterGame(false);
+  });
+  m_YesBtn->OnClick.Subscribe([this] {
+    SetNewGameActive(false);
+    RemoveIfThere(GameConfig::OreSavePath());
+    RemoveIfThere(GameConfig::CharacterPath());
+    EnterGame(false);
+  });
+  m_NoBtn->OnClick.Subscribe([this] { SetNewGameActive(false); });
+  n_ContinueBtn->OnClick.Subscribe([this] { EnterGame(true); });
+  m_SettingsBtn->OnClick.Subscribe([] { SettingsPanel::Inst().SetActive(true); });
+
+  n_ContinueBtn->GetGameObject().SetActive(GameConfig::HasSave());
+  RequestInterstitial();
+  SendToAndroid::Instance().SendToAndroidWithItemInfo(SendToAndroid::Instance().MenuScene);
+  updateMenuUI();
+
+  // A continue that could not read the save came back here: say so, until the player dismisses it.
+  m_LoadFailureOkBtn->OnClick.Subscribe([this] {
+    GameManager::ClearLoadFailure();
+    ShowPanel(*m_LoadFailureObj, "LoadFailure", false);
+  });
+  if (!GameManager::LoadFailure().empty()) {
+    m_LoadFailureTxt->SetPhrase("SaveUnreadable");
+    ShowPanel(*m_LoadFailureObj, "LoadFailure", true);
+  }
+}
+
+void MainMenuPanel::Update() {
+  const engine::ui::EventSystem* events = engine::ui::EventSystem::Find();
+  if (events && events->CancelPressedThisFrame()) SendToAndroid::CallHostItemInfo(BackKeyCode);
+}
+
+void MainMenuPanel::updateMenuUI() { MoreFunBtn->SetActive(true); }
+
+void MainMenuPanel::SetNewGameActive(bool isActive) {
+  m_NewgameObj->Alpha = isActive ? 1.0f : 0.0f;
+  m_NewgameObj->BlocksRaycasts = isActive;
+  TracePanel("NewGameConfirm", isActive);
+}
+
+bool MainMenuPanel::ConfirmationShown() const { return m_NewgameObj && m_NewgameObj->Alpha > 0.0f; }
+bool MainMenuPanel::LoadFailureShown() const { return m_LoadFailureObj && m_LoadFailureObj->Alpha > 0.0f; }
+
+void MainMenuPanel::EnterGame(bool isContinue) {
+  GameConfig::IsContinue = isContinue;
+  GameConfig::IsInGame = true;
+  engine::Engine::Get().LoadSceneAsync("Digging");
+  m_NewGameBtn->SetInteractable(false);
+  m_SettingsBtn->SetInteractable(false);
+  n_ContinueBtn->SetInteractable(false);
+}
+
+void MainMenuPanel::removeAD() {
+  if (LoadingUI) LoadingUI->SetActive(true);
+  CheckNetworkTimeOut();
+}
+
+void MainMenuPanel::CheckNetworkTimeOut() {
+  engine::Services::Get().Timers().Register(
+      RemoveAdsOverlaySeconds,
+      [this] {
+        if (LoadingUI) LoadingUI->SetActive(false);
+      },
+      engine::TimerService::Clock::Real, this);
+}
+
+void MainMenuPanel::MoreFunBtnClick() { SendToAndroid::CallHostItemInfo(MoreGamesCode); }
+
+void MainMenuPanel::showYinsiDialog() { SendToAndroid::CallHostItemInfo(PrivacyDialogCode); }
+
+}  // namespace game

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_transform.h"
+#include "game/ui/action_bar.h"
+#include "game/ui/money_label.h"
+#include "game/ui/tips_panel.h"
+#include "ui_fixture.h"
+
+namespace {
+
+using game::OreType;
+using game::TipsPanel;
+
+class Tips : public testsupport::UiFixture {
+protected:
+  void SetUp() override {
+    UiFixture::SetUp();
+    ASSERT_TRUE(BeginGame());
+  }
+  TipsPanel& Panel() { return TipsPanel::Inst(); }
+  // Game time of the first "notice" event of that name and state after from.
+  double NoticeTime(const std::string& name, bool show, double from) {
+    for (const nlohmann::json& e : Of("notice"))
+      if (e["name"] == name && e["show"] == show && e["t"].get<double>() >= from) return e["t"].get<double>();
+    return -1.0;
+  }
+  double Now() { return Game->Engine().Time().Time(); }
+};
+
+TEST_F(Tips, QuickPickUpsRestartOneBannerThatHidesTwoSecondsAfterTheLast) {
+  Panel().SetPickUpOre(OreType::Coal);
+  RunFor(0.2);
+  Panel().SetPickUpOre(OreType::Iron);
+  RunFor(0.2);
+  const double last = Now();
+  Panel().SetPickUpOre(OreType::Gold);
+  // Each call jumps the banner back to its begin position.
+  EXPECT_EQ(Panel().PickUpOreRect().AnchoredPosition, glm::vec2(0, -500));
+  EXPECT_EQ(TextOf("TipsPanel/m_OreNameText"), "+ " + Localised("Ore/Gold"));
+  RunFor(0.6);
+  EXPECT_FLOAT_EQ(Panel().PickUpOreGroup().Alpha, 1.0f);
+  EXPECT_FLOAT_EQ(Panel().PickUpOreRect().AnchoredPosition.y, -350.0f);
+  RunFor(2.5);
+  const double hidden = NoticeTime("PickUp", false, 0.0);
+  EXPECT_NEAR(hidden - last, 2.0, 0.05);  // only the last call's timer ran out
+  EXPECT_EQ(Of("notice").size(), 4u);      // three shown, one hidden
+  EXPECT_FLOAT_EQ(Panel().PickUpOreGroup().Alpha, 0.0f);
+  EXPECT_FLOAT_EQ(Panel().PickUpOreRect().AnchoredPosition.y, -150.0f);
+}
+
+TEST_F(Tips, ANewKindDuringTheFadeOutSlidesInAgainFromTheStart) {
+  Panel().SetFindNewOreCG();
+  RunFor(2.7);  // 2.5 s shown, then fading out
+  EXPECT_LT(Panel().FindNewOreGroup().Alpha, 1.0f);
+  EXPECT_GT(Panel().FindNewOreGroup().Alpha, 0.0f);
+  Panel().SetFindNewOreCG();
+  EXPECT_EQ(Panel().FindNewOreRect().AnchoredPosition, glm::vec2(0, -250));
+  RunFor(0.6);  // the old fade-out is gone: the banner is in again
+  EXPECT_FLOAT_EQ(Panel().FindNewOreGroup().Alpha, 1.0f);
+  EXPECT_FLOAT_EQ(Panel().FindNewOreRect().AnchoredPosition.y, -90.0f);
+}
+
+TEST_F(Tips, TheOreDestroyedNoticeStaysUpOneSecondAfterTheLastLoss) {
+  Panel().SetOreDestroyed();
+  RunFor(0.7);
+  Panel().SetOreDestroyed();
+  RunFor(0.7);
+  EXPECT_TRUE(Panel().OreDestroyedShown());
+  RunFor(0.4);
+  EXPECT_FALSE(Panel().OreDestroyedShown());
+}
+
+TEST_F(Tips, SteadyNoticesFollowTheRoleState) {
+  Role().SetBattery(Role().MaxBattery() * 0.2f);
+  EXPECT_TRUE(Shown("TipsPanel/m_BatteryLow"));
+  EXPECT_FALSE(Shown("TipsPanel/m_BatteryCritical"));
+  Role().SetBattery(Role().MaxBattery() * 0.04f);
+  EXPECT_FALSE(Shown("TipsPanel/m_BatteryLow"));
+  EXPECT_TRUE(Shown("TipsPanel/m_BatteryCritical"));
+  Panel().SetInventoryFull(true);
+  EXPECT_TRUE(Shown("TipsPanel/m_InventoryFull"));
+}
+
+class ActionBarTest : public testsupport::UiFixture {
+protected:
+  void SetUp() override {
+    UiFixture::SetUp();
+    ASSERT_TRUE(BeginGame());
+  }
+};
+
+TEST_F(ActionBarTest, ButtonsFollowTheCountsAndTheJetpackItsLevel) {
+  game::ActionBar& bar = game::ActionBar::Inst();
+  EXPECT_FALSE(bar.DynamiteButtonShown());  // a new game has none
+  Role().SetDynamiteCount(1);
+  EXPECT_TRUE(Shown("ActionBar/m_DynamiteBtn"));
+  EXPECT_EQ(TextOf("ActionBar/m_DynamiteCountTxt"), "1");
+  Role().SetDynamiteCount(0);
+  EXPECT_FALSE(Shown("ActionBar/m_DynamiteBtn"));
+  Role().SetLampCount(3);
+  EXPECT_EQ(TextOf("ActionBar/m_LampCountTxt"), "3");
+  for (int level = 1; level <= 7; ++level) {
+    bar.SetJetpackLevel(level);
+    EXPECT_EQ(bar.JetpackShown(), level > 1) << level;
+  }
+  bar.SetSprint(true);
+  bar.SetFly(true);
+  EXPECT_TRUE(Shown("ActionBar/m_SprintObj"));
+  EXPECT_TRUE(Shown("ActionBar/m_FlyObj"));
+}
+
+TEST_F(ActionBarTest, EveryMoneyLabelShowsTheLatestMoneyEvent) {
+  EXPECT_EQ(TextOf("HudPanel/Money/Amount"), "5$");  // the new game's money event
+  Role().SetMoney(0);
+  EXPECT_EQ(TextOf("HudPanel/Money/Amount"), "0$");
+  EXPECT_EQ(TextOf("SellPanel/Money"), "0$");
+  Role().SetMoney(125);
+  EXPECT_EQ(TextOf("WorkbenchPanel/Money"), "125$");
+}
+
+}  // namespace
