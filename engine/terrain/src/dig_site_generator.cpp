@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/core/random.h"
 
@@ -38,6 +39,16 @@ DigSiteGenerator::DigSiteGenerator(DigSiteParams params)
   m_Layout.VoxelSize = 0.5f;
   m_Layout.ChunkCount = {5, 12, 5};
   PlacePockets();
+
+  m_Columns = std::max(m_Layout.ChunkCount.x, m_Layout.ChunkCount.z) * ChunkCells + ChunkSamples;
+  m_Heights.resize(static_cast<std::size_t>(m_Columns * m_Columns));
+  m_Shifts.resize(m_Heights.size());
+  for (int z = 0; z < m_Columns; ++z)
+    for (int x = 0; x < m_Columns; ++x) {
+      const glm::vec3 p = m_Layout.SamplePosition({x, 0, z});
+      m_Heights[static_cast<std::size_t>(x + m_Columns * z)] = SurfaceHeight(p.x, p.z);
+      m_Shifts[static_cast<std::size_t>(x + m_Columns * z)] = LayerShift(p.x, p.z);
+    }
 
   std::uint64_t h = 1469598103934665603ull;
   const char tag[] = "DigSite/1";
@@ -81,52 +92,105 @@ float DigSiteGenerator::WallDistance(float x, float y, float z) const {
   return std::min(side, m_Params.WallTop - y);
 }
 
+void DigSiteGenerator::Column(int x, int z, float& height, float& shift) const {
+  if (x >= 0 && z >= 0 && x < m_Columns && z < m_Columns) {
+    height = m_Heights[static_cast<std::size_t>(x + m_Columns * z)];
+    shift = m_Shifts[static_cast<std::size_t>(x + m_Columns * z)];
+    return;
+  }
+  const glm::vec3 p = m_Layout.SamplePosition({x, 0, z});
+  height = SurfaceHeight(p.x, p.z);
+  shift = LayerShift(p.x, p.z);
+}
+
 bool DigSiteGenerator::IsImmutable(glm::ivec3 sample) const {
   const glm::vec3 p = m_Layout.SamplePosition(sample);
   return FloorDistance(p.y) > 0.0f || WallDistance(p.x, p.y, p.z) > 0.0f;
 }
 
+namespace {
+
+std::uint8_t LayerAt(float ly) {
+  for (const Layer& layer : Layers)
+    if (ly > layer.Above) return layer.Material;
+  return materials::DeepRock;
+}
+
+}  // namespace
+
 void DigSiteGenerator::Generate(glm::ivec3 firstSample, ChunkVoxels& out) const {
   constexpr int N = ChunkSamples;
   const float voxel = m_Layout.VoxelSize;
   const float inv = 1.0f / voxel;
+  const float range = DensityRangeVoxels * voxel;  // beyond this far from the surface, densities are clamped
   std::array<float, N * N> height{}, shift{}, side{};
-  for (int z = 0; z < N; ++z)
+  // Per row of columns (fixed z): the extremes, for the rows that need no sample-by-sample work.
+  std::array<float, N> minHeight{}, maxHeight{}, minShift{}, maxShift{}, maxSide{};
+  for (int z = 0; z < N; ++z) {
+    minHeight[z] = minShift[z] = maxSide[z] = std::numeric_limits<float>::infinity();
+    maxHeight[z] = maxShift[z] = -std::numeric_limits<float>::infinity();
+    maxSide[z] = -std::numeric_limits<float>::infinity();
     for (int x = 0; x < N; ++x) {
-      const glm::vec3 p = m_Layout.SamplePosition(firstSample + glm::ivec3(x, 0, z));
+      const glm::ivec3 g = firstSample + glm::ivec3(x, 0, z);
+      const glm::vec3 p = m_Layout.SamplePosition(g);
       const int c = x + N * z;
-      height[c] = SurfaceHeight(p.x, p.z);
-      shift[c] = LayerShift(p.x, p.z);
+      Column(g.x, g.z, height[c], shift[c]);
       side[c] = std::max(std::fabs(p.x), std::fabs(p.z)) - m_Params.WallInner;
+      minHeight[z] = std::min(minHeight[z], height[c]);
+      maxHeight[z] = std::max(maxHeight[z], height[c]);
+      minShift[z] = std::min(minShift[z], shift[c]);
+      maxShift[z] = std::max(maxShift[z], shift[c]);
+      maxSide[z] = std::max(maxSide[z], side[c]);
     }
+  }
 
   for (int z = 0; z < N; ++z)
     for (int y = 0; y < N; ++y) {
       const float wy = m_Layout.SamplePosition(firstSample + glm::ivec3(0, y, 0)).y;
       const float floorDist = FloorDistance(wy);
       const float wallTop = m_Params.WallTop - wy;
-      const int row = ChunkVoxels::Index(0, y, z);
+      const auto row = static_cast<std::size_t>(ChunkVoxels::Index(0, y, z));
+      std::int8_t* density = out.Densities.data() + row;
+      std::uint8_t* material = out.Materials.data() + row;
+      // Rows for which the sample-by-sample formula below is known to give one density (and
+      // one material, or one per column) are filled at once. Under the ground by more than the
+      // density range everything is full matter; above it, with no bedrock in reach, empty.
+      const bool noWall = maxSide[z] <= 0.0f || wallTop <= 0.0f;
+      if (minHeight[z] - wy >= range) {
+        std::memset(density, DensityScale, N);
+        if (floorDist > 0.0f) {
+          std::memset(material, materials::Bedrock, N);
+          continue;
+        }
+        const std::uint8_t layer = LayerAt(wy + minShift[z]);
+        if (minHeight[z] - wy >= GrassDepth && layer == LayerAt(wy + maxShift[z])) {
+          if (noWall) {
+            std::memset(material, layer, N);
+          } else {
+            for (int x = 0; x < N; ++x) material[x] = side[x + N * z] > 0.0f ? materials::Bedrock : layer;
+          }
+          continue;
+        }
+      } else if (maxHeight[z] - wy <= -range && floorDist <= -range &&
+                 (maxSide[z] <= -range || wallTop <= -range)) {
+        std::memset(density, -DensityScale, N);
+        std::memset(material, materials::Grass, N);
+        continue;
+      }
       for (int x = 0; x < N; ++x) {
         const int c = x + N * z;
         const float wall = std::min(side[c], wallTop);
         const float ground = height[c] - wy;
         const float d = std::max(ground, std::max(wall, floorDist));
-        std::uint8_t material;
-        if (wall > 0.0f || floorDist > 0.0f) {
-          material = materials::Bedrock;
-        } else if (ground < GrassDepth) {
-          material = materials::Grass;
-        } else {
-          const float ly = wy + shift[c];
-          material = materials::DeepRock;
-          for (const Layer& layer : Layers)
-            if (ly > layer.Above) {
-              material = layer.Material;
-              break;
-            }
-        }
-        out.Densities[static_cast<std::size_t>(row + x)] = QuantizeDensity(d * inv);
-        out.Materials[static_cast<std::size_t>(row + x)] = material;
+        std::uint8_t m;
+        if (wall > 0.0f || floorDist > 0.0f)
+          m = materials::Bedrock;
+        else if (ground < GrassDepth)
+          m = materials::Grass;
+        else
+          m = LayerAt(wy + shift[c]);
+        density[x] = QuantizeDensity(d * inv);
+        material[x] = m;
       }
     }
 

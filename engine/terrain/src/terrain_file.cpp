@@ -57,17 +57,25 @@ std::uint32_t FloatBits(float f) {
 
 }  // namespace
 
-std::string CompressChunkDiff(const std::uint8_t* diff) {
-  std::string out(ZSTD_compressBound(ChunkDiffBytes), '\0');
-  ZSTD_CCtx* ctx = ZSTD_createCCtx();
+ChunkCompressor::ChunkCompressor() : m_Context(ZSTD_createCCtx()), m_Buffer(ZSTD_compressBound(ChunkDiffBytes)) {
+  auto* ctx = static_cast<ZSTD_CCtx*>(m_Context);
   ZSTD_CCtx_setParameter(ctx, ZSTD_c_compressionLevel, CompressionLevel);
   ZSTD_CCtx_setParameter(ctx, ZSTD_c_checksumFlag, 1);
   ZSTD_CCtx_setParameter(ctx, ZSTD_c_contentSizeFlag, 1);
-  const std::size_t n = ZSTD_compress2(ctx, out.data(), out.size(), diff, ChunkDiffBytes);
-  ZSTD_freeCCtx(ctx);
+}
+
+ChunkCompressor::~ChunkCompressor() { ZSTD_freeCCtx(static_cast<ZSTD_CCtx*>(m_Context)); }
+
+std::string ChunkCompressor::Compress(const std::uint8_t* diff) {
+  const std::size_t n =
+      ZSTD_compress2(static_cast<ZSTD_CCtx*>(m_Context), m_Buffer.data(), m_Buffer.size(), diff, ChunkDiffBytes);
   if (ZSTD_isError(n)) return {};
-  out.resize(n);
-  return out;
+  return std::string(m_Buffer.data(), n);
+}
+
+std::string CompressChunkDiff(const std::uint8_t* diff) {
+  ChunkCompressor compressor;
+  return compressor.Compress(diff);
 }
 
 std::string EncodeTerrainFile(const TerrainFileHeader& header, const std::vector<TerrainFileRecord>& records) {
@@ -98,8 +106,8 @@ std::size_t MaxTerrainFileBytes(const TerrainFileHeader& header) {
   return HeaderBytes + chunks * (RecordHeaderBytes + ZSTD_compressBound(ChunkDiffBytes));
 }
 
-bool DecodeTerrainFile(std::string_view bytes, const TerrainFileHeader& expected, std::vector<DecodedChunk>& out,
-                       std::string& error) {
+bool ParseTerrainFile(std::string_view bytes, const TerrainFileHeader& expected, std::vector<TerrainFileFrame>& out,
+                      std::string& error) {
   out.clear();
   Reader in(bytes);
   std::string_view magic;
@@ -137,49 +145,62 @@ bool DecodeTerrainFile(std::string_view bytes, const TerrainFileHeader& expected
     error = "more records than chunks";
     return false;
   }
-
-  ZSTD_DCtx* ctx = ZSTD_createDCtx();
   std::unordered_set<std::uint32_t> seen;
-  bool ok = true;
   out.reserve(count);
-  for (std::uint32_t r = 0; r < count && ok; ++r) {
+  for (std::uint32_t r = 0; r < count; ++r) {
     std::uint32_t chunk, size;
     std::string_view frame;
     if (!in.U32(chunk) || !in.U32(size) || !in.Bytes(size, frame)) {
       error = "truncated record";
-      ok = false;
-      break;
+      out.clear();
+      return false;
     }
     if (chunk >= chunks || !seen.insert(chunk).second) {
       error = "bad or repeated chunk index " + std::to_string(chunk);
-      ok = false;
-      break;
+      out.clear();
+      return false;
     }
-    // Exactly one frame that says it holds exactly one chunk's difference, and does.
-    const unsigned long long declared = ZSTD_getFrameContentSize(frame.data(), frame.size());
-    if (declared != ChunkDiffBytes || ZSTD_findFrameCompressedSize(frame.data(), frame.size()) != frame.size()) {
+    // Exactly one frame, which says it holds exactly one chunk's difference.
+    if (ZSTD_getFrameContentSize(frame.data(), frame.size()) != ChunkDiffBytes ||
+        ZSTD_findFrameCompressedSize(frame.data(), frame.size()) != frame.size()) {
       error = "bad compressed chunk " + std::to_string(chunk);
-      ok = false;
-      break;
+      out.clear();
+      return false;
     }
+    out.push_back({chunk, frame});
+  }
+  if (in.Left() != 0) {
+    error = "bytes after the last record";
+    out.clear();
+    return false;
+  }
+  return true;
+}
+
+bool DecompressChunkDiff(std::string_view frame, std::uint8_t* out) {
+  // Never more than one chunk's worth, whatever the frame claims.
+  const std::size_t n = ZSTD_decompress(out, ChunkDiffBytes, frame.data(), frame.size());
+  return !ZSTD_isError(n) && n == ChunkDiffBytes;
+}
+
+bool DecodeTerrainFile(std::string_view bytes, const TerrainFileHeader& expected, std::vector<DecodedChunk>& out,
+                       std::string& error) {
+  out.clear();
+  std::vector<TerrainFileFrame> frames;
+  if (!ParseTerrainFile(bytes, expected, frames, error)) return false;
+  out.reserve(frames.size());
+  for (const TerrainFileFrame& f : frames) {
     DecodedChunk decoded;
-    decoded.Chunk = chunk;
+    decoded.Chunk = f.Chunk;
     decoded.Diff.resize(ChunkDiffBytes);
-    const std::size_t n = ZSTD_decompressDCtx(ctx, decoded.Diff.data(), decoded.Diff.size(), frame.data(), frame.size());
-    if (ZSTD_isError(n) || n != ChunkDiffBytes) {
-      error = "bad compressed chunk " + std::to_string(chunk);
-      ok = false;
-      break;
+    if (!DecompressChunkDiff(f.Compressed, decoded.Diff.data())) {
+      error = "bad compressed chunk " + std::to_string(f.Chunk);
+      out.clear();
+      return false;
     }
     out.push_back(std::move(decoded));
   }
-  ZSTD_freeDCtx(ctx);
-  if (ok && in.Left() != 0) {
-    error = "bytes after the last record";
-    ok = false;
-  }
-  if (!ok) out.clear();
-  return ok;
+  return true;
 }
 
 }  // namespace engine::terrain

@@ -17,31 +17,41 @@ TerrainFileHeader HeaderOf(const TerrainLayout& layout, const TerrainGenerator& 
 
 // The chunk's own samples, x fastest: density differences (modulo 256), then materials XOR.
 bool MakeDiff(const ChunkVoxels& modified, const ChunkVoxels& base, std::uint8_t* diff) {
-  std::uint8_t any = 0;
-  std::size_t o = 0;
+  unsigned any = 0;
   for (int z = 0; z < ChunkCells; ++z)
-    for (int y = 0; y < ChunkCells; ++y)
-      for (int x = 0; x < ChunkCells; ++x, ++o) {
-        const auto i = static_cast<std::size_t>(ChunkVoxels::Index(x, y, z));
-        const auto d = static_cast<std::uint8_t>(static_cast<std::uint8_t>(modified.Densities[i]) -
-                                                 static_cast<std::uint8_t>(base.Densities[i]));
-        const auto m = static_cast<std::uint8_t>(modified.Materials[i] ^ base.Materials[i]);
-        diff[o] = d;
-        diff[o + ChunkOwnSampleCount] = m;
-        any = static_cast<std::uint8_t>(any | d | m);
+    for (int y = 0; y < ChunkCells; ++y) {
+      const auto row = static_cast<std::size_t>(ChunkVoxels::Index(0, y, z));
+      // Distinct buffers: the loop may run a row at a time.
+      const std::int8_t* __restrict md = modified.Densities.data() + row;
+      const std::int8_t* __restrict bd = base.Densities.data() + row;
+      const std::uint8_t* __restrict mm = modified.Materials.data() + row;
+      const std::uint8_t* __restrict bm = base.Materials.data() + row;
+      std::uint8_t* __restrict dd = diff + (z * ChunkCells + y) * ChunkCells;
+      std::uint8_t* __restrict dm = dd + ChunkOwnSampleCount;
+      for (int x = 0; x < ChunkCells; ++x) {
+        const auto d = static_cast<std::uint8_t>(static_cast<std::uint8_t>(md[x]) - static_cast<std::uint8_t>(bd[x]));
+        const auto m = static_cast<std::uint8_t>(mm[x] ^ bm[x]);
+        dd[x] = d;
+        dm[x] = m;
+        any |= static_cast<unsigned>(d | m);
       }
+    }
   return any != 0;
 }
 
 void ApplyDiff(const std::uint8_t* diff, ChunkVoxels& voxels) {
-  std::size_t o = 0;
   for (int z = 0; z < ChunkCells; ++z)
-    for (int y = 0; y < ChunkCells; ++y)
-      for (int x = 0; x < ChunkCells; ++x, ++o) {
-        const auto i = static_cast<std::size_t>(ChunkVoxels::Index(x, y, z));
-        voxels.Densities[i] = static_cast<std::int8_t>(static_cast<std::uint8_t>(voxels.Densities[i]) + diff[o]);
-        voxels.Materials[i] = static_cast<std::uint8_t>(voxels.Materials[i] ^ diff[o + ChunkOwnSampleCount]);
+    for (int y = 0; y < ChunkCells; ++y) {
+      const auto row = static_cast<std::size_t>(ChunkVoxels::Index(0, y, z));
+      std::int8_t* __restrict d = voxels.Densities.data() + row;
+      std::uint8_t* __restrict m = voxels.Materials.data() + row;
+      const std::uint8_t* __restrict dd = diff + (z * ChunkCells + y) * ChunkCells;
+      const std::uint8_t* __restrict dm = dd + ChunkOwnSampleCount;
+      for (int x = 0; x < ChunkCells; ++x) {
+        d[x] = static_cast<std::int8_t>(static_cast<std::uint8_t>(d[x]) + dd[x]);
+        m[x] = static_cast<std::uint8_t>(m[x] ^ dm[x]);
       }
+    }
 }
 
 }  // namespace
@@ -64,7 +74,7 @@ bool VoxelTerrain::Persist() {
     scratch.Diff.resize(ChunkDiffBytes);
     std::uint8_t* diff = scratch.Diff.data();
     if (!MakeDiff(*m_Chunks[static_cast<std::size_t>(index)].Voxels, scratch.Base, diff)) return;
-    records[static_cast<std::size_t>(k)] = {static_cast<std::uint32_t>(index), CompressChunkDiff(diff)};
+    records[static_cast<std::size_t>(k)] = {static_cast<std::uint32_t>(index), scratch.Compressor.Compress(diff)};
     keep[static_cast<std::size_t>(k)] = 1;
   });
   std::vector<TerrainFileRecord> kept;
@@ -100,36 +110,55 @@ bool VoxelTerrain::ReadPersisted(std::vector<int>& touched) {
     Log::Line("Terrain: refused ", path.string(), ": unreadable or larger than ", limit, " bytes");
     return false;
   }
-  std::vector<DecodedChunk> chunks;
+  std::vector<TerrainFileFrame> frames;
   std::string error;
-  if (!DecodeTerrainFile(*bytes, header, chunks, error)) {
+  if (!ParseTerrainFile(*bytes, header, frames, error)) {
     Log::Line("Terrain: refused ", path.string(), ": ", error);
     return false;
   }
-  // Bedrock is never modified, so a file that says otherwise was not written by us.
-  for (const DecodedChunk& c : chunks) {
-    const glm::ivec3 first = FirstSample(static_cast<int>(c.Chunk));
+  // Each record on its own thread: decompressed, checked, laid over its generated chunk. The
+  // terrain takes the results only once every record has passed.
+  enum : std::uint8_t { Good, BadFrame, ChangesBedrock };
+  std::vector<std::uint8_t> verdict(frames.size(), Good);
+  std::vector<std::unique_ptr<ChunkVoxels>> loaded(frames.size());
+  ForEachWorker(static_cast<int>(frames.size()), [&](TerrainScratch& scratch, int k) {
+    const TerrainFileFrame& f = frames[static_cast<std::size_t>(k)];
+    scratch.Diff.resize(ChunkDiffBytes);
+    std::uint8_t* diff = scratch.Diff.data();
+    if (!DecompressChunkDiff(f.Compressed, diff)) {
+      verdict[static_cast<std::size_t>(k)] = BadFrame;
+      return;
+    }
+    // Bedrock is never modified, so a file that says otherwise was not written by us.
+    const glm::ivec3 first = FirstSample(static_cast<int>(f.Chunk));
     std::size_t o = 0;
     for (int z = 0; z < ChunkCells; ++z)
       for (int y = 0; y < ChunkCells; ++y)
         for (int x = 0; x < ChunkCells; ++x, ++o)
-          if ((c.Diff[o] | c.Diff[o + ChunkOwnSampleCount]) && m_Generator->IsImmutable(first + glm::ivec3(x, y, z))) {
-            Log::Line("Terrain: refused ", path.string(), ": chunk ", c.Chunk, " changes bedrock");
-            return false;
+          if ((diff[o] | diff[o + ChunkOwnSampleCount]) && m_Generator->IsImmutable(first + glm::ivec3(x, y, z))) {
+            verdict[static_cast<std::size_t>(k)] = ChangesBedrock;
+            return;
           }
-  }
-
-  ForEachWorker(static_cast<int>(chunks.size()), [&](TerrainScratch&, int k) {
-    const DecodedChunk& d = chunks[static_cast<std::size_t>(k)];
-    Chunk& c = m_Chunks[d.Chunk];
-    c.Voxels = std::make_unique_for_overwrite<ChunkVoxels>();
-    m_Generator->Generate(FirstSample(static_cast<int>(d.Chunk)), *c.Voxels);
-    ApplyDiff(d.Diff.data(), *c.Voxels);
-    c.Modified = true;
+    auto voxels = std::make_unique_for_overwrite<ChunkVoxels>();
+    m_Generator->Generate(first, *voxels);
+    ApplyDiff(diff, *voxels);
+    loaded[static_cast<std::size_t>(k)] = std::move(voxels);
   });
+  for (std::size_t k = 0; k < frames.size(); ++k)
+    if (verdict[k] != Good) {
+      Log::Line("Terrain: refused ", path.string(), ": chunk ", frames[k].Chunk,
+                verdict[k] == BadFrame ? " does not decompress to one chunk" : " changes bedrock");
+      return false;
+    }
+
   std::vector<int> owners;
-  for (const DecodedChunk& d : chunks) owners.push_back(static_cast<int>(d.Chunk));
-  const std::vector<int> shared = ShareBorders(owners);
+  for (std::size_t k = 0; k < frames.size(); ++k) {
+    Chunk& c = m_Chunks[frames[k].Chunk];
+    c.Voxels = std::move(loaded[k]);
+    c.Modified = true;
+    owners.push_back(static_cast<int>(frames[k].Chunk));
+  }
+  const std::vector<int> shared = ShareBorders(owners, false);
   touched.insert(touched.end(), shared.begin(), shared.end());
   std::sort(touched.begin(), touched.end());
   touched.erase(std::unique(touched.begin(), touched.end()), touched.end());

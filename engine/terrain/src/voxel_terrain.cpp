@@ -185,7 +185,7 @@ void VoxelTerrain::Initialize(LoadType loadType) {
     std::vector<int> owners;
     for (std::size_t i = 0; i < m_Chunks.size(); ++i)
       if (m_Chunks[i].Modified) owners.push_back(static_cast<int>(i));
-    ShareBorders(owners);
+    ShareBorders(owners, true);
   }
   if (loadType.RebuildMeshes) {
     std::vector<int> all(m_Chunks.size());
@@ -195,7 +195,7 @@ void VoxelTerrain::Initialize(LoadType loadType) {
   }
 }
 
-std::vector<int> VoxelTerrain::ShareBorders(const std::vector<int>& owners) {
+std::vector<int> VoxelTerrain::ShareBorders(const std::vector<int>& owners, bool regenerate) {
   // Every chunk whose samples overlap an owner's own samples: the owner and its -x, -y, -z neighbours.
   std::vector<std::uint8_t> inSet(m_Chunks.size(), 0), wasModified(m_Chunks.size(), 0);
   for (std::size_t i = 0; i < m_Chunks.size(); ++i) wasModified[i] = m_Chunks[i].Modified ? 1 : 0;
@@ -217,28 +217,35 @@ std::vector<int> VoxelTerrain::ShareBorders(const std::vector<int>& owners) {
   std::sort(set.begin(), set.end());
 
   // Each task writes only its own chunk's border samples (and a new buffer for a chunk that
-  // was not modified), and reads only the neighbours' own samples.
+  // was not modified), and reads only the neighbours' own samples. Borders facing unmodified
+  // neighbours hold generated samples already, unless told to make sure of that again.
   std::vector<std::unique_ptr<ChunkVoxels>> fresh(set.size());
   std::vector<std::uint8_t> differs(set.size(), 0);
   ForEachWorker(static_cast<int>(set.size()), [&](TerrainScratch& scratch, int k) {
     const int index = set[static_cast<std::size_t>(k)];
     const ChunkCoord c = m_Layout.ChunkAt(index);
-    ChunkVoxels& base = scratch.Base;
-    m_Generator->Generate(FirstSample(index), base);
     ChunkVoxels* target = m_Chunks[static_cast<std::size_t>(index)].Voxels.get();
-    if (!wasModified[static_cast<std::size_t>(index)] || !target) {
+    const bool isNew = !wasModified[static_cast<std::size_t>(index)] || !target;
+    const ChunkVoxels* base = nullptr;
+    if (isNew) {
       fresh[static_cast<std::size_t>(k)] = std::make_unique_for_overwrite<ChunkVoxels>();
       target = fresh[static_cast<std::size_t>(k)].get();
-      *target = base;
+      m_Generator->Generate(FirstSample(index), *target);
+    } else if (regenerate) {
+      m_Generator->Generate(FirstSample(index), scratch.Base);
+      base = &scratch.Base;
     }
+    bool changed = !isNew;
     for (int oz = 0; oz <= 1; ++oz)
       for (int oy = 0; oy <= 1; ++oy)
         for (int ox = 0; ox <= 1; ++ox) {
           if (ox + oy + oz == 0) continue;
           const ChunkCoord n = c + ChunkCoord(ox, oy, oz);
-          const ChunkVoxels* source = &base;
+          const bool fromNeighbour = m_Layout.HasChunk(n) && wasModified[static_cast<std::size_t>(m_Layout.ChunkIndex(n))];
+          if (!fromNeighbour && !base) continue;
+          const ChunkVoxels* source = base;
           glm::ivec3 shift(0);
-          if (m_Layout.HasChunk(n) && wasModified[static_cast<std::size_t>(m_Layout.ChunkIndex(n))]) {
+          if (fromNeighbour) {
             source = m_Chunks[static_cast<std::size_t>(m_Layout.ChunkIndex(n))].Voxels.get();
             shift = glm::ivec3(ox, oy, oz) * ChunkCells;
           }
@@ -250,12 +257,12 @@ std::vector<int> VoxelTerrain::ShareBorders(const std::vector<int>& owners) {
               for (int x = x0; x < x1; ++x) {
                 const auto to = static_cast<std::size_t>(ChunkVoxels::Index(x, y, z));
                 const auto from = static_cast<std::size_t>(ChunkVoxels::Index(x - shift.x, y - shift.y, z - shift.z));
+                changed |= target->Densities[to] != source->Densities[from] || target->Materials[to] != source->Materials[from];
                 target->Densities[to] = source->Densities[from];
                 target->Materials[to] = source->Materials[from];
               }
         }
-    differs[static_cast<std::size_t>(k)] =
-        target->Densities != base.Densities || target->Materials != base.Materials ? 1 : 0;
+    differs[static_cast<std::size_t>(k)] = changed ? 1 : 0;
   });
 
   for (std::size_t k = 0; k < set.size(); ++k) {

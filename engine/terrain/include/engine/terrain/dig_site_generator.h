@@ -53,6 +53,8 @@ private:
   float WallDistance(float x, float y, float z) const;  // > 0 inside the bedrock walls
   float FloorDistance(float y) const { return m_Params.FloorY - y; }
   void PlacePockets();
+  // Height and layer shift of sample column (x, z), from the table where it has one.
+  void Column(int x, int z, float& height, float& shift) const;
 
   DigSiteParams m_Params;
   TerrainLayout m_Layout;
@@ -60,6 +62,10 @@ private:
   GradientNoise m_Layers;
   std::vector<MagmaPocket> m_Pockets;
   std::uint64_t m_Fingerprint = 0;
+  // Every chunk of a column of chunks needs the same noise: it is computed once, for every
+  // sample column the chunks reach (their borders included).
+  int m_Columns = 0;                // per side
+  std::vector<float> m_Heights, m_Shifts;
 };
 
 }  // namespace engine::terrain

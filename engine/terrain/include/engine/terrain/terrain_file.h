@@ -40,17 +40,43 @@ struct TerrainFileRecord {
   std::string Compressed;        // the zstd frame
 };
 
+struct TerrainFileFrame {
+  std::uint32_t Chunk = 0;
+  std::string_view Compressed;  // into the file's bytes
+};
+
 struct DecodedChunk {
   std::uint32_t Chunk = 0;
   std::vector<std::uint8_t> Diff;  // ChunkDiffBytes
 };
 
-// Compresses one chunk's difference (ChunkDiffBytes bytes).
+// Compresses chunk differences, keeping its zstd context and buffer between chunks. One per thread.
+class ChunkCompressor {
+public:
+  ChunkCompressor();
+  ~ChunkCompressor();
+  ChunkCompressor(const ChunkCompressor&) = delete;
+  ChunkCompressor& operator=(const ChunkCompressor&) = delete;
+  // One chunk's difference (ChunkDiffBytes bytes) as one frame; empty when zstd fails.
+  std::string Compress(const std::uint8_t* diff);
+
+private:
+  void* m_Context;  // ZSTD_CCtx
+  std::vector<char> m_Buffer;
+};
+
+// The same without keeping anything.
 std::string CompressChunkDiff(const std::uint8_t* diff);
 std::string EncodeTerrainFile(const TerrainFileHeader& header, const std::vector<TerrainFileRecord>& records);
 // False, with the reason in error, for anything but a well-formed file for this header.
 bool DecodeTerrainFile(std::string_view bytes, const TerrainFileHeader& expected, std::vector<DecodedChunk>& out,
                        std::string& error);
+// The same in two steps, so the frames can be decompressed side by side: the header and the
+// records' framing (indices, sizes, each a single frame declaring ChunkDiffBytes)...
+bool ParseTerrainFile(std::string_view bytes, const TerrainFileHeader& expected, std::vector<TerrainFileFrame>& out,
+                      std::string& error);
+// ...then one frame into ChunkDiffBytes bytes at out; false when it does not hold exactly that.
+bool DecompressChunkDiff(std::string_view frame, std::uint8_t* out);
 // The largest file a terrain of this size can have written; bigger ones are refused unread.
 std::size_t MaxTerrainFileBytes(const TerrainFileHeader& header);
 

@@ -32,6 +32,7 @@
 #include "engine/terrain/chunk_mesh.h"
 #include "engine/terrain/chunk_voxels.h"
 #include "engine/terrain/surface_nets.h"
+#include "engine/terrain/terrain_file.h"
 #include "engine/terrain/terrain_api.h"
 #include "engine/terrain/terrain_generator.h"
 
@@ -52,6 +53,7 @@ struct TerrainScratch {
   ChunkVoxels Voxels;
   ChunkVoxels Base;
   std::vector<std::uint8_t> Diff;
+  ChunkCompressor Compressor;
 };
 
 class VoxelTerrain final : public TerrainSystem, public CollisionGeometry {
@@ -152,8 +154,11 @@ private:
   // Forgets every modification; returns the chunks that were modified.
   std::vector<int> DropModifications();
   // Makes the border samples of the owners' neighbours agree with the owners' own samples (and
-  // the owners' borders with their neighbours); returns every chunk it looked at.
-  std::vector<int> ShareBorders(const std::vector<int>& owners);
+  // the owners' borders with their neighbours); returns every chunk it looked at. A chunk
+  // keeps the modified mark when it has one; one without gets it when its border changed.
+  // regenerate: also reset the borders that face unmodified chunks to the generated samples
+  // (otherwise they are taken to be generated already, which every edit and load keeps true).
+  std::vector<int> ShareBorders(const std::vector<int>& owners, bool regenerate);
   // Replaces the modifications with the persisted ones; touched gets every chunk whose samples
   // may have changed. A missing or refused file leaves no modifications.
   bool ReadPersisted(std::vector<int>& touched);
