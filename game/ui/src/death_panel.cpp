@@ -46,7 +46,7 @@ void DeathPanel::Start() {
   });
 }
 
-bool DeathPanel::IsShown() const { return m_CG && m_CG->Alpha > 0.0f; }
+bool DeathPanel::IsShown() const { return m_CG && m_CG->BlocksRaycasts; }  // from the start of its fade-in
 
 void DeathPanel::SetActive(bool isActive, bool isHPZero) {
   Bind();

@@ -42,6 +42,7 @@ public:
   // The reward action of the respawn button.
   void Respawn();
 
+  // Open: from the start of its fade-in until it is hidden.
   bool IsShown() const;
   bool IsHPZero() const { return m_IsHPZero; }
   bool CountdownRunning() const { return m_BeginCountdown; }
