@@ -79,7 +79,7 @@ void Gather(const Scene& scene, Collected& out) {
 
 }  // namespace
 
-glm::vec3 SrgbToLinear(glm::vec3 c) { return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f)); }
+glm::vec3 SrgbToLinear(glm::vec3 c) { return c * c; }  // gamma 2, as the shaders
 
 Frustum Frustum::FromMatrix(const glm::mat4& m) {
   Frustum f;
@@ -107,6 +107,13 @@ bool Frustum::Intersects(glm::vec3 centre, float radius) const {
   return true;
 }
 
+float LightTiles::SliceScale() { return static_cast<float>(Slices) / std::log2(SliceFar / SliceNear); }
+
+int LightTiles::SliceOf(float z) {
+  const float s = std::floor(std::log2(std::max(z, SliceNear) / SliceNear) * SliceScale());
+  return std::clamp(static_cast<int>(s), 0, Slices - 1);
+}
+
 void BuildLightTiles(const FramePlan& plan, int maxPerTile, LightTiles& tiles) {
   const int w = std::max(1, plan.Resolution.Width), h = std::max(1, plan.Resolution.Height);
   maxPerTile = std::clamp(maxPerTile, 1, 64);
@@ -116,7 +123,9 @@ void BuildLightTiles(const FramePlan& plan, int maxPerTile, LightTiles& tiles) {
   while (((w + tiles.TileSize - 1) / tiles.TileSize) * tiles.Stride > 2048) tiles.TileSize *= 2;
   tiles.TilesX = (w + tiles.TileSize - 1) / tiles.TileSize;
   tiles.TilesY = (h + tiles.TileSize - 1) / tiles.TileSize;
-  tiles.Data.assign(static_cast<std::size_t>(tiles.TilesX * tiles.Stride) * static_cast<std::size_t>(tiles.TilesY), 0);
+  tiles.Data.assign(static_cast<std::size_t>(tiles.TilesX * tiles.Stride) *
+                        static_cast<std::size_t>(tiles.TilesY * LightTiles::Slices),
+                    0);
 
   const float p00 = plan.Projection[0][0], p11 = plan.Projection[1][1];
   const float nearZ = plan.Lens.NearClipPlane;
@@ -144,14 +153,16 @@ void BuildLightTiles(const FramePlan& plan, int maxPerTile, LightTiles& tiles) {
     };
     const int tx0 = toTile(minX, w, tiles.TileSize, tiles.TilesX), tx1 = toTile(maxX, w, tiles.TileSize, tiles.TilesX);
     const int ty0 = toTile(minY, h, tiles.TileSize, tiles.TilesY), ty1 = toTile(maxY, h, tiles.TileSize, tiles.TilesY);
-    for (int ty = ty0; ty <= ty1; ++ty)
-      for (int tx = tx0; tx <= tx1; ++tx) {
-        std::uint8_t* cell =
-            &tiles.Data[static_cast<std::size_t>(ty) * rowLength + static_cast<std::size_t>(tx * tiles.Stride)];
-        if (cell[0] >= maxPerTile) continue;
-        cell[1 + cell[0]] = static_cast<std::uint8_t>(li);
-        ++cell[0];
-      }
+    const int s0 = LightTiles::SliceOf(zMin), s1 = LightTiles::SliceOf(zMax);
+    for (int slice = s0; slice <= s1; ++slice)
+      for (int ty = ty0; ty <= ty1; ++ty)
+        for (int tx = tx0; tx <= tx1; ++tx) {
+          const std::size_t row = static_cast<std::size_t>(slice * tiles.TilesY + ty);
+          std::uint8_t* cell = &tiles.Data[row * rowLength + static_cast<std::size_t>(tx * tiles.Stride)];
+          if (cell[0] >= maxPerTile) continue;
+          cell[1 + cell[0]] = static_cast<std::uint8_t>(li);
+          ++cell[0];
+        }
   }
 }
 

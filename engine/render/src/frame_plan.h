@@ -34,14 +34,22 @@ struct PlannedLight {
   glm::vec4 ColourIntensity;  // linear colour times intensity, w unused
 };
 
-// Per screen tile (TileSize pixels square, rows from the bottom), the count of lights and their
-// indices: texel (tileX * Stride + 0, tileY) holds the count, the next ones the indices.
+// The lights of each cluster: a screen tile (TileSize pixels square, rows from the bottom) cut
+// into depth slices along the view, thinner near the eye. Texel (tileX * Stride, slice * TilesY +
+// tileY) holds the count of lights, the next ones their indices.
 struct LightTiles {
+  static constexpr int Slices = 16;
+  static constexpr float SliceNear = 0.5f;  // depths below count as this (the shader uses 0.5 too)
+  static constexpr float SliceFar = 160.0f;
   int TileSize = 32;
   int TilesX = 0;
   int TilesY = 0;
   int Stride = 1;
-  std::vector<std::uint8_t> Data;  // (TilesX * Stride) x TilesY
+  std::vector<std::uint8_t> Data;  // (TilesX * Stride) x (TilesY * Slices)
+
+  // slice = floor(log2(z / SliceNear) * SliceScale()), clamped; the shader computes the same.
+  static float SliceScale();
+  static int SliceOf(float viewDepth);
 };
 
 struct Batch {

@@ -112,7 +112,8 @@ void GlRenderer::FillFrameBlock(const FramePlan& plan) {
   const glm::vec3 fog = glm::mix(SrgbToLinear(env.CaveFogColour), SrgbToLinear(env.SkyHorizon), plan.EyeDaylight);
   b.FogColour = glm::vec4(fog, glm::mix(env.CaveFogDensity, env.FogDensity, plan.EyeDaylight));
   b.Tiles = glm::vec4(static_cast<float>(plan.Tiles.TileSize), static_cast<float>(plan.Tiles.Stride),
-                      static_cast<float>(plan.Lights.size()), static_cast<float>(plan.Quality.ShadowFilterTaps));
+                      static_cast<float>(LightTiles::Slices), static_cast<float>(plan.Quality.ShadowFilterTaps));
+  b.ViewForward = glm::vec4(plan.Forward, LightTiles::SliceScale());
   gl.BindBuffer(GL_UNIFORM_BUFFER, m_FrameUbo);
   gl.BufferSubData(GL_UNIFORM_BUFFER, 0, sizeof b, &b);
 }
@@ -129,8 +130,8 @@ void GlRenderer::UploadLights(const FramePlan& plan) {
   gl.ActiveTexture(GL_TEXTURE0 + UnitLightTiles);
   gl.BindTexture(GL_TEXTURE_2D, m_LightTiles);
   gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8UI, plan.Tiles.TilesX * plan.Tiles.Stride, plan.Tiles.TilesY, 0, GL_RED_INTEGER,
-                GL_UNSIGNED_BYTE, plan.Tiles.Data.data());
+  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8UI, plan.Tiles.TilesX * plan.Tiles.Stride,
+                plan.Tiles.TilesY * LightTiles::Slices, 0, GL_RED_INTEGER, GL_UNSIGNED_BYTE, plan.Tiles.Data.data());
 }
 
 void GlRenderer::UploadInstances(const FramePlan& plan) {
@@ -162,11 +163,12 @@ void GlRenderer::BindInstanceAttributes(std::size_t firstInstance) {
     gl.VertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), Offset(base + c * sizeof(glm::vec4)));
 }
 
-void GlRenderer::Draw(GLenum mode, GLsizei count, std::size_t offset, GLsizei instances, RenderStats& stats) {
+void GlRenderer::Draw(GLenum mode, GLsizei count, std::size_t offset, GLsizei instances, RenderStats& stats,
+                      GLenum indexType) {
   if (instances <= 1 && instances >= 0)
-    gl.DrawElements(mode, count, GL_UNSIGNED_INT, Offset(offset));
+    gl.DrawElements(mode, count, indexType, Offset(offset));
   else
-    gl.DrawElementsInstanced(mode, count, GL_UNSIGNED_INT, Offset(offset), instances);
+    gl.DrawElementsInstanced(mode, count, indexType, Offset(offset), instances);
   ++stats.DrawCalls;
   stats.Triangles += static_cast<std::size_t>(count / 3) * static_cast<std::size_t>(std::max(1, instances));
 }
@@ -189,7 +191,7 @@ void GlRenderer::DrawShadows(const FramePlan& plan, RenderStats& stats) {
     GpuChunk* chunk = ChunkFor(t);
     if (!chunk) continue;
     gl.BindVertexArray(chunk->Vao);
-    Draw(GL_TRIANGLES, chunk->IndexCount, 0, 1, stats);
+    Draw(GL_TRIANGLES, chunk->IndexCount, 0, 1, stats, chunk->IndexType);
   }
   gl.UseProgram(m_ShadowObject.Id);
   for (std::size_t i = 0; i < plan.Opaque.size(); ++i) {
@@ -206,17 +208,17 @@ void GlRenderer::DrawShadows(const FramePlan& plan, RenderStats& stats) {
   gl.Disable(GL_POLYGON_OFFSET_FILL);
 }
 
-void GlRenderer::DrawBatches(const std::vector<Batch>& batches, const std::vector<std::size_t>& offsets,
-                             RenderStats& stats, bool transparent) {
+void GlRenderer::DrawBatches(const Program& program, const std::vector<Batch>& batches,
+                             const std::vector<std::size_t>& offsets, RenderStats& stats, bool transparent) {
   for (std::size_t i = 0; i < batches.size(); ++i) {
     const Batch& b = batches[i];
     GpuMesh& mesh = MeshFor(b.MeshRef);
     gl.BindVertexArray(mesh.Vao);
     BindInstanceAttributes(offsets[i]);
-    gl.Uniform4f(m_Object.Colour, b.Mat.Colour.r, b.Mat.Colour.g, b.Mat.Colour.b, b.Mat.Colour.a);
-    gl.Uniform4f(m_Object.Emission, b.Mat.Emission.r, b.Mat.Emission.g, b.Mat.Emission.b,
+    gl.Uniform4f(program.Colour, b.Mat.Colour.r, b.Mat.Colour.g, b.Mat.Colour.b, b.Mat.Colour.a);
+    gl.Uniform4f(program.Emission, b.Mat.Emission.r, b.Mat.Emission.g, b.Mat.Emission.b,
                  static_cast<float>(static_cast<int>(b.Mat.Model)));
-    gl.Uniform1f(m_Object.Specular, b.Mat.Specular);
+    gl.Uniform1f(program.Specular, b.Mat.Specular);
     // See-through things show their far side too.
     if (transparent) gl.Disable(GL_CULL_FACE);
     const SubMesh sm = b.MeshRef->GetSubMesh(b.SubMeshIndex);
@@ -250,17 +252,21 @@ void GlRenderer::DrawScene(const FramePlan& plan, RenderStats& stats) {
   gl.BindTexture(GL_TEXTURE_2D, m_ShadowTexture);
 
   // Terrain, nearest chunks first so the depth test spares the far ones.
-  gl.UseProgram(m_Terrain.Id);
+  const Program& terrain = plan.Shadows ? m_TerrainShadowed : m_Terrain;
+  const Program& object = plan.Shadows ? m_ObjectShadowed : m_Object;
+  gl.UseProgram(terrain.Id);
   for (const TerrainDraw& t : plan.Terrain) {
     if (!t.Visible) break;  // visible chunks come first
     GpuChunk* chunk = ChunkFor(t);
     if (!chunk) continue;
     gl.BindVertexArray(chunk->Vao);
-    Draw(GL_TRIANGLES, chunk->IndexCount, 0, 1, stats);
+    gl.FrontFace(chunk->Reversed ? GL_CCW : GL_CW);
+    Draw(GL_TRIANGLES, chunk->IndexCount, 0, 1, stats, chunk->IndexType);
     ++stats.TerrainChunksDrawn;
   }
-  gl.UseProgram(m_Object.Id);
-  DrawBatches(plan.Opaque, m_OpaqueOffsets, stats, false);
+  gl.FrontFace(GL_CW);
+  gl.UseProgram(object.Id);
+  DrawBatches(object, plan.Opaque, m_OpaqueOffsets, stats, false);
 
   // The sky where nothing was drawn.
   gl.UseProgram(m_Sky.Id);
@@ -275,10 +281,10 @@ void GlRenderer::DrawScene(const FramePlan& plan, RenderStats& stats) {
   gl.Enable(GL_CULL_FACE);
 
   if (!plan.Transparent.empty()) {
-    gl.UseProgram(m_Object.Id);
+    gl.UseProgram(object.Id);
     gl.Enable(GL_BLEND);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    DrawBatches(plan.Transparent, m_TransparentOffsets, stats, true);
+    DrawBatches(object, plan.Transparent, m_TransparentOffsets, stats, true);
     gl.Disable(GL_BLEND);
   }
   gl.DepthMask(GL_TRUE);
@@ -286,8 +292,8 @@ void GlRenderer::DrawScene(const FramePlan& plan, RenderStats& stats) {
   // The hand: over the world, never cut by a wall in front of the face.
   if (!plan.ViewModel.empty()) {
     gl.Clear(GL_DEPTH_BUFFER_BIT);
-    gl.UseProgram(m_Object.Id);
-    DrawBatches(plan.ViewModel, m_ViewModelOffsets, stats, false);
+    gl.UseProgram(object.Id);
+    DrawBatches(object, plan.ViewModel, m_ViewModelOffsets, stats, false);
   }
 
   if (!direct) {

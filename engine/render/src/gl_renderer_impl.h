@@ -21,7 +21,7 @@ struct FrameBlock {
   glm::mat4 ViewProj;
   glm::mat4 ShadowViewProj;
   glm::mat4 InvViewProj;
-  glm::vec4 EyeTime, SunDir, SunRadiance, SkyZenith, SkyHorizon, Ground, CaveAmbient, FogColour, Tiles;
+  glm::vec4 EyeTime, SunDir, SunRadiance, SkyZenith, SkyHorizon, Ground, CaveAmbient, FogColour, Tiles, ViewForward;
 };
 inline constexpr int MaxShaderLights = 128;
 struct LightBlock {
@@ -44,6 +44,8 @@ struct GpuChunk {
   std::uint64_t Revision = 0;
   GLuint Vao = 0, Vbo = 0, Ibo = 0;
   GLsizei IndexCount = 0;
+  GLenum IndexType = GL_UNSIGNED_INT;
+  bool Reversed = false;  // fronts wound the other way
   std::uint64_t LastSeen = 0;
 };
 
@@ -74,6 +76,9 @@ public:
   std::string Description() const override { return m_Description; }
   std::string GpuName() const override { return m_GpuName; }
   bool SupportsInstancing() const override { return true; }
+  void Finish() override {
+    if (m_Ready) gl.Finish();
+  }
 
 protected:
   void DrawFrame(Engine& engine, RenderStats& stats) override;
@@ -97,16 +102,17 @@ private:
   void UploadInstances(const FramePlan& plan);
   void DrawShadows(const FramePlan& plan, RenderStats& stats);
   void DrawScene(const FramePlan& plan, RenderStats& stats);
-  void DrawBatches(const std::vector<Batch>& batches, const std::vector<std::size_t>& offsets, RenderStats& stats,
-                   bool transparent);
+  void DrawBatches(const Program& program, const std::vector<Batch>& batches, const std::vector<std::size_t>& offsets,
+                   RenderStats& stats, bool transparent);
   void DrawUi(RenderStats& stats);
   void BindInstanceAttributes(std::size_t firstInstance);
-  void Draw(GLenum mode, GLsizei count, std::size_t offset, GLsizei instances, RenderStats& stats);
+  void Draw(GLenum mode, GLsizei count, std::size_t offset, GLsizei instances, RenderStats& stats,
+            GLenum indexType = GL_UNSIGNED_INT);
 
   gl::Api gl;
   ShaderDialect m_Dialect = ShaderDialect::Glsl330;  // ES 3.0 contexts take the ES text
   std::string m_Description, m_GpuName;
-  Program m_Terrain, m_Object, m_ShadowObject, m_ShadowTerrain, m_Sky, m_Ui;
+  Program m_Terrain, m_Object, m_TerrainShadowed, m_ObjectShadowed, m_ShadowObject, m_ShadowTerrain, m_Sky, m_Ui;
   GLuint m_FrameUbo = 0, m_LightUbo = 0;
   GLuint m_TerrainTextures = 0, m_LightTiles = 0;
   GLuint m_ShadowTexture = 0, m_ShadowFbo = 0;

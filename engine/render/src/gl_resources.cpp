@@ -80,7 +80,8 @@ bool GlRenderer::BuildPrograms(std::string* error) {
     program.Screen = gl.GetUniformLocation(program.Id, "u_Screen");
     return true;
   };
-  return build("terrain", m_Terrain) && build("object", m_Object) && build("shadow_object", m_ShadowObject) &&
+  return build("terrain", m_Terrain) && build("object", m_Object) && build("terrain_shadowed", m_TerrainShadowed) &&
+         build("object_shadowed", m_ObjectShadowed) && build("shadow_object", m_ShadowObject) &&
          build("shadow_terrain", m_ShadowTerrain) && build("sky", m_Sky) && build("ui", m_Ui);
 }
 
@@ -222,7 +223,8 @@ GpuChunk* GlRenderer::ChunkFor(const TerrainDraw& draw) {
     return &it->second;
   }
   TerrainMeshView view;
-  if (!draw.Source->GetChunkMesh(draw.Info.Id, view) || view.Positions.empty() || view.Indices.empty()) return nullptr;
+  if (!draw.Source->GetChunkMesh(draw.Info.Id, view) || view.Positions.empty() || view.IndexCount() == 0)
+    return nullptr;
   GpuChunk& chunk = m_Chunks[key];
   if (!chunk.Vao) {
     gl.GenVertexArrays(1, &chunk.Vao);
@@ -251,8 +253,16 @@ GpuChunk* GlRenderer::ChunkFor(const TerrainDraw& draw) {
   gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_TerrainScratch.size() * sizeof(float)),
                 m_TerrainScratch.data(), GL_STATIC_DRAW);
   gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, chunk.Ibo);
-  gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(view.Indices.size() * sizeof(std::uint32_t)),
-                view.Indices.data(), GL_STATIC_DRAW);
+  if (!view.Indices.empty()) {
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(view.Indices.size() * sizeof(std::uint32_t)),
+                  view.Indices.data(), GL_STATIC_DRAW);
+    chunk.IndexType = GL_UNSIGNED_INT;
+  } else {
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(view.Indices16.size() * sizeof(std::uint16_t)),
+                  view.Indices16.data(), GL_STATIC_DRAW);
+    chunk.IndexType = GL_UNSIGNED_SHORT;
+  }
+  chunk.Reversed = view.ReversedWinding;
   const GLsizei stride = 7 * sizeof(float);
   gl.EnableVertexAttribArray(0);
   gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(0));
@@ -261,7 +271,7 @@ GpuChunk* GlRenderer::ChunkFor(const TerrainDraw& draw) {
   gl.EnableVertexAttribArray(2);
   gl.VertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, Offset(6 * sizeof(float)));
   gl.BindVertexArray(0);
-  chunk.IndexCount = static_cast<GLsizei>(view.Indices.size());
+  chunk.IndexCount = static_cast<GLsizei>(view.IndexCount());
   return &chunk;
 }
 
@@ -347,7 +357,8 @@ void GlRenderer::ReleaseAll() {
   m_Meshes.clear();
   m_Chunks.clear();
   m_ImageTextures.clear();
-  for (Program* p : {&m_Terrain, &m_Object, &m_ShadowObject, &m_ShadowTerrain, &m_Sky, &m_Ui})
+  for (Program* p :
+       {&m_Terrain, &m_Object, &m_TerrainShadowed, &m_ObjectShadowed, &m_ShadowObject, &m_ShadowTerrain, &m_Sky, &m_Ui})
     if (p->Id) gl.DeleteProgram(p->Id);
   const GLuint textures[] = {m_TerrainTextures, m_LightTiles,  m_ShadowTexture,
                              m_FontTexture,     m_SceneColour, m_SceneDepth};

@@ -25,11 +25,11 @@ void NullRenderer::DrawFrame(Engine& engine, RenderStats& stats) {
       if (t.Visible && has) {
         ++stats.TerrainChunksDrawn;
         ++stats.DrawCalls;
-        stats.Triangles += view.Indices.size() / 3;
+        stats.Triangles += view.IndexCount() / 3;
       }
       if (t.ShadowCaster && has) {
         ++stats.ShadowDrawCalls;
-        stats.Triangles += view.Indices.size() / 3;
+        stats.Triangles += view.IndexCount() / 3;
       }
     }
     auto count = [&](const std::vector<Batch>& list, bool shadowPass) {

@@ -56,48 +56,52 @@ float Ridge(float u, float v, int period, std::uint32_t seed) {
   return 1.0f - std::min(1.0f, std::abs(n - 0.5f) * 14.0f);
 }
 
+// The voxel kit's texture indices: 0 grass (these are its sides: soil), 1 dirt, 2 clay,
+// 3 stone, 4 dark stone, 5 deep rock, 6 bedrock, 7 magma; 8 the grass of untouched tops.
 glm::vec3 Layer(int layer, float u, float v) {
   switch (layer) {
-    case 0: {  // soil: brown earth with small stones
+    case 0: {  // soil under the grass: brown earth with small stones
       const float n = Fbm(u, v, 8, 5, 11);
       const float stones = Fbm(u, v, 32, 2, 12) > 0.68f ? 1.0f : 0.0f;
       glm::vec3 c = glm::mix(glm::vec3(0.30f, 0.21f, 0.14f), glm::vec3(0.50f, 0.37f, 0.25f), n);
       return glm::mix(c, glm::vec3(0.52f, 0.49f, 0.44f), stones * 0.7f);
     }
-    case 1: {  // a dug wall: fresh, darker and redder, with layered bands and the scrapes of the tool
+    case 1: {  // dirt a dig exposed: fresh, darker and redder, in bands, with the tool's scrapes
       const float n = Fbm(u, v, 8, 5, 21);
-      const float bands = 0.5f + 0.5f * std::sin((v * 10.0f + Fbm(u, v, 4, 3, 22) * 3.0f) * 6.2831853f);
-      const float scrape = Fbm(u * 0.25f, v * 4.0f, 16, 2, 23);
-      glm::vec3 c = glm::mix(glm::vec3(0.22f, 0.13f, 0.09f), glm::vec3(0.42f, 0.27f, 0.18f), n);
-      c *= 0.82f + 0.3f * bands;
-      if (scrape > 0.62f) c *= 0.62f;
+      const float bands = 0.5f + 0.5f * std::sin((v * 6.0f + Fbm(u, v, 4, 3, 22) * 2.0f) * 6.2831853f);
+      const float scrape = Fbm(u * 0.5f, v * 2.0f, 16, 2, 23);
+      glm::vec3 c = glm::mix(glm::vec3(0.24f, 0.15f, 0.1f), glm::vec3(0.44f, 0.29f, 0.19f), n);
+      c *= 0.85f + 0.25f * bands;
+      if (scrape > 0.64f) c *= 0.7f;
       return c;
     }
-    case 2: {  // stone: grey with cracks
+    case 2: {  // clay
+      const float n = Fbm(u, v, 6, 4, 41);
+      return glm::mix(glm::vec3(0.55f, 0.33f, 0.2f), glm::vec3(0.7f, 0.45f, 0.28f), n);
+    }
+    case 3: {  // stone: grey with cracks
       const float n = Fbm(u, v, 6, 5, 31);
       glm::vec3 c = glm::mix(glm::vec3(0.36f), glm::vec3(0.58f, 0.57f, 0.55f), n);
       return c * (1.0f - 0.45f * Ridge(u, v, 4, 32));
     }
-    case 3: {  // clay
-      const float n = Fbm(u, v, 6, 4, 41);
-      return glm::mix(glm::vec3(0.55f, 0.33f, 0.2f), glm::vec3(0.7f, 0.45f, 0.28f), n);
-    }
-    case 4: {  // sand
-      const float n = Fbm(u, v, 16, 4, 51);
-      return glm::mix(glm::vec3(0.72f, 0.64f, 0.45f), glm::vec3(0.86f, 0.78f, 0.58f), n);
-    }
-    case 5: {  // dark rock
+    case 4: {  // dark stone
       const float n = Fbm(u, v, 6, 5, 61);
-      glm::vec3 c = glm::mix(glm::vec3(0.16f, 0.17f, 0.2f), glm::vec3(0.3f, 0.31f, 0.34f), n);
+      glm::vec3 c = glm::mix(glm::vec3(0.2f, 0.21f, 0.24f), glm::vec3(0.36f, 0.37f, 0.4f), n);
       return c * (1.0f - 0.4f * Ridge(u, v, 3, 62));
     }
-    case 6: {  // gravel
+    case 5: {  // deep rock: speckled
       const float n = Fbm(u, v, 48, 2, 71);
-      return glm::mix(glm::vec3(0.3f, 0.28f, 0.25f), glm::vec3(0.62f, 0.6f, 0.56f), n * n * 1.3f);
+      return glm::mix(glm::vec3(0.2f, 0.17f, 0.16f), glm::vec3(0.45f, 0.4f, 0.37f), n * n * 1.3f);
     }
-    case 7: {  // bedrock
+    case 6: {  // bedrock
       const float n = Fbm(u, v, 5, 5, 81);
       return glm::mix(glm::vec3(0.07f, 0.07f, 0.08f), glm::vec3(0.18f, 0.17f, 0.17f), n);
+    }
+    case 7: {  // magma: glowing veins under a dark crust (the shader adds the glow)
+      const float veins = Ridge(u, v, 4, 95);
+      const float n = Fbm(u, v, 8, 4, 96);
+      return glm::mix(glm::vec3(0.12f, 0.05f, 0.03f), glm::vec3(1.0f, 0.55f, 0.12f),
+                      std::clamp(veins * 1.2f + n * 0.35f, 0.0f, 1.0f));
     }
     default: {  // grass
       const float n = Fbm(u, v, 8, 5, 91);

@@ -61,8 +61,8 @@ float Density(glm::vec3 p) { return std::min(SampleTerrain::SurfaceHeight(p.x, p
 std::uint8_t MaterialAt(glm::vec3 p) {
   if (CarveDistance(p) < 1.3f) return 1;  // freshly dug
   const float depth = SampleTerrain::SurfaceHeight(p.x, p.z) - p.y;
-  if (depth > 14.0f) return 5;
-  if (depth > 6.0f) return 2;
+  if (depth > 14.0f) return 4;  // dark stone
+  if (depth > 6.0f) return 3;   // stone
   return 0;
 }
 
@@ -293,7 +293,11 @@ void SampleTerrain::ListChunks(std::vector<TerrainChunkInfo>& out) const {
 bool SampleTerrain::GetChunkMesh(std::uint64_t id, TerrainMeshView& out) const {
   for (const Chunk& c : m_Chunks)
     if (c.Info.Id == id) {
-      out = {c.Positions, c.Normals, c.Materials, c.Indices};
+      out = TerrainMeshView{};
+      out.Positions = c.Positions;
+      out.Normals = c.Normals;
+      out.Materials = c.Materials;
+      out.Indices = c.Indices;
       return true;
     }
   return false;
@@ -344,7 +348,7 @@ SampleScene BuildSampleScene(Scene& scene, const SampleSceneOptions& options) {
   cam->Lens.FieldOfView = 65.0f;
   Light* headLamp = out.Camera->AddComponent<Light>();
   headLamp->Colour = {1.0f, 0.95f, 0.85f};
-  headLamp->Intensity = 1.3f;
+  headLamp->Intensity = 0.9f;
   headLamp->Range = 11.0f;
   const models::DigToolModel tool = models::DigTool(3);
   GameObject* held = AddMesh(scene, "Tool", tool.Body, {Material::Lit()}, {0.32f, -0.3f, 0.45f}, {-8.0f, -12.0f, 0.0f},

@@ -8,91 +8,116 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 namespace {
 
-// The per-frame block every lit shader reads. Kept in step with FrameBlock in gl_renderer_impl.h.
-#define BURRAK_FRAME_BLOCK                                                         \
-  "layout(std140) uniform FrameBlock {\n"                                          \
-  "  mat4 u_ViewProj;\n"                                                           \
-  "  mat4 u_ShadowViewProj;\n"                                                     \
-  "  mat4 u_InvViewProj;\n"                                                        \
-  "  vec4 u_EyeTime;      // eye position, time in seconds\n"                      \
-  "  vec4 u_SunDir;       // direction the sunlight travels; w: 1 with shadows\n"  \
-  "  vec4 u_SunRadiance;  // linear; w: shadow texel size\n"                       \
-  "  vec4 u_SkyZenith;    // linear; w: ambient intensity\n"                       \
-  "  vec4 u_SkyHorizon;   // linear; w: surface height\n"                          \
-  "  vec4 u_Ground;       // linear; w: daylight fade depth\n"                     \
-  "  vec4 u_CaveAmbient;  // linear; w: daylight at the eye\n"                     \
-  "  vec4 u_FogColour;    // linear; w: density\n"                                 \
-  "  vec4 u_Tiles;        // tile size, tile stride, lights in use, shadow taps\n" \
-  "};\n"
+// The per-frame block every lit shader reads ("#include frame" in a body). Kept in step with
+// FrameBlock in gl_renderer_impl.h.
+constexpr const char* FrameChunk = R"(
+layout(std140) uniform FrameBlock {
+  mat4 u_ViewProj;
+  mat4 u_ShadowViewProj;
+  mat4 u_InvViewProj;
+  vec4 u_EyeTime;      // eye position, time in seconds
+  vec4 u_SunDir;       // direction the sunlight travels; w: 1 with shadows
+  vec4 u_SunRadiance;  // linear; w: shadow texel size
+  vec4 u_SkyZenith;    // linear; w: ambient intensity
+  vec4 u_SkyHorizon;   // linear; w: surface height
+  vec4 u_Ground;       // linear; w: daylight fade depth
+  vec4 u_CaveAmbient;  // linear; w: daylight at the eye
+  vec4 u_FogColour;    // linear; w: density
+  vec4 u_Tiles;        // tile size, tile stride, depth slices, shadow taps
+  vec4 u_ViewForward;  // the view direction; w: the depth slices' scale
+};
+)";
 
-#define BURRAK_LIGHTING                                                                               \
-  "layout(std140) uniform LightBlock {\n"                                                             \
-  "  vec4 u_LightPosRange[128];\n"                                                                    \
-  "  vec4 u_LightColour[128];\n"                                                                      \
-  "};\n"                                                                                              \
-  "uniform highp usampler2D u_LightTiles;\n"                                                          \
-  "uniform highp sampler2DShadow u_ShadowMap;\n"                                                      \
-  "\n"                                                                                                \
-  "vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }\n"                             \
-  "\n"                                                                                                \
-  "// 1 at and above the surface, fading to 0 at the fade depth below it.\n"                          \
-  "float Daylight(vec3 p) { return clamp(1.0 - (u_SkyHorizon.w - p.y) / u_Ground.w, 0.0, 1.0); }\n"   \
-  "\n"                                                                                                \
-  "float SunShadow(vec3 p, vec3 n) {\n"                                                               \
-  "  if (u_SunDir.w < 0.5) return 1.0;\n"                                                             \
-  "  vec4 sp = u_ShadowViewProj * vec4(p + n * 0.08, 1.0);\n"                                         \
-  "  vec3 s = sp.xyz / sp.w * 0.5 + 0.5;\n"                                                           \
-  "  if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;\n"           \
-  "  float bias = 0.0015;\n"                                                                          \
-  "  if (u_Tiles.w < 2.0) return texture(u_ShadowMap, vec3(s.xy, s.z - bias));\n"                     \
-  "  float t = u_SunRadiance.w;\n"                                                                    \
-  "  float sum = texture(u_ShadowMap, vec3(s.xy + vec2(-t, -t), s.z - bias));\n"                      \
-  "  sum += texture(u_ShadowMap, vec3(s.xy + vec2(t, -t), s.z - bias));\n"                            \
-  "  sum += texture(u_ShadowMap, vec3(s.xy + vec2(-t, t), s.z - bias));\n"                            \
-  "  sum += texture(u_ShadowMap, vec3(s.xy + vec2(t, t), s.z - bias));\n"                             \
-  "  return sum * 0.25;\n"                                                                            \
-  "}\n"                                                                                               \
-  "\n"                                                                                                \
-  "// Sun, sky and every point light of this pixel's screen tile. v: unit vector to the eye.\n"       \
-  "vec3 Lighting(vec3 p, vec3 n, vec3 v, float specular) {\n"                                         \
-  "  float day = Daylight(p);\n"                                                                      \
-  "  vec3 sky = mix(u_Ground.rgb, u_SkyZenith.rgb, n.y * 0.5 + 0.5) * u_SkyZenith.w;\n"               \
-  "  vec3 light = u_CaveAmbient.rgb + sky * day;\n"                                                   \
-  "  float sunDot = max(dot(n, -u_SunDir.xyz), 0.0);\n"                                               \
-  "  if (sunDot > 0.0 && day > 0.0) light += u_SunRadiance.rgb * (sunDot * day * SunShadow(p, n));\n" \
-  "  ivec2 tile = ivec2(gl_FragCoord.xy) / int(u_Tiles.x);\n"                                         \
-  "  int base = tile.x * int(u_Tiles.y);\n"                                                           \
-  "  int count = int(texelFetch(u_LightTiles, ivec2(base, tile.y), 0).r);\n"                          \
-  "  for (int i = 0; i < count; ++i) {\n"                                                             \
-  "    int li = int(texelFetch(u_LightTiles, ivec2(base + 1 + i, tile.y), 0).r);\n"                   \
-  "    vec4 pr = u_LightPosRange[li];\n"                                                              \
-  "    vec3 l = pr.xyz - p;\n"                                                                        \
-  "    float d2 = dot(l, l);\n"                                                                       \
-  "    float r2 = pr.w * pr.w;\n"                                                                     \
-  "    if (d2 >= r2) continue;\n"                                                                     \
-  "    l *= inversesqrt(max(d2, 1e-6));\n"                                                            \
-  "    float window = 1.0 - d2 / r2;\n"                                                               \
-  "    float att = window * window / (1.0 + 0.35 * d2);\n"                                            \
-  "    float diffuse = max(dot(n, l), 0.0);\n"                                                        \
-  "    float spec = specular * pow(max(dot(n, normalize(l + v)), 0.0), 24.0);\n"                      \
-  "    light += u_LightColour[li].rgb * (att * (diffuse + spec));\n"                                  \
-  "  }\n"                                                                                             \
-  "  return light;\n"                                                                                 \
-  "}\n"                                                                                               \
-  "\n"                                                                                                \
-  "// Fog towards the eye's fog colour, then a soft shoulder and the sRGB curve.\n"                   \
-  "vec3 Finish(vec3 c, vec3 p) {\n"                                                                   \
-  "  float dist = length(p - u_EyeTime.xyz);\n"                                                       \
-  "  c = mix(u_FogColour.rgb, c, exp(-u_FogColour.w * dist));\n"                                      \
-  "  c = vec3(1.0) - exp(-c * 1.6);\n"                                                                \
-  "  return pow(c, vec3(1.0 / 2.2));\n"                                                               \
-  "}\n"
+// Lighting shared by the lit shaders ("#include lighting"): the sun with its shadow, the sky
+// above ground, and the point lights of the pixel's screen tile.
+constexpr const char* LightingChunk = R"(
+layout(std140) uniform LightBlock {
+  vec4 u_LightPosRange[128];
+  vec4 u_LightColour[128];
+};
+uniform highp usampler2D u_LightTiles;
+uniform highp sampler2DShadow u_ShadowMap;
 
-constexpr const char* TerrainVertex = BURRAK_FRAME_BLOCK R"(
+// Gamma 2 in and out: close to sRGB, and far cheaper than pow on a software rasteriser.
+vec3 ToLinear(vec3 c) { return c * c; }
+
+// 1 at and above the surface, fading to 0 at the fade depth below it.
+float Daylight(vec3 p) { return clamp(1.0 - (u_SkyHorizon.w - p.y) / u_Ground.w, 0.0, 1.0); }
+
+float SunShadow(vec3 p, vec3 n) {
+  if (u_SunDir.w < 0.5) return 1.0;
+  vec4 sp = u_ShadowViewProj * vec4(p + n * 0.08, 1.0);
+  vec3 s = sp.xyz / sp.w * 0.5 + 0.5;
+  if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+  float bias = 0.0015;
+  if (u_Tiles.w < 2.0) return texture(u_ShadowMap, vec3(s.xy, s.z - bias));
+  float t = u_SunRadiance.w;
+  float sum = texture(u_ShadowMap, vec3(s.xy + vec2(-t, -t), s.z - bias));
+  sum += texture(u_ShadowMap, vec3(s.xy + vec2(t, -t), s.z - bias));
+  sum += texture(u_ShadowMap, vec3(s.xy + vec2(-t, t), s.z - bias));
+  sum += texture(u_ShadowMap, vec3(s.xy + vec2(t, t), s.z - bias));
+  return sum * 0.25;
+}
+
+// v: unit vector to the eye.
+vec3 Lighting(vec3 p, vec3 n, vec3 v, float specular) {
+  float day = Daylight(p);
+  vec3 light = u_CaveAmbient.rgb;
+  if (day > 0.0) {
+    vec3 sky = mix(u_Ground.rgb, u_SkyZenith.rgb, n.y * 0.5 + 0.5) * u_SkyZenith.w;
+    light += sky * day;
+    float sunDot = max(dot(n, -u_SunDir.xyz), 0.0);
+#ifdef SUN_SHADOWS
+    float shadow = SunShadow(p, n);
+#else
+    float shadow = 1.0;
+#endif
+    if (sunDot > 0.0) light += u_SunRadiance.rgb * (sunDot * day * shadow);
+  }
+  // The cluster: the screen tile, and the depth slice (as LightTiles::SliceOf on the CPU).
+  ivec2 tile = ivec2(gl_FragCoord.xy) / int(u_Tiles.x);
+  float depth = max(dot(p - u_EyeTime.xyz, u_ViewForward.xyz), 0.5);
+  int slices = int(u_Tiles.z);
+  int slice = clamp(int(floor(log2(depth / 0.5) * u_ViewForward.w)), 0, slices - 1);
+  int row = slice * (textureSize(u_LightTiles, 0).y / slices) + tile.y;
+  int base = tile.x * int(u_Tiles.y);
+  int count = int(texelFetch(u_LightTiles, ivec2(base, row), 0).r);
+  for (int i = 0; i < count; ++i) {
+    int li = int(texelFetch(u_LightTiles, ivec2(base + 1 + i, row), 0).r);
+    vec4 pr = u_LightPosRange[li];
+    vec3 l = pr.xyz - p;
+    float d2 = dot(l, l);
+    float r2 = pr.w * pr.w;
+    if (d2 >= r2) continue;
+    l *= inversesqrt(max(d2, 1e-6));
+    float window = 1.0 - d2 / r2;
+    float att = window * window / (1.0 + 0.35 * d2);
+    float diffuse = max(dot(n, l), 0.0);
+    float h = max(dot(n, normalize(l + v)), 0.0);
+    h *= h;
+    h *= h;
+    h *= h;  // a soft highlight, without pow
+    light += u_LightColour[li].rgb * (att * (diffuse + specular * h));
+  }
+  return light;
+}
+
+// Fog towards the eye's fog colour, then a soft shoulder and the gamma curve.
+vec3 Finish(vec3 c, vec3 p) {
+  float dist = length(p - u_EyeTime.xyz);
+  c = mix(u_FogColour.rgb, c, exp(-u_FogColour.w * dist));
+  c = c * 2.0 / (vec3(1.0) + c * 2.0);
+  return sqrt(c);
+}
+)";
+
+constexpr const char* TerrainVertex = R"(
+#include frame
 layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;
 layout(location = 2) in float a_Material;
@@ -110,7 +135,9 @@ void main() {
 }
 )";
 
-constexpr const char* TerrainFragment = BURRAK_FRAME_BLOCK BURRAK_LIGHTING R"(
+constexpr const char* TerrainFragment = R"(
+#include frame
+#include lighting
 uniform mediump sampler2DArray u_Textures;  // layers 0-7 by material, 8 the grass of untouched tops
 in vec3 v_World;
 in vec3 v_Normal;
@@ -121,13 +148,12 @@ layout(location = 0) out vec4 o_Colour;
 const float TexelsPerUnit = 0.25;  // one texture repeat every four world units
 
 // Triplanar: the texture projected along each axis, blended by how much the surface faces it.
-vec3 Triplanar(int layer, vec3 p, vec3 w, vec3 n) {
-  vec3 c = vec3(0.0);
-  float top = (layer == 0 && n.y > 0.0) ? 8.0 : float(layer);
-  if (w.x > 0.01) c += w.x * texture(u_Textures, vec3(p.zy * TexelsPerUnit, float(layer))).rgb;
-  if (w.y > 0.01) c += w.y * texture(u_Textures, vec3(p.xz * TexelsPerUnit, top)).rgb;
-  if (w.z > 0.01) c += w.z * texture(u_Textures, vec3(p.xy * TexelsPerUnit, float(layer))).rgb;
-  return c;
+// Untouched ground (material 0) shows grass where it faces up.
+vec3 Triplanar(float layer, vec3 p, vec3 w, vec3 n) {
+  float top = (layer < 0.5 && n.y > 0.0) ? 8.0 : layer;
+  return w.x * texture(u_Textures, vec3(p.zy * TexelsPerUnit, layer)).rgb +
+         w.y * texture(u_Textures, vec3(p.xz * TexelsPerUnit, top)).rgb +
+         w.z * texture(u_Textures, vec3(p.xy * TexelsPerUnit, layer)).rgb;
 }
 
 void main() {
@@ -135,26 +161,29 @@ void main() {
   vec3 w = abs(n);
   w = w * w * w * w;
   w /= (w.x + w.y + w.z);
-  // The two strongest materials at this point (edges between kinds blend).
-  float weights[8] = float[8](v_MatLow.x, v_MatLow.y, v_MatLow.z, v_MatLow.w,
-                              v_MatHigh.x, v_MatHigh.y, v_MatHigh.z, v_MatHigh.w);
-  int first = 0;
-  for (int i = 1; i < 8; ++i) if (weights[i] > weights[first]) first = i;
-  int second = first == 0 ? 1 : 0;
-  for (int i = 0; i < 8; ++i) if (i != first && weights[i] > weights[second]) second = i;
-  float total = weights[first] + weights[second];
-  vec3 albedo = Triplanar(first, v_World, w, n);
-  if (weights[second] > 0.02) {
-    albedo = mix(albedo, Triplanar(second, v_World, w, n), weights[second] / max(total, 1e-4));
-  }
-  albedo = ToLinear(albedo);
+  // Where kinds meet, each point takes one of them with the chance of its weight (a fine,
+  // world-fixed dither), so a pixel samples one texture set whatever the mix; no branches,
+  // which a software rasteriser would run both ways.
+  vec3 cell = fract(floor(v_World * 6.0) * 0.1031);
+  cell += dot(cell, cell.yzx + 33.33);
+  float r = fract((cell.x + cell.y) * cell.z);
+  vec4 a = v_MatLow, b = v_MatHigh;
+  vec4 cumA = vec4(a.x, a.x + a.y, a.x + a.y + a.z, a.x + a.y + a.z + a.w);
+  vec4 cumB = cumA.w + vec4(b.x, b.x + b.y, b.x + b.y + b.z, b.x + b.y + b.z + b.w);
+  float pick = r * cumB.w;
+  float layer = min(7.0, dot(step(cumA, vec4(pick)), vec4(1.0)) + dot(step(cumB, vec4(pick)), vec4(1.0)));
+  vec3 albedo = ToLinear(Triplanar(layer, v_World, w, n));
   vec3 v = normalize(u_EyeTime.xyz - v_World);
-  vec3 c = albedo * Lighting(v_World, n, v, 0.08);
+  vec3 c = albedo * Lighting(v_World, n, v, 0.0);  // rough ground: no highlight (and no cost for one)
+  // Magma (material 7) glows by itself, brighter where its texture shows veins, slowly breathing.
+  float magma = step(6.5, layer);
+  c += magma * albedo * (2.2 + 0.6 * sin(u_EyeTime.w * 1.3 + v_World.x * 0.7 + v_World.z * 0.5));
   o_Colour = vec4(Finish(c, v_World), 1.0);
 }
 )";
 
-constexpr const char* ObjectVertex = BURRAK_FRAME_BLOCK R"(
+constexpr const char* ObjectVertex = R"(
+#include frame
 layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;
 layout(location = 2) in vec4 a_Colour;
@@ -177,7 +206,9 @@ void main() {
 }
 )";
 
-constexpr const char* ObjectFragment = BURRAK_FRAME_BLOCK BURRAK_LIGHTING R"(
+constexpr const char* ObjectFragment = R"(
+#include frame
+#include lighting
 uniform vec4 u_Colour;    // material colour (sRGB), alpha
 uniform vec4 u_Emission;  // emission (sRGB); w: shading model (0 lit, 1 unlit, 2 magma, 3 ghost)
 uniform float u_Specular;
@@ -224,7 +255,8 @@ void main() {
 }
 )";
 
-constexpr const char* ShadowObjectVertex = BURRAK_FRAME_BLOCK R"(
+constexpr const char* ShadowObjectVertex = R"(
+#include frame
 layout(location = 0) in vec3 a_Position;
 layout(location = 3) in vec4 a_Model0;
 layout(location = 4) in vec4 a_Model1;
@@ -236,7 +268,8 @@ void main() {
 }
 )";
 
-constexpr const char* ShadowTerrainVertex = BURRAK_FRAME_BLOCK R"(
+constexpr const char* ShadowTerrainVertex = R"(
+#include frame
 layout(location = 0) in vec3 a_Position;
 void main() {
   gl_Position = u_ShadowViewProj * vec4(a_Position, 1.0);
@@ -258,7 +291,8 @@ void main() {
 }
 )";
 
-constexpr const char* SkyFragment = BURRAK_FRAME_BLOCK R"(
+constexpr const char* SkyFragment = R"(
+#include frame
 in vec2 v_Ndc;
 layout(location = 0) out vec4 o_Colour;
 void main() {
@@ -268,11 +302,14 @@ void main() {
   vec3 sky = mix(u_SkyHorizon.rgb, u_SkyZenith.rgb, smoothstep(0.0, 0.65, up));
   sky = mix(sky, u_Ground.rgb * 0.6, smoothstep(0.0, -0.25, up));
   float sun = max(dot(dir, -u_SunDir.xyz), 0.0);
-  sky += u_SunRadiance.rgb * (pow(sun, 900.0) * 6.0 + pow(sun, 12.0) * 0.12);
+  float glow = sun * sun;
+  glow *= glow;
+  glow *= glow;  // sun^8: the haze around the sun
+  sky += u_SunRadiance.rgb * (smoothstep(0.9992, 0.9996, sun) * 6.0 + glow * 0.12);
   // Underground the eye sees the cave fog instead.
   vec3 c = mix(u_FogColour.rgb, sky, u_CaveAmbient.w);
-  c = vec3(1.0) - exp(-c * 1.6);
-  o_Colour = vec4(pow(c, vec3(1.0 / 2.2)), 1.0);
+  c = c * 2.0 / (vec3(1.0) + c * 2.0);
+  o_Colour = vec4(sqrt(c), 1.0);
 }
 )";
 
@@ -301,9 +338,15 @@ void main() {
 }
 )";
 
-constexpr std::array<ShaderSource, 6> Shaders{{
+// The lit shaders come twice: with the sun's shadow map read, and without (underground and at
+// quality 0), so a frame that needs no shadow pays nothing for one.
+constexpr const char* Shadowed = "#define SUN_SHADOWS 1\n";
+
+constexpr std::array<ShaderSource, 8> Shaders{{
     {"terrain", TerrainVertex, TerrainFragment},
+    {"terrain_shadowed", TerrainVertex, TerrainFragment, Shadowed},
     {"object", ObjectVertex, ObjectFragment},
+    {"object_shadowed", ObjectVertex, ObjectFragment, Shadowed},
     {"shadow_object", ShadowObjectVertex, DepthOnlyFragment},
     {"shadow_terrain", ShadowTerrainVertex, DepthOnlyFragment},
     {"sky", SkyVertex, SkyFragment},
@@ -323,9 +366,18 @@ const ShaderSource* FindShader(std::string_view name) {
 std::string ShaderText(const ShaderSource& shader, ShaderStage stage, ShaderDialect dialect) {
   std::string text = dialect == ShaderDialect::Glsl330 ? "#version 330 core\n" : "#version 300 es\n";
   // Precision statements are required by ES and accepted (without effect) by desktop GLSL.
+  text += shader.Defines;
   text += "precision highp float;\nprecision highp int;\n";
   if (stage == ShaderStage::Fragment) text += "precision mediump sampler2DArray;\n";
-  text += stage == ShaderStage::Vertex ? shader.Vertex : shader.Fragment;
+  // Bodies pull in the shared chunks by "#include <name>" lines.
+  std::string body = stage == ShaderStage::Vertex ? shader.Vertex : shader.Fragment;
+  for (const auto& [name, chunk] :
+       {std::pair{"#include frame\n", FrameChunk}, std::pair{"#include lighting\n", LightingChunk}}) {
+    const std::string key = name;
+    for (std::size_t at = body.find(key); at != std::string::npos; at = body.find(key, at))
+      body.replace(at, key.size(), chunk);
+  }
+  text += body;
   return text;
 }
 

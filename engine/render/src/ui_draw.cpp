@@ -29,7 +29,20 @@ bool UiImageRegistry::Update(UiImageId id, int width, int height, std::vector<st
   return true;
 }
 
-void UiImageRegistry::Remove(UiImageId id) { m_Images.erase(id); }
+void UiImageRegistry::Remove(UiImageId id) {
+  m_Images.erase(id);
+  std::erase_if(m_Names, [id](const auto& entry) { return entry.second == id; });
+}
+
+void UiImageRegistry::SetName(std::string name, UiImageId id) {
+  if (m_Images.find(id) == m_Images.end()) return;
+  m_Names[std::move(name)] = id;
+}
+
+UiImageId UiImageRegistry::FindByName(std::string_view name) const {
+  auto it = m_Names.find(name);
+  return it == m_Names.end() ? 0 : it->second;
+}
 
 const UiImageData* UiImageRegistry::Find(UiImageId id) const {
   auto it = m_Images.find(id);

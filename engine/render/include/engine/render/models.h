@@ -40,9 +40,9 @@ MeshPtr DynamiteCharge();
 MeshPtr Lamp();
 std::vector<Material> LampPlacedMaterials();
 std::vector<Material> LampPreviewMaterials();
-// The light a placed lamp carries: warm, about eight units of reach.
-inline constexpr float LampLightRange = 9.0f;
-inline constexpr float LampLightIntensity = 1.6f;
+// The light a placed lamp carries: warm, about seven units of reach.
+inline constexpr float LampLightRange = 7.0f;
+inline constexpr float LampLightIntensity = 1.8f;
 inline const glm::vec3 LampLightColour{1.0f, 0.82f, 0.55f};
 
 MeshPtr MagmaPool(float width, float depth);

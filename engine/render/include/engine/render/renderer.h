@@ -75,6 +75,8 @@ public:
   // The GPU as the driver names it (the GL renderer string); empty for the null renderer.
   virtual std::string GpuName() const { return {}; }
   virtual bool SupportsInstancing() const { return true; }
+  // Waits until the GPU has drawn everything asked of it (benches time whole frames with it).
+  virtual void Finish() {}
 
   // EngineSystem: draws the frame.
   void Render() final;

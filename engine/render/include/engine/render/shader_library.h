@@ -19,6 +19,7 @@ struct ShaderSource {
   const char* Name;
   const char* Vertex;  // body, without the version line
   const char* Fragment;
+  const char* Defines = "";  // lines after the version line: the variant of a shared body
 };
 
 std::span<const ShaderSource> AllShaders();

@@ -5,8 +5,9 @@
 // scene points the renderer at it. Main thread only; a view stays valid until the source next
 // swaps meshes in (the engine's EndFrame, before Render).
 //
-// Materials are per vertex: 0 untouched ground (grass on top, soil on the sides), 1 a dug wall,
-// 2..7 further kinds of rock; each has its own procedural texture.
+// Materials are per vertex, the voxel kit's texture indices: 0 untouched ground (grass on top,
+// soil on the sides), 1 dirt (what digging exposes), 2 clay, 3 stone, 4 dark stone, 5 deep rock,
+// 6 bedrock, 7 magma (which glows); each has its own procedural texture.
 
 #include <cstdint>
 #include <span>
@@ -27,9 +28,15 @@ struct TerrainChunkInfo {
 
 struct TerrainMeshView {
   std::span<const glm::vec3> Positions;  // world space
-  std::span<const glm::vec3> Normals;    // unit, one per position
+  std::span<const glm::vec3> Normals;    // unit, out of the matter, one per position
   std::span<const std::uint8_t> Materials;
-  std::span<const std::uint32_t> Indices;  // triangles, clockwise seen from outside
+  // Triangles, in 32-bit or 16-bit indices (one of the two is filled). The normal of
+  // cross(b - a, c - a) points out of the matter, unless ReversedWinding says it points in.
+  std::span<const std::uint32_t> Indices;
+  std::span<const std::uint16_t> Indices16;
+  bool ReversedWinding = false;
+
+  std::size_t IndexCount() const { return Indices.empty() ? Indices16.size() : Indices.size(); }
 };
 
 inline constexpr int TerrainMaterialCount = 8;

@@ -12,6 +12,7 @@
 //   ui.Text({10, 10, 200, 24}, "-12m", {.Size = 20, .Align = TextAlign::Centre});
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,10 +50,15 @@ public:
   bool Update(UiImageId id, int width, int height, std::vector<std::uint8_t> rgba);
   void Remove(UiImageId id);
   const UiImageData* Find(UiImageId id) const;
+  // Names for images the widgets ask for by sprite name ("ui/icon_lamp", a remote picture's key).
+  // A name given again moves to the new image; removing an image forgets its names.
+  void SetName(std::string name, UiImageId id);
+  UiImageId FindByName(std::string_view name) const;
   const std::unordered_map<UiImageId, UiImageData>& All() const { return m_Images; }
 
 private:
   std::unordered_map<UiImageId, UiImageData> m_Images;
+  std::map<std::string, UiImageId, std::less<>> m_Names;
   UiImageId m_Next = 1;
   std::uint64_t m_Revision = 1;
 };

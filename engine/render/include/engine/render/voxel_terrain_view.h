@@ -1,0 +1,38 @@
+#pragma once
+// The voxel terrain kit's meshes as the renderer draws them: VoxelTerrainMeshSource lists the
+// kit's chunks (id = chunk index, revision = the chunk's mesh version) and hands out their mesh
+// data as it is; VoxelTerrainView is the scene component that points the renderer at one.
+// Main thread only, as the kit's meshes are.
+
+#include "engine/render/terrain_mesh.h"
+
+namespace engine::terrain {
+class VoxelTerrain;
+}
+
+namespace engine {
+
+class VoxelTerrainMeshSource final : public TerrainMeshSource {
+public:
+  // The terrain must outlive the source.
+  explicit VoxelTerrainMeshSource(const terrain::VoxelTerrain& terrain) : m_Terrain(&terrain) {}
+
+  void ListChunks(std::vector<TerrainChunkInfo>& out) const override;
+  bool GetChunkMesh(std::uint64_t id, TerrainMeshView& out) const override;
+  int QueueDepth() const override;
+
+private:
+  const terrain::VoxelTerrain* m_Terrain;
+  // Which way the kit winds its triangles, read once off its first mesh.
+  mutable int m_Winding = 0;  // 0 not known yet, 1 outward, -1 inward
+};
+
+class VoxelTerrainView final : public TerrainView {
+public:
+  explicit VoxelTerrainView(const terrain::VoxelTerrain& terrain) : m_Source(terrain) { Source = &m_Source; }
+
+private:
+  VoxelTerrainMeshSource m_Source;
+};
+
+}  // namespace engine
