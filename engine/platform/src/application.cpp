@@ -13,10 +13,12 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input_kit.h"
+#include "engine/platform/widget_drawing.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/image.h"
 #include "engine/render/touch_controls_draw.h"
 #include "engine/services/paths.h"
+#include "engine/ui/event_system.h"
 #include "sdl_input.h"
 
 namespace engine {
@@ -185,6 +187,12 @@ void Application::Attach(Engine& engine, InputKit* input) {
   if (m_Input && !IsPhone(m_Device->Info().Platform)) m_Input->SetTouchControlsShown(false);
   engine.AddSystem(*m_Renderer, SystemOrder::Render);
   m_OverlayPainter = m_Renderer->AddUiPainter([this](UiDrawList& ui) {
+    if (ui::EventSystem* widgets = ui::EventSystem::Find()) {
+      widgets->SetScreenSize(ui.ScreenSize());
+      ui::DrawList list;
+      widgets->BuildDrawList(list);
+      DrawWidgets(list, ui);
+    }
     if (m_Input && m_Input->TouchControlsShown()) DrawTouchControls(ui);
     if (m_Overlay) DrawOverlay(ui);
   });
@@ -225,6 +233,20 @@ void Application::SetFullScreen(bool fullScreen) {
   UpdateScreenSize();
 }
 
+glm::vec2 Application::ToPixels(int x, int y) const {
+  // Window points to drawable pixels (they differ on HiDPI screens).
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(m_Sdl->Window, &ww, &wh);
+  const float sx = static_cast<float>(m_Device->Info().ScreenWidth) / static_cast<float>(std::max(1, ww));
+  const float sy = static_cast<float>(m_Device->Info().ScreenHeight) / static_cast<float>(std::max(1, wh));
+  return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+}
+
+bool Application::ModalOpen() const {
+  const ui::EventSystem* widgets = ui::EventSystem::Find();
+  return widgets && widgets->AnyModalOpen();
+}
+
 std::filesystem::path Application::RequestScreenshot(std::filesystem::path path) {
   if (path.empty()) path = DataFolder() / ("screenshot-" + TimeStamp() + ".png");
   m_PendingScreenshot = path;
@@ -257,6 +279,9 @@ void Application::PumpEvents() {
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           m_Focused = false;
           if (m_Input) m_Input->ReleaseAll();
+          if (ui::EventSystem* widgets = ui::EventSystem::Find()) widgets->CancelPointers();
+          m_MouseOnWidgets = false;
+          m_FingersOnWidgets.clear();
           if (m_PauseOnFocusLoss) m_Clock.SetPaused(true);
         } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
           UpdateScreenSize();
@@ -281,6 +306,20 @@ void Application::PumpEvents() {
             break;
           }
           if (code == SDL_SCANCODE_ESCAPE) m_PointerReleased = true;
+          if (ui::EventSystem* widgets = ui::EventSystem::Find()) {
+            if (code == SDL_SCANCODE_ESCAPE)
+              widgets->FeedCancel();
+            else if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER)
+              widgets->FeedSubmit();
+            else if (code == SDL_SCANCODE_UP)
+              widgets->FeedNavigate(ui::Direction::Up);
+            else if (code == SDL_SCANCODE_DOWN)
+              widgets->FeedNavigate(ui::Direction::Down);
+            else if (code == SDL_SCANCODE_LEFT)
+              widgets->FeedNavigate(ui::Direction::Left);
+            else if (code == SDL_SCANCODE_RIGHT)
+              widgets->FeedNavigate(ui::Direction::Right);
+          }
         }
         if (e.key.repeat) break;
         if (m_Input) m_Input->FeedKey(KeyFromScancode(code), down);
@@ -288,7 +327,10 @@ void Application::PumpEvents() {
       }
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        if (m_Input && SDL_GetRelativeMouseMode())
+        if (!SDL_GetRelativeMouseMode()) {
+          if (ui::EventSystem* widgets = ui::EventSystem::Find())
+            widgets->FeedPointerMove(ui::EventSystem::MousePointer, ToPixels(e.motion.x, e.motion.y));
+        } else if (m_Input)
           m_Input->FeedMouseMotion({static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)});
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -298,6 +340,20 @@ void Application::PumpEvents() {
         if (down && m_PointerReleased && m_Device->CursorLockWanted()) {
           m_PointerReleased = false;  // this click only takes the pointer back
           break;
+        }
+        // A free pointer meets the widgets first (a captured one aims and shoots).
+        if (!SDL_GetRelativeMouseMode() && e.button.button == SDL_BUTTON_LEFT) {
+          ui::EventSystem* widgets = ui::EventSystem::Find();
+          const glm::vec2 px = ToPixels(e.button.x, e.button.y);
+          if (down && widgets && widgets->FeedPointerDown(ui::EventSystem::MousePointer, px)) {
+            m_MouseOnWidgets = true;
+            break;
+          }
+          if (!down && m_MouseOnWidgets) {
+            m_MouseOnWidgets = false;
+            if (widgets) widgets->FeedPointerUp(ui::EventSystem::MousePointer, px);
+            break;
+          }
         }
         MouseButton b = MouseButton::Count;
         if (e.button.button == SDL_BUTTON_LEFT)
@@ -311,19 +367,54 @@ void Application::PumpEvents() {
       }
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
-      case SDL_FINGERUP:
+      case SDL_FINGERUP: {
+        const long long finger = static_cast<long long>(e.tfinger.fingerId);
+        const glm::vec2 px(e.tfinger.x * static_cast<float>(m_Device->Info().ScreenWidth),
+                           e.tfinger.y * static_cast<float>(m_Device->Info().ScreenHeight));
+        // A finger that went down on a widget stays with the widgets until it lifts.
+        auto onWidgets = std::find(m_FingersOnWidgets.begin(), m_FingersOnWidgets.end(), finger);
+        ui::EventSystem* widgets = ui::EventSystem::Find();
+        if (e.type == SDL_FINGERDOWN && widgets && widgets->FeedPointerDown(finger, px)) {
+          m_FingersOnWidgets.push_back(finger);
+          break;
+        }
+        if (onWidgets != m_FingersOnWidgets.end()) {
+          if (widgets) {
+            if (e.type == SDL_FINGERUP)
+              widgets->FeedPointerUp(finger, px);
+            else
+              widgets->FeedPointerMove(finger, px);
+          }
+          if (e.type == SDL_FINGERUP) m_FingersOnWidgets.erase(onWidgets);
+          break;
+        }
         if (m_Input) {
           if (e.type == SDL_FINGERDOWN) m_Input->SetTouchControlsShown(true);
-          const glm::vec2 px(e.tfinger.x * static_cast<float>(m_Device->Info().ScreenWidth),
-                             e.tfinger.y * static_cast<float>(m_Device->Info().ScreenHeight));
-          m_Input->FeedTouch(static_cast<long long>(e.tfinger.fingerId), px, e.type != SDL_FINGERUP);
+          m_Input->FeedTouch(finger, px, e.type != SDL_FINGERUP);
         }
-        break;
+      } break;
       case SDL_CONTROLLERDEVICEADDED:
         if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) m_Sdl->Pads.push_back(pad);
         break;
       case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP: {
+        // With a panel open the pad drives the interface.
+        if (ModalOpen()) {
+          ui::EventSystem* widgets = ui::EventSystem::Find();
+          if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+            switch (e.cbutton.button) {
+              case SDL_CONTROLLER_BUTTON_A: widgets->FeedSubmit(); break;
+              case SDL_CONTROLLER_BUTTON_B: widgets->FeedCancel(); break;
+              case SDL_CONTROLLER_BUTTON_DPAD_UP: widgets->FeedNavigate(ui::Direction::Up); break;
+              case SDL_CONTROLLER_BUTTON_DPAD_DOWN: widgets->FeedNavigate(ui::Direction::Down); break;
+              case SDL_CONTROLLER_BUTTON_DPAD_LEFT: widgets->FeedNavigate(ui::Direction::Left); break;
+              case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: widgets->FeedNavigate(ui::Direction::Right); break;
+              default: break;
+            }
+          }
+          if (m_Input) m_Input->ReleaseAll();
+          break;
+        }
         PadButton b;
         if (m_Input && platform_detail::PadButtonFrom(e.cbutton.button, b))
           m_Input->FeedPadButton(b, e.type == SDL_CONTROLLERBUTTONDOWN);
@@ -342,7 +433,7 @@ void Application::PumpEvents() {
 
 void Application::UpdatePointerCapture() {
   if (!m_Device->CursorLockWanted()) m_PointerReleased = false;
-  const bool capture = !m_Offscreen && m_Focused && m_Device->CursorLockWanted() && !m_PointerReleased;
+  const bool capture = !m_Offscreen && m_Focused && m_Device->CursorLockWanted() && !m_PointerReleased && !ModalOpen();
   if ((SDL_GetRelativeMouseMode() == SDL_TRUE) != capture) SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);
 }
 

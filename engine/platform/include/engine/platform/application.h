@@ -9,6 +9,10 @@
 //   app.Attach(engine, &inputKit);
 //   while (app.Frame()) {}
 //
+// The widgets (engine/ui's event system) are drawn over the scene and get pointer, Enter,
+// Escape and arrow-key input first; what they do not take goes to the input kit. While a modal
+// panel is open the gamepad's buttons navigate the interface and the pointer is not captured.
+//
 // Keys it keeps for itself: F11 and Alt+Enter toggle borderless full screen, F12 writes a
 // screenshot into the data folder, F3 shows the overlay (frame time, jitter, draw calls,
 // triangles, terrain queue), Escape frees a captured pointer (a click captures it again).
@@ -22,6 +26,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/engine.h"
 #include "engine/platform/app_options.h"
@@ -102,6 +109,8 @@ private:
   void UpdatePointerCapture();
   void DrawOverlay(UiDrawList& ui);
   void DrawTouchControls(UiDrawList& ui);
+  glm::vec2 ToPixels(int windowX, int windowY) const;
+  bool ModalOpen() const;
   void TakeScreenshot();
 
   std::unique_ptr<Sdl> m_Sdl;
@@ -122,6 +131,8 @@ private:
   bool m_LimitFrameRate = true;
   bool m_Focused = true;
   bool m_PointerReleased = false;  // Escape freed it; a click takes it back
+  bool m_MouseOnWidgets = false;   // the button went down on a widget: its up goes there too
+  std::vector<long long> m_FingersOnWidgets;
   bool m_Overlay = false;
   bool m_QuitRequested = false;
   bool m_Attached = false;
