@@ -27,26 +27,22 @@ constexpr Edge Edges[12] = {{0, 1, 0}, {2, 3, 0}, {4, 5, 0}, {6, 7, 0}, {0, 2, 1
                             {4, 6, 1}, {5, 7, 1}, {0, 4, 2}, {1, 5, 2}, {2, 6, 2}, {3, 7, 2}};
 
 struct Tables {
-  // Per corner mask: the crossed edges (bit e: edge e joins a matter corner to an empty one),
-  // how many, and the sum of the crossings' coordinates that do not depend on the densities
-  // (the first corner's position across its edge).
-  std::uint16_t CrossedEdges[256];
-  float Count[256];
+  // Per corner mask (bit i: corner i is matter): one over the number of crossed edges (those
+  // joining a matter corner to an empty one), and the sum of the crossings' coordinates that do
+  // not depend on the densities (each crossing's first corner, across its edge).
+  float InverseCount[256];
   float Base[256][3];
   Tables() {
     for (int mask = 0; mask < 256; ++mask) {
-      std::uint16_t bits = 0;
       int count = 0;
       float base[3] = {0.0f, 0.0f, 0.0f};
-      for (int e = 0; e < 12; ++e) {
-        if (((mask >> Edges[e].A) & 1) == ((mask >> Edges[e].B) & 1)) continue;
-        bits = static_cast<std::uint16_t>(bits | (1u << e));
+      for (const Edge& e : Edges) {
+        if (((mask >> e.A) & 1) == ((mask >> e.B) & 1)) continue;
         ++count;
         for (int a = 0; a < 3; ++a)
-          if (a != Edges[e].Axis) base[a] += static_cast<float>((Edges[e].A >> a) & 1);
+          if (a != e.Axis) base[a] += static_cast<float>((e.A >> a) & 1);
       }
-      CrossedEdges[mask] = bits;
-      Count[mask] = count ? 1.0f / static_cast<float>(count) : 0.0f;
+      InverseCount[mask] = count ? 1.0f / static_cast<float>(count) : 0.0f;
       for (int a = 0; a < 3; ++a) Base[mask][a] = base[a];
     }
   }
@@ -186,7 +182,7 @@ std::shared_ptr<ChunkMesh> SurfaceNetsMesher::Mesh(const ChunkVoxels& voxels, co
         // The vertex: the mean of the crossings, each at a / (a - b) along its edge. An edge
         // that is not crossed may divide by zero; its lane is masked off.
         const float sx = Sum(Crossed(ax, bx, ax / dx)), sy = Sum(Crossed(ay, by, ay / dy)), sz = Sum(Crossed(az, bz, az / dz));
-        const float invCount = g_Tables.Count[mask];
+        const float invCount = g_Tables.InverseCount[mask];
         const float u = (g_Tables.Base[mask][0] + sx) * invCount;
         const float v = (g_Tables.Base[mask][1] + sy) * invCount;
         const float w = (g_Tables.Base[mask][2] + sz) * invCount;

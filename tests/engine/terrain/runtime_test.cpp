@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/random.h"
+#include "engine/terrain/terrain_host.h"
 #include "terrain_fixtures.h"
 
 namespace {
@@ -147,6 +148,40 @@ TEST(TerrainRuntime, DestroyingTheRuntimeWithQueuedRequestsDropsThem) {
     }
   }
   EXPECT_FALSE(ran);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TerrainHost, LivesAndDiesWithItsSceneObject) {
+  engine::ManualClock clock;
+  engine::Engine eng(clock);
+  terrain::TerrainHost* host = nullptr;
+  eng.RegisterScene("Digging", [&host](engine::Scene& s) {
+    host = s.CreateObject("Terrain")->AddComponent<terrain::TerrainHost>(terrain::TerrainConfig{"Test", Ground()});
+  });
+  eng.RegisterScene("Empty", [](engine::Scene&) {});
+  ASSERT_TRUE(eng.LoadScene("Digging"));
+  ASSERT_TRUE(host);
+  host->Terrain().Initialize({false, true, true});
+  bool done = false;
+  auto r = TerrainRig::Dig({16.0f, 16.1f, 16.0f}, 2.0f);
+  r.Callback = [&done] { done = true; };
+  ASSERT_TRUE(host->Runtime().ModifyBuffered(std::move(r)));
+  host->Runtime().WaitIdle();
+  clock.Advance(1.0 / 60.0);
+  eng.Frame();  // the host's runtime swaps in the frame loop
+  EXPECT_TRUE(done);
+  // Unloading the scene with a request still queued neither runs its callback nor crashes.
+  bool late = false;
+  r = TerrainRig::Dig({6.0f, 16.1f, 6.0f}, 2.0f);
+  r.Callback = [&late] { late = true; };
+  ASSERT_TRUE(host->Runtime().ModifyBuffered(std::move(r)));
+  ASSERT_TRUE(eng.LoadScene("Empty"));
+  clock.Advance(1.0 / 60.0);
+  eng.Frame();
+  EXPECT_FALSE(late);
 }
 
 }  // namespace

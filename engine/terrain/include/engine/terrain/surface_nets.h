@@ -3,12 +3,15 @@
 //   FindSurfaceCells   the first pass alone: signs packed into bit rows, the cells whose corners
 //                      disagree found with a few word operations per row of 33 cells
 //   Mesh               that pass, then work for the surface cells only: one vertex each (the
-//                      mean of its edge crossings, the density gradient for the normal, the
-//                      material of its most solid corner) and a quad per crossed edge it owns
+//                      mean of its edge crossings, the density gradient over the cell for the
+//                      normal, the material of its most solid corner), then one quad per
+//                      crossed edge it owns, the crossed edges read straight off the sign rows
 //
-// A chunk emits the quads of the edges whose four cells lie in its cells 0..32 and whose own
-// first corner it owns; a chunk on the far side of the terrain stops at cell 31, so no quad
-// reaches outside the terrain. One mesher per thread: it keeps its scratch between calls.
+// A chunk owns an edge whose first corner lies in its cells 0..31 along the edge and 1..32
+// across it (1..31 on the terrain's far sides, so no quad reaches outside the terrain); the
+// quad joins the vertices of the four cells around the edge. One mesher per thread: it keeps
+// its scratch between calls. The mesh depends on the samples alone, so the same samples give
+// the same mesh bit for bit, in any chunk and on any thread.
 
 #include <array>
 #include <cstdint>
