@@ -36,10 +36,11 @@ bool CanvasGroup::EffectiveBlocksRaycasts(const GameObject& object) {
   return blocks;
 }
 
-bool CanvasGroup::IsOpenModal() const {
+bool CanvasGroup::IsOpen() const {
   const GameObject& object = GetGameObject();
-  return Modal && Enabled() && object.ActiveInHierarchy() && EffectiveAlpha(object) > 0.0f &&
-         EffectiveBlocksRaycasts(object);
+  return Enabled() && object.ActiveInHierarchy() && EffectiveAlpha(object) > 0.0f && EffectiveBlocksRaycasts(object);
 }
+
+bool CanvasGroup::IsOpenModal() const { return Modal && IsOpen(); }
 
 }  // namespace engine::ui

@@ -282,7 +282,15 @@ std::vector<Selectable*> EventSystem::ReachableSelectables() {
 Selectable* EventSystem::FindNavigationTarget(const Selectable* from, Direction direction) {
   std::vector<Selectable*> candidates = ReachableSelectables();
   if (!from) {
-    // The one nearest the top-left corner: highest first, then leftmost.
+    // Where the open groups say the first step goes, the topmost group first.
+    std::vector<CanvasGroup*> groups;
+    for (Canvas* canvas : Canvases()) canvas->GetGameObject().GetComponentsInChildren<CanvasGroup>(groups);
+    for (auto g = groups.rbegin(); g != groups.rend(); ++g) {
+      if ((*g)->FirstSelected.empty() || !(*g)->IsOpen()) continue;
+      for (const Ref<Selectable>& first : (*g)->FirstSelected)
+        if (std::find(candidates.begin(), candidates.end(), first.Get()) != candidates.end()) return first.Get();
+    }
+    // Else the one nearest the top-left corner: highest first, then leftmost.
     Selectable* best = nullptr;
     glm::vec2 bestPoint{0.0f};
     for (Selectable* s : candidates) {
@@ -319,6 +327,9 @@ Selectable* EventSystem::FindNavigationTarget(const Selectable* from, Direction 
 bool EventSystem::FeedNavigate(Direction direction) {
   Selectable* selected = m_Selected.Get();
   if (selected && (!selected->IsInteractable() || !IsReachable(*selected))) selected = nullptr;
+  // A panel opened over the selection: start again inside it.
+  if (const CanvasGroup* modal = TopModal(); selected && modal && !IsUnder(selected->GetGameObject(), modal->GetGameObject()))
+    selected = nullptr;
   if (selected && selected->OnMove(direction)) return true;
   Selectable* target = FindNavigationTarget(selected, direction);
   if (target) SetSelected(target);

@@ -37,7 +37,7 @@ const std::set<std::string, std::less<>>& NodeKeys() {
 const std::map<std::string, std::set<std::string, std::less<>>, std::less<>>& SectionKeys() {
   static const std::map<std::string, std::set<std::string, std::less<>>, std::less<>> keys{
       {"canvas", {"referenceSize", "match", "sortOrder"}},
-      {"group", {"alpha", "interactable", "blocksRaycasts", "ignoreParentGroups", "modal", "cancel"}},
+      {"group", {"alpha", "interactable", "blocksRaycasts", "ignoreParentGroups", "modal", "cancel", "firstSelected"}},
       {"image", {"sprite", "colour", "fill", "fillOrigin", "fillAmount", "clockwise", "raycast"}},
       {"text", {"text", "phrase", "size", "colour", "align", "valign", "bold", "wrap", "raycast"}},
       {"button", {"interactable", "target", "navigable"}},
@@ -476,6 +476,23 @@ void LayoutBuilder::Populate(GameObject& object, const Json& node, const std::st
       object.GetComponent<CanvasGroup>()->CancelButton = cancel;
       return static_cast<bool>(cancel);
     });
+    // One path or a list of them.
+    auto first = node["group"].find("firstSelected");
+    if (first != node["group"].end()) {
+      std::vector<std::string> paths;
+      if (first->is_string()) paths.push_back(first->get<std::string>());
+      if (first->is_array())
+        for (const Json& p : *first)
+          if (p.is_string()) paths.push_back(p.get<std::string>());
+      if (paths.empty()) Warn(path, "'group.firstSelected' is not a path or a list of paths");
+      for (const std::string& target : paths) {
+        Ref<Selectable> firstSelectable = ComponentAt<Selectable>(object, target);
+        if (firstSelectable)
+          object.GetComponent<CanvasGroup>()->FirstSelected.push_back(firstSelectable);
+        else
+          Warn(path, "'firstSelected' names no selectable child '" + target + "'");
+      }
+    }
   }
   if (selectable) {
     resolve(selectableReader, "target", [&](const std::string& target) {

@@ -192,8 +192,9 @@ protected:
         {"name": "B", "pos": [300, 200], "size": [200, 80], "image": {}, "button": {}},
         {"name": "D", "pos": [-300, -200], "size": [200, 80], "image": {}, "button": {}},
         {"name": "Box", "size": [900, 300], "image": {},
-         "group": {"alpha": 0, "blocksRaycasts": false, "modal": true, "cancel": "No"},
-         "children": [{"name": "Yes", "pos": [-200, 0], "size": [200, 80], "image": {}, "button": {}},
+         "group": {"alpha": 0, "blocksRaycasts": false, "modal": true, "cancel": "No", "firstSelected": ["Gone", "No"]},
+         "children": [{"name": "Gone", "active": false, "size": [10, 10], "image": {}, "button": {}},
+                      {"name": "Yes", "pos": [-200, 0], "size": [200, 80], "image": {}, "button": {}},
                       {"name": "No", "pos": [200, 0], "size": [200, 80], "image": {}, "button": {}},
                       {"name": "Check", "pos": [0, -100], "size": [60, 60], "image": {}, "toggle": {"checkmark": "Mark"},
                        "children": [{"name": "Mark", "size": [40, 40], "image": {"raycast": false}}]}]}]}})");
@@ -222,10 +223,10 @@ TEST_F(Navigation, AnOpenModalKeepsTheSelectionAndTheBackKeyInside) {
   es.SetSelected(Get<Button>("C/A"));
   Get<CanvasGroup>("C/Box")->SetShown(true);
   EXPECT_TRUE(es.AnyModalOpen());
-  es.FeedNavigate(Direction::Right);  // the selection moves into the box
-  EXPECT_EQ(es.Selected(), Get<Button>("C/Yes"));
+  es.FeedNavigate(Direction::Right);  // the selection jumps into the box, where it says (Gone is hidden)
+  EXPECT_EQ(es.Selected(), Get<Button>("C/No"));
   es.FeedNavigate(Direction::Up);  // B lies that way, outside the box
-  EXPECT_EQ(es.Selected(), Get<Button>("C/Yes"));
+  EXPECT_EQ(es.Selected(), Get<Button>("C/No"));
   es.FeedNavigate(Direction::Down);
   EXPECT_EQ(es.Selected(), Get<engine::ui::Toggle>("C/Box/Check"));
   es.FeedSubmit();

@@ -7,6 +7,10 @@
 // A panel is hidden by Alpha 0 with BlocksRaycasts false, so a hidden panel lets touches
 // through to what lies under it. A panel marked Modal keeps the gamepad and the arrow keys
 // inside itself while it shows and blocks, and the back key presses its CancelButton.
+// FirstSelected lists where the gamepad's first step goes while the group shows (the first of
+// them that can be reached).
+
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -27,6 +31,7 @@ public:
   bool IgnoreParentGroups = false;
   bool Modal = false;
   Ref<Selectable> CancelButton;
+  std::vector<Ref<Selectable>> FirstSelected;
 
   // Shown: opacity 1 and blocking; hidden: opacity 0 and letting touches through.
   void SetShown(bool shown) {
@@ -35,6 +40,8 @@ public:
   }
   // A modal panel that currently takes input: visible and blocking, from the groups above too.
   bool IsOpenModal() const;
+  // Visible and blocking (modal or not).
+  bool IsOpen() const;
 
   // What the groups on an object and its ancestors add up to.
   static float EffectiveAlpha(const GameObject& object);

@@ -14,8 +14,8 @@
 //
 // Navigation moves the selection to the nearest navigable, interactable selectable in that
 // direction that a touch at its centre would reach (so a panel open on top keeps the selection
-// inside it). The first step with nothing selected selects the one nearest the top-left of the
-// topmost open panel.
+// inside it). The first step with nothing selected goes to the first reachable one the topmost
+// open group names as FirstSelected, else to the one nearest the top-left corner.
 //
 // Drawing: BuildDrawList() lays out and lists every visible widget of every active canvas.
 

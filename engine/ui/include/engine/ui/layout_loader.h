@@ -12,7 +12,8 @@
 //             "bottom-stretch", "left-stretch", "centre-stretch", "right-stretch") or
 //             [minX, minY, maxX, maxY]; anchorMin, anchorMax, pivot, pos, size, scale: [x, y]
 //   canvas    {referenceSize, match, sortOrder}
-//   group     {alpha, interactable, blocksRaycasts, ignoreParentGroups, modal, cancel: path}
+//   group     {alpha, interactable, blocksRaycasts, ignoreParentGroups, modal, cancel: path,
+//              firstSelected: path or [paths]}
 //   image     {sprite, colour, fill: none|horizontal|vertical|radial360, fillOrigin,
 //              fillAmount, clockwise, raycast}
 //   text      {text, phrase, size, colour, align: left|centre|right, valign: top|middle|bottom,
