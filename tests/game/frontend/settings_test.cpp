@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "engine/services/services.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/toggle.h"
+#include "game/frontend/look_settings.h"
+#include "game/frontend/settings_panel.h"
+#include "ui_fixture.h"
+
+namespace {
+
+using game::GameConfig;
+using game::SettingsPanel;
+
+class Settings : public testsupport::UiFixture {
+protected:
+  std::map<std::string, float> Mixer() const {
+    std::map<std::string, float> out;
+    for (const nlohmann::json& e : Of("mixer")) out[e["name"].get<std::string>()] = e["dB"].get<float>();
+    return out;
+  }
+  void Open() { ASSERT_TRUE(Click(SceneName() == "MenuUI" ? "MainMenuPanel/m_SettingsBtn" : "HudPanel/m_SettingsBtn").Ok); }
+  float SliderValue(const char* name) { return Widget<engine::ui::Slider>(std::string("SettingsPanel/") + name).Value(); }
+};
+
+TEST_F(Settings, TheFirstRunShowsFullVolumesAndSensitivityOne) {
+  ASSERT_TRUE(BeginAtMenu());
+  for (const char* text : {"m_MasterVolumeTxt", "m_BGMVolumeTxt", "m_SFXVolumeTxt"})
+    EXPECT_EQ(TextOf(std::string("SettingsPanel/") + text), "100") << text;
+  EXPECT_EQ(TextOf("SettingsPanel/m_SensitivityTxt"), "1.0");
+  EXPECT_EQ(Mixer(), (std::map<std::string, float>{{"BGMVolume", 0.0f}, {"MasterVolume", 0.0f}, {"SFXVolume", 0.0f}}));
+  EXPECT_FALSE(SettingsPanel::Inst().IsShown());
+}
+
+TEST_F(Settings, AVolumeAtZeroIsSilenceAndEveryChangeIsKept) {
+  ASSERT_TRUE(BeginAtMenu());
+  Open();
+  Events.clear();
+  ASSERT_TRUE(Run("slide SettingsPanel/m_MasterVolumeSlider 0").Ok);
+  EXPECT_EQ(TextOf("SettingsPanel/m_MasterVolumeTxt"), "0");
+  EXPECT_EQ(Mixer()["MasterVolume"], -144.0f);
+  ASSERT_TRUE(Run("slide SettingsPanel/m_BGMVolumeSlider 0.75").Ok);
+  EXPECT_EQ(TextOf("SettingsPanel/m_BGMVolumeTxt"), "75");
+  EXPECT_NEAR(Mixer()["BGMVolume"], -2.4988f, 1e-3f);
+  Events.clear();
+  ASSERT_TRUE(Run("slide SettingsPanel/m_SensitivitySlider 2.46").Ok);
+  EXPECT_EQ(TextOf("SettingsPanel/m_SensitivityTxt"), "2.5");
+  EXPECT_TRUE(Mixer().empty());  // the sensitivity does not touch the mixer
+  EXPECT_FLOAT_EQ(game::LookSettings::LookSpeedScale(), 2.46f);
+  ASSERT_TRUE(Run("slide SettingsPanel/m_FieldOfViewSlider 83.4").Ok);
+  EXPECT_FLOAT_EQ(game::LookSettings::FieldOfView(), 83.0f);
+  ASSERT_TRUE(Click("SettingsPanel/m_InvertLookToggle").Ok);
+  EXPECT_TRUE(game::LookSettings::InvertLook());
+  engine::Services::Get().Prefs().Save();
+
+  // A new run of the program reads them back.
+  ASSERT_TRUE(BeginAtMenu());
+  EXPECT_FLOAT_EQ(SliderValue("m_MasterVolumeSlider"), 0.0f);
+  EXPECT_FLOAT_EQ(SliderValue("m_BGMVolumeSlider"), 0.75f);
+  EXPECT_FLOAT_EQ(SliderValue("m_SensitivitySlider"), 2.46f);
+  EXPECT_FLOAT_EQ(SliderValue("m_FieldOfViewSlider"), 83.0f);
+  EXPECT_TRUE(Widget<engine::ui::Toggle>("SettingsPanel/m_InvertLookToggle").IsOn());
+  EXPECT_EQ(Mixer()["MasterVolume"], -144.0f);
+}
+
+TEST_F(Settings, TheBackToMenuButtonShowsOnlyOnceTheGameWasEntered) {
+  ASSERT_TRUE(BeginAtMenu());
+  Open();
+  EXPECT_FALSE(SettingsPanel::Inst().HomeButtonShown());  // first launch
+  ASSERT_TRUE(Click("SettingsPanel/m_CloseBtn").Ok);
+  ASSERT_TRUE(Click("MainMenuPanel/m_NewGameBtn").Ok);
+  ASSERT_TRUE(StepUntilScene("Digging"));
+  Open();
+  EXPECT_TRUE(SettingsPanel::Inst().HomeButtonShown());
+  ASSERT_TRUE(Click("SettingsPanel/m_CloseBtn").Ok);
+  // Back at the menu by way of a death, the flag is still set...
+  Role().SetBattery(0);
+  RunFor(17.0);
+  ASSERT_TRUE(StepUntilScene("MenuUI"));
+  Open();
+  EXPECT_TRUE(SettingsPanel::Inst().HomeButtonShown());
+  // ...and the button clears it and loads the menu again.
+  ASSERT_TRUE(Click("SettingsPanel/m_HomeBtn").Ok);
+  EXPECT_FALSE(GameConfig::IsInGame);
+  EXPECT_FALSE(SettingsPanel::Inst().IsShown());
+  ASSERT_TRUE(StepUntilScene("MenuUI"));
+}
+
+TEST_F(Settings, EachOpeningTellsTheHostAndClosingSendsNothing) {
+  ASSERT_TRUE(BeginAtMenu());
+  Host.Items.clear();
+  Open();
+  ASSERT_TRUE(Click("SettingsPanel/m_CloseBtn").Ok);
+  Open();
+  EXPECT_TRUE(engine::ui::EventSystem::Current().FeedCancel());  // the back key closes it too
+  EXPECT_FALSE(SettingsPanel::Inst().IsShown());
+  EXPECT_EQ(Host.Items, (std::vector<int>{4, 4}));
+}
+
+TEST_F(Settings, OpenInTheGameItPausesTheGame) {
+  ASSERT_TRUE(BeginGame());
+  Open();
+  EXPECT_EQ(Game->Engine().Time().TimeScale(), 0.0f);
+  const double before = Game->Engine().Time().Time();
+  for (int i = 0; i < 30; ++i) Game->Step();
+  EXPECT_EQ(Game->Engine().Time().Time(), before);
+  ASSERT_TRUE(Click("SettingsPanel/m_CloseBtn").Ok);
+  EXPECT_EQ(Game->Engine().Time().TimeScale(), 1.0f);
+  // Opened from the menu it does not pause.
+  ASSERT_TRUE(BeginAtMenu());
+  Open();
+  EXPECT_EQ(Game->Engine().Time().TimeScale(), 1.0f);
+}
+
+TEST_F(Settings, OnePanelOutlivesEveryScene) {
+  ASSERT_TRUE(BeginAtMenu());
+  SettingsPanel* first = &SettingsPanel::Inst();
+  ASSERT_TRUE(Click("MainMenuPanel/m_NewGameBtn").Ok);
+  ASSERT_TRUE(StepUntilScene("Digging"));
+  EXPECT_EQ(&SettingsPanel::Inst(), first);
+  Open();
+  ASSERT_TRUE(Click("SettingsPanel/m_HomeBtn").Ok);
+  ASSERT_TRUE(StepUntilScene("MenuUI"));
+  EXPECT_EQ(&SettingsPanel::Inst(), first);
+  std::vector<SettingsPanel*> all;
+  for (const auto& o : Game->Engine().PersistentScene().Objects())
+    if (auto* p = o->GetComponent<SettingsPanel>()) all.push_back(p);
+  EXPECT_EQ(all.size(), 1u);
+}
+
+TEST(SettingsText, FollowsTheDisplayRules) {
+  EXPECT_EQ(SettingsPanel::VolumePercent(0.75f), 75);
+  EXPECT_EQ(SettingsPanel::VolumePercent(1.0f), 100);
+  EXPECT_EQ(SettingsPanel::VolumePercent(0.999f), 99);
+  EXPECT_EQ(SettingsPanel::SensitivityText(1.0f), "1.0");
+  EXPECT_EQ(SettingsPanel::SensitivityText(0.25f), "0.3");  // halves away from zero
+  EXPECT_EQ(SettingsPanel::SensitivityText(2.04f), "2.0");
+}
+
+}  // namespace
