@@ -6,8 +6,14 @@
 #include "game/core/game_config.h"
 #include "game/core/game_manager.h"
 #include "game/core/role_manager.h"
+#include "game/scenes/digging_layout.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "game/player/hurt_flash.h"
 #include "game/player/move_controller.h"
 #include "game/player/tool_controller.h"
+#include "game/scenes/game_layers.h"
+#include "game/scenes/terrain_host.h"
 #include "game/frontend/menu_scene.h"
 #include "game/ui/game_ui.h"
 #include "game/world/ore_item.h"
@@ -16,6 +22,9 @@
 namespace game {
 namespace {
 
+// A magma volume reaches this far past its cavern's open space, into the glowing lining.
+constexpr float MagmaTouch = 0.3f;
+
 void BuildDigging(engine::Scene& scene, GameAssets& assets, const SceneExtensions& extensions) {
   const Tuning& tune = assets.Tune;
 
@@ -23,31 +32,53 @@ void BuildDigging(engine::Scene& scene, GameAssets& assets, const SceneExtension
   GameManager* manager = managerObject->AddComponent<GameManager>();
   manager->ToolLevels = tune.ToolLevels;
 
+  // The dig site. Its generator's seed is fixed: the persisted digging is kept as differences
+  // from this one terrain, whatever seed scatters the ores.
+  engine::GameObject* terrainObject = scene.CreateObject(names::Terrain);
+  terrainObject->SetTag(GameConfig::TagGround);
+  terrainObject->SetLayer(layers::Ground);
+  auto* terrainCollider = terrainObject->AddComponent<engine::GeometryCollider>();
+  auto* terrain = terrainObject->AddComponent<TerrainHost>(engine::terrain::DigSiteParams{});
+  terrainCollider->Geometry = &terrain->Terrain();
+  terrain->m_Collider = terrainCollider;
+  manager->TerrainMaster = &terrain->Runtime();
+  manager->TerrainSystem = &terrain->Terrain();
+  const engine::terrain::DigSiteGenerator* site = &terrain->Generator();
+  GroundHeight ground = [site](float x, float z) { return site->SurfaceHeight(x, z); };
+  // The magma pockets' caverns: standing in one burns.
+  for (const engine::terrain::MagmaPocket& pocket : site->MagmaPockets())
+    BuildMagmaVolume(scene, pocket.Center, pocket.Radius + MagmaTouch);
+
   engine::GameObject* oreObject = scene.CreateObject(names::OreManager);
+  oreObject->GetTransform().SetPosition({0.0f, layout::OreFieldTop, 0.0f});
   OreManager* ores = oreObject->AddComponent<OreManager>();
   for (int i = 0; i < OreTypeCount; ++i) ores->m_OrePre[static_cast<std::size_t>(i)] = &assets.OreTemplates[static_cast<std::size_t>(i)];
   for (const OreRule& rule : tune.OreRules)
     ores->SpawnConfigs.push_back(
         {rule.Type, rule.MinHeight, rule.MaxHeight, rule.Count, &assets.OreTemplates[static_cast<std::size_t>(rule.Type)]});
 
-  engine::GameObject* player = scene.CreateObject(names::Player);
-  player->SetTag("Player");
-  player->GetTransform().SetPosition({0.0f, 2.0f, -8.0f});
-  RoleManager* role = player->AddComponent<RoleManager>();
-  role->m_MoveController = player->AddComponent<MoveController>();
-  role->m_ToolController = player->AddComponent<ToolController>();
-  role->m_InventoryCapacities = tune.InventoryCapacities;
-  role->m_BatteryCapacities = tune.BatteryCapacities;
-  role->m_JetpackSpeeds = tune.JetpackSpeeds;
-  engine::GameObject* arrow = scene.CreateObject(names::TipsArrow, &player->GetTransform());
-  arrow->SetActive(false);
-  role->m_TipsArrow = arrow;
-  manager->Role = role;
+  // The player stands on the ground at the spawn point, facing the ore field.
+  const glm::vec3 spawn{layout::SpawnPoint.x,
+                        ground(layout::SpawnPoint.x, layout::SpawnPoint.z) + layout::PlayerHeight * 0.5f + 0.05f,
+                        layout::SpawnPoint.z};
+  PlayerParts player = BuildPlayer(scene, assets, spawn);
+  player.Tools->m_TerrainRuntime = manager->TerrainMaster;
+  manager->Role = player.Role;
+  if (engine::PhysicsWorld* physics = engine::PhysicsWorld::TryGet()) {
+    // Ores and placed lamps are small: the player walks through them rather than snagging.
+    physics->IgnoreLayerCollision(layers::Player, layers::Ore);
+    physics->IgnoreLayerCollision(layers::Player, layers::Lamp);
+    // A charge leaves the hand inside the player's capsule.
+    physics->IgnoreLayerCollision(layers::Player, layers::Dynamite);
+  }
 
   engine::GameObject* respawn = scene.CreateObject(names::RespawnPoint);
-  respawn->GetTransform().SetPosition({0.0f, 2.0f, -8.0f});
+  respawn->GetTransform().SetPosition(spawn);
+
+  BuildStations(scene, ground);
 
   scene.CreateObject("AudioManager")->AddComponent<AudioManager>();
+  scene.CreateObject(names::HurtFlash)->AddComponent<HurtFlash>();
   BuildGameUi(scene, {.RespawnPoint = respawn});
 
   for (const auto& extend : extensions.Digging) extend(scene, assets);
@@ -67,6 +98,7 @@ std::shared_ptr<GameAssets> RegisterGameScenes(engine::Engine& engine, SceneExte
           ore.AddComponent<OreItem>(type, size);
         }};
   }
+  BuildPlayerTemplates(*assets);
   engine.RegisterScene("Digging", [assets, extensions](engine::Scene& scene) { BuildDigging(scene, *assets, extensions); });
   RegisterMenuScene(engine);
   return assets;

@@ -9,6 +9,8 @@
 #include "game/core/game_manager.h"
 #include "game/core/role_manager.h"
 #include "game/ui/game_ui.h"
+#include "game/player/player_controls.h"
+#include "game/scenes/control_commands.h"
 #include "game/world/ore_manager.h"
 
 namespace game {
@@ -52,12 +54,21 @@ HeadlessGame::HeadlessGame(HeadlessOptions options) : m_Options(std::move(option
   GameConfig::ResetSettingsCache();
   m_Engine = std::make_unique<engine::Engine>(m_Clock, m_Options.Seed);
   m_Services = std::make_unique<engine::Services>(*m_Engine);
+  m_Physics = std::make_unique<engine::PhysicsWorld>(*m_Engine);
+  m_Input = std::make_unique<engine::InputKit>(*m_Engine);
+  m_Engine->AddSystem(*m_Input, engine::SystemOrder::Input);
+  SetUpPlayerControls(*m_Input);
+  RegisterControlCommands(m_Console, *m_Input);
   m_Assets = RegisterGameScenes(*m_Engine, m_Options.Extensions);
   RegisterUiCommands(m_Console);
 }
 
 HeadlessGame::~HeadlessGame() {
   m_Engine->Shutdown();  // scenes go while the services their components use still exist
+  PlayerControls::Release(m_Input.get());
+  m_Engine->RemoveSystem(*m_Input);
+  m_Input.reset();
+  m_Physics.reset();
   m_Services.reset();
   m_Engine.reset();
 }
@@ -76,7 +87,9 @@ bool HeadlessGame::Start() {
     }
   }
   m_StartTime = m_Engine->Time().Time();
-  return GameManager::Exists() && GameManager::Inst().Started();
+  const bool started = GameManager::Exists() && GameManager::Inst().Started();
+  if (started) WatchRun();
+  return started;
 }
 
 void HeadlessGame::Step() {
@@ -108,6 +121,40 @@ void HeadlessGame::RunFor(double seconds) {
   }
 }
 
+namespace {
+
+std::optional<std::filesystem::file_time_type> FileTime(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::file_time_type t = std::filesystem::last_write_time(path, ec);
+  if (ec) return std::nullopt;
+  return t;
+}
+
+}  // namespace
+
+void HeadlessGame::WatchRun() {
+  RoleManager* role = GameManager::Inst().Role;
+  if (!role) return;
+  m_Stats = RunStats{};
+  m_Stats.StartLevels[0] = role->ShovelLevel();
+  m_Stats.StartLevels[1] = role->InventoryLevel();
+  m_Stats.StartLevels[2] = role->BatteryLevel();
+  m_Stats.StartLevels[3] = role->JetpackLevel();
+  m_Stats.LastMoney = role->Money();
+  m_Stats.RoleFileTime = FileTime(GameConfig::CharacterPath());
+  m_Stats.OreFileTime = FileTime(GameConfig::OreSavePath());
+  // A sale raises the money by the bag's value while the bag still holds the ores (the bag is
+  // emptied after the money event); that tells it from every other change of the money.
+  role->OnMoneyChanged.Subscribe([this, role](int money) {
+    const int delta = money - m_Stats.LastMoney;
+    m_Stats.LastMoney = money;
+    if (delta > 0 && role->BagCount() > 0 && delta == role->GetBagValue()) {
+      m_Stats.OresSold += role->BagCount();
+      m_Stats.MoneyEarned += delta;
+    }
+  });
+}
+
 nlohmann::json HeadlessGame::State() const {
   nlohmann::json s = nlohmann::json::object();
   RoleManager* role = GameManager::Exists() ? GameManager::Inst().Role : nullptr;
@@ -130,6 +177,18 @@ nlohmann::json HeadlessGame::State() const {
     s["OreCounts"] = counts;
     s["OresInWorld"] = OreManager::Exists() ? OreManager::Inst().OresInWorld() : 0;
     s["IsDeath"] = role->IsDeath();
+    s["Upgrades"] = {{"Shovel", role->ShovelLevel() - m_Stats.StartLevels[0]},
+                     {"Inventory", role->InventoryLevel() - m_Stats.StartLevels[1]},
+                     {"Battery", role->BatteryLevel() - m_Stats.StartLevels[2]},
+                     {"Jetpack", role->JetpackLevel() - m_Stats.StartLevels[3]}};
+    s["OresSold"] = m_Stats.OresSold;
+    s["MoneyEarned"] = m_Stats.MoneyEarned;
+    auto rewritten = [](const std::string& path, const std::optional<std::filesystem::file_time_type>& before) {
+      std::optional<std::filesystem::file_time_type> now = FileTime(path);
+      return now.has_value() && (!before || *now != *before);
+    };
+    s["SaveWritten"] = rewritten(GameConfig::CharacterPath(), m_Stats.RoleFileTime) &&
+                       rewritten(GameConfig::OreSavePath(), m_Stats.OreFileTime);
   }
   if (!GameManager::LoadFailure().empty()) s["SaveError"] = GameManager::LoadFailure();
   return s;

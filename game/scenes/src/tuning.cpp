@@ -93,6 +93,14 @@ Tuning Tuning::Load(std::vector<std::string>* errors) {
       engine::Log::Line("tool_levels.json: \"Levels\" is not seven levels; the defaults stay");
     }
   }
+  if (std::optional<Json> player = ReadTuning("player.json", errors)) {
+    MovementTuning& m = t.Movement;
+    m.WalkSpeed = ReadFloat(*player, "WalkSpeed", m.WalkSpeed);
+    m.SprintSpeed = ReadFloat(*player, "SprintSpeed", m.SprintSpeed);
+    m.LookSpeed = ReadFloat(*player, "LookSpeed", m.LookSpeed);
+    m.JumpSpeed = ReadFloat(*player, "JumpSpeed", m.JumpSpeed);
+    m.GravityScale = ReadFloat(*player, "GravityScale", m.GravityScale);
+  }
   if (std::optional<Json> ores = ReadTuning("ores.json", errors)) {
     if (auto kinds = ores->find("Kinds"); kinds != ores->end() && kinds->is_object()) {
       for (auto& [name, kind] : kinds->items()) {

@@ -1,32 +1,105 @@
 #pragma once
-// ToolController: what the player's hands do. The role state drives its level, its buttons,
-// the item in hand and its death; aiming, digging and pick-up build on these.
+// ToolController: the player's hands, on the player object, run once per frame. Each frame it
+// casts the aim ray from the screen centre, remembers the last ground point, moves the lamp
+// preview, finds a placed lamp or a station under the aim, shows the "Interact" button, switches
+// the held item on "Dynamite" and "Lamp", and carries out "Shoot" for the held item: a strike or a
+// drill into the terrain (with the level's battery cost), a lamp placed, a charge thrown, a placed
+// lamp removed, an ore picked up. It also runs the HUD's auto-dig perk.
+//   SetToolLevel(level)   replaces the digging-tool model (role state: new game, load, upgrade)
+//   InitButtons()         binds the touch buttons and takes the digging tool in hand
+//   CurrentTool           the held item; the setter switches (role state writes it on an upgrade)
+//   Death()               stops a drill's sound
+// Battery, counts, the bag and the death flag belong to the role state; the strike cadence and
+// the terrain request to the DigTool. Main thread only.
+
+#include <glm/glm.hpp>
 
 #include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/physics/physics_world.h"
+#include "engine/terrain/terrain_api.h"
 #include "game/player/tool_type.h"
+
+namespace engine {
+class Camera;
+class GameObject;
+class Transform;
+struct Ray;
+}  // namespace engine
 
 namespace game {
 
+class DigTool;
+class LampObj;
+class RoleManager;
+
 class ToolController : public engine::Component {
 public:
-  // Called by the role state whenever the digging tool's level is set (1-7).
-  void SetToolLevel(int level);
-  // Binds the touch buttons and takes the digging tool in hand; called once per game start.
+  // Set in the scene.
+  RoleManager* m_Role = nullptr;
+  engine::Ref<engine::Camera> m_Camera;
+  engine::LayerMask m_AimMask = 0;  // the aim ray and the ore line-of-sight test
+  engine::LayerMask m_OreMask = 0;  // the ore pick-up ray
+  engine::terrain::TerrainMaster* m_TerrainRuntime = nullptr;
+  engine::Ref<engine::GameObject> m_ShootPressMarker;
+  engine::Ref<engine::Transform> m_ToolHolder;
+  engine::Ref<engine::GameObject> m_HandDynamite;  // its world position is where a charge leaves the hand
+  const engine::ObjectTemplate* m_DynamiteTemplate = nullptr;
+  const engine::ObjectTemplate* m_LampTemplate = nullptr;
+
+  // Called by the role state: level 1 on a new game, the saved level on a load, the raised level
+  // on a shovel upgrade. Discards the current model and clones the level's one under the holder.
+  void SetToolLevel(int toolLevel);
+  // Called by the role state at the end of a new game and of a load, after SetToolLevel.
   void InitButtons();
-  // Stops the digging sound; called when the player dies.
+  // Called by the role state's Death.
   void Death();
+  bool IsDeath() const;
 
   ToolType CurrentTool() const { return m_CurrentTool; }
-  void SetCurrentTool(ToolType tool) { m_CurrentTool = tool; }
+  // Leaves the held item and takes the new one (not compared with the old one).
+  void SetCurrentTool(ToolType tool);
+
+  // The ore pick-up attempt along ray (the per-frame update's).
+  void TryPickUpOre(const engine::Ray& ray);
+
+  void Update() override;
+
+  // For the HUD, the bot and tests.
+  DigTool* CurrentDigTool() const { return m_DigTool.Get(); }
+  LampObj* LampPreview() const { return m_LampPreview.Get(); }
+  glm::vec3 LastGroundPoint() const { return m_LastGroundPoint; }
   int ToolLevel() const { return m_ToolLevel; }
   bool ButtonsBound() const { return m_ButtonsBound; }
-  bool IsDigSoundPlaying() const { return m_DigSoundPlaying; }
+  bool IsDigSoundPlaying() const;
+  // What the aim ray of the last update hit.
+  struct AimResult {
+    bool Hit = false;
+    bool Ground = false;  // the hit collider carries the tag "Ground"
+    glm::vec3 Point{0.0f};
+    glm::vec3 Normal{0.0f, 1.0f, 0.0f};
+    float Distance = 0.0f;
+    engine::Ref<engine::GameObject> Object;
+  };
+  const AimResult& LastAim() const { return m_LastAim; }
+  // The aim ray from the camera through the screen centre.
+  engine::Ray AimRay() const;
+  float AimDistance() const;
 
 private:
+  void DigBurst(glm::vec3 direction);
+  void DigOnce();
+  void StopDigSound();
+
+  engine::Ref<DigTool> m_DigTool;
+  engine::Ref<LampObj> m_LampPreview;
   ToolType m_CurrentTool = ToolType::BurrakTool;
-  int m_ToolLevel = 0;
+  glm::vec3 m_LastGroundPoint{0.0f};
   bool m_ButtonsBound = false;
-  bool m_DigSoundPlaying = false;
+  int m_ToolLevel = 0;
+  bool m_Drilling = false;  // the drill bit the ground last frame
+  AimResult m_LastAim;
 };
 
 }  // namespace game

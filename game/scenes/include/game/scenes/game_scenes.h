@@ -17,6 +17,11 @@ namespace game {
 struct GameAssets {
   Tuning Tune;
   std::array<engine::ObjectTemplate, OreTypeCount> OreTemplates;
+  // The digging-tool model of each level (Tune.ToolLevels[i].ModelTemplate points here), the
+  // lamp and the dynamite charge the player clones.
+  std::vector<engine::ObjectTemplate> DigToolTemplates;
+  engine::ObjectTemplate LampTemplate;
+  engine::ObjectTemplate DynamiteTemplate;
 };
 
 // Extension points for the parts of the scene other layers add (terrain, physics, rendering).
@@ -34,6 +39,11 @@ inline constexpr const char* GameManager = "GameManager";
 inline constexpr const char* OreManager = "OreManager";
 inline constexpr const char* RespawnPoint = "RespawnPoint";
 inline constexpr const char* TipsArrow = "TipsArrow";
+inline constexpr const char* SellDesk = "SellDesk";
+inline constexpr const char* Workbench = "Workbench";
+inline constexpr const char* SaveStation = "SaveStation";
+inline constexpr const char* Terrain = "Terrain";
+inline constexpr const char* HurtFlash = "HurtFlash";
 }  // namespace names
 
 }  // namespace game

@@ -20,6 +20,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "engine/input/input_kit.h"
+#include "engine/physics/physics_world.h"
 #include "engine/services/services.h"
 #include "game/core/debug_console.h"
 #include "game/scenes/game_scenes.h"
@@ -63,8 +65,11 @@ public:
 
   DebugConsole& Console() { return m_Console; }
   engine::Engine& Engine() { return *m_Engine; }
+  engine::InputKit& Input() { return *m_Input; }
   double GameTime() const;  // since Start
-  // The player state as one JSON object (role state names as keys).
+  // The player state as one JSON object (role state names as keys), with what the run did:
+  // "Upgrades" (levels bought per upgrade kind since Start), "OresSold", "MoneyEarned" (by
+  // selling) and "SaveWritten" (a save completed since Start).
   nlohmann::json State() const;
 
 private:
@@ -74,11 +79,24 @@ private:
   engine::ManualClock m_Clock;
   std::unique_ptr<engine::Engine> m_Engine;
   std::unique_ptr<engine::Services> m_Services;
+  std::unique_ptr<engine::PhysicsWorld> m_Physics;
+  std::unique_ptr<engine::InputKit> m_Input;
   std::shared_ptr<GameAssets> m_Assets;
   DebugConsole m_Console;
   std::vector<ScriptLine> m_Script;
   std::size_t m_NextScript = 0;
   double m_StartTime = 0.0;
+  // What the run did, for State().
+  struct RunStats {
+    int StartLevels[4]{};
+    int OresSold = 0;
+    int MoneyEarned = 0;
+    int LastMoney = 0;
+    // The save files' times when the run started (none: the file did not exist).
+    std::optional<std::filesystem::file_time_type> RoleFileTime, OreFileTime;
+  };
+  RunStats m_Stats;
+  void WatchRun();
 };
 
 }  // namespace game

@@ -18,6 +18,15 @@ struct OreRule {
   int Count = 0;
 };
 
+// The movement controller's scene values, from player.json.
+struct MovementTuning {
+  float WalkSpeed = 5.0f;      // units per second
+  float SprintSpeed = 10.0f;
+  float LookSpeed = 20.0f;     // degrees per second per unit of look input
+  float JumpSpeed = 5.0f;      // upward speed of a jump's push and of the jetpack before it lifts
+  float GravityScale = 2.0f;   // times the world's gravity while airborne
+};
+
 struct Tuning {
   std::array<int, 7> InventoryCapacities{8, 12, 18, 25, 35, 50, 70};
   std::array<int, 7> BatteryCapacities{100, 160, 250, 380, 550, 800, 1200};
@@ -25,6 +34,7 @@ struct Tuning {
   std::vector<ToolLevelConfig> ToolLevels;  // seven, level order
   std::array<float, OreTypeCount> OreSizes{0.6f, 0.6f, 0.55f, 0.55f, 0.5f, 0.5f, 0.45f, 0.4f};
   std::vector<OreRule> OreRules;
+  MovementTuning Movement;
 
   // Reads data/tuning under the asset folder; errors collects a line per file that could not be used.
   static Tuning Load(std::vector<std::string>* errors = nullptr);

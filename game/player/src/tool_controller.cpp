@@ -1,0 +1,325 @@
+#include "game/player/tool_controller.h"
+
+#include <cmath>
+
+#include <glm/gtx/quaternion.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/trace.h"
+#include "engine/input/input_kit.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "game/audio/audio_manager.h"
+#include "game/core/game_config.h"
+#include "game/core/game_manager.h"
+#include "game/core/role_manager.h"
+#include "game/player/dig_tool.h"
+#include "game/player/dynamite_charge.h"
+#include "game/player/lamp_obj.h"
+#include "game/player/player_controls.h"
+#include "game/ui/action_bar.h"
+#include "game/ui/hud_panel.h"
+#include "game/world/interact_station.h"
+#include "game/world/ore_item.h"
+
+namespace game {
+namespace {
+
+// Below this distance the ore and the eye count as the same point.
+constexpr float SameSpot = 1e-5f;
+
+}  // namespace
+
+bool ToolController::IsDeath() const { return m_Role && m_Role->IsDeath(); }
+
+void ToolController::InitButtons() {
+  m_ButtonsBound = true;
+  if (engine::InputKit* kit = PlayerControls::Kit()) kit->SetSize(GameConfig::InputShoot, glm::vec2(ShootButtonSize));
+  SetCurrentTool(ToolType::BurrakTool);
+}
+
+void ToolController::SetToolLevel(int toolLevel) {
+  if (DigTool* old = m_DigTool.Get()) old->Discard();
+  m_DigTool.Reset();
+  m_ToolLevel = toolLevel;
+  if (!GameManager::Exists()) return;
+  GameManager& manager = GameManager::Inst();
+  if (toolLevel < 1 || toolLevel > static_cast<int>(manager.ToolLevels.size())) {
+    engine::Log::Line("No digging tool for level ", toolLevel);
+    return;
+  }
+  const ToolLevelConfig& config = manager.GetToolLevelConfig(toolLevel);
+  if (!config.ModelTemplate) {
+    engine::Log::Line("The digging tool of level ", toolLevel, " has no model");
+    return;
+  }
+  engine::GameObject* model = engine::Engine::Get().Instantiate(*config.ModelTemplate, m_ToolHolder.Get());
+  m_DigTool = model->GetComponent<DigTool>();
+  engine::Transform& t = model->GetTransform();
+  t.SetLocalPosition(config.ModelPosition);
+  t.SetLocalEulerAngles(config.ModelRotation);
+  t.SetLocalScale(glm::vec3(1.0f));
+}
+
+void ToolController::SetCurrentTool(ToolType tool) {
+  // Leave the held item.
+  switch (m_CurrentTool) {
+    case ToolType::Dynamite:
+      if (engine::GameObject* hand = m_HandDynamite.Get()) hand->SetActive(false);
+      break;
+    case ToolType::Lamp:
+      if (LampObj* lamp = m_LampPreview.Get(); lamp && !lamp->IsPlaced)
+        engine::Engine::Get().Destroy(&lamp->GetGameObject());
+      m_LampPreview.Reset();
+      break;
+    case ToolType::BurrakTool:
+      if (DigTool* dig = m_DigTool.Get()) dig->GetGameObject().SetActive(false);
+      break;
+  }
+  m_CurrentTool = tool;
+  // Take the new one.
+  switch (tool) {
+    case ToolType::BurrakTool:
+      if (DigTool* dig = m_DigTool.Get()) dig->GetGameObject().SetActive(true);
+      break;
+    case ToolType::Lamp:
+      if (m_LampTemplate) {
+        engine::GameObject* lamp = engine::Engine::Get().Instantiate(*m_LampTemplate);
+        m_LampPreview = lamp->GetComponent<LampObj>();
+        if (LampObj* preview = m_LampPreview.Get()) preview->SetPreview();
+      }
+      break;
+    case ToolType::Dynamite:
+      if (engine::GameObject* hand = m_HandDynamite.Get()) hand->SetActive(true);
+      break;
+  }
+}
+
+void ToolController::Death() {
+  DigTool* dig = m_DigTool.Get();
+  if (m_CurrentTool == ToolType::BurrakTool && dig && dig->IsDrill()) dig->StopDigSound();
+}
+
+bool ToolController::IsDigSoundPlaying() const {
+  const DigTool* dig = m_DigTool.Get();
+  return dig && dig->IsDigSoundPlaying();
+}
+
+void ToolController::StopDigSound() {
+  if (DigTool* dig = m_DigTool.Get()) dig->StopDigSound();
+}
+
+engine::Ray ToolController::AimRay() const {
+  const engine::Camera* camera = m_Camera.Get();
+  if (!camera) return engine::Ray{GetTransform().Position(), GetTransform().Forward()};
+  // The screen centre in whole pixels, as the touch layout's crosshair sits.
+  const glm::vec3 centre(static_cast<float>(camera->PixelWidth() / 2), static_cast<float>(camera->PixelHeight() / 2),
+                         0.0f);
+  return camera->ScreenPointToRay(centre);
+}
+
+float ToolController::AimDistance() const {
+  if (m_CurrentTool == ToolType::Lamp) return engine::PhysicsWorld::Infinity;
+  const DigTool* dig = m_DigTool.Get();
+  return dig ? dig->Reach() : 0.0f;
+}
+
+void ToolController::DigOnce() {
+  if (DigTool* dig = m_DigTool.Get()) dig->Dig(m_TerrainRuntime, m_LastGroundPoint);
+}
+
+void ToolController::DigBurst(glm::vec3 direction) {
+  DigTool* dig = m_DigTool.Get();
+  if (!dig) return;
+  // Low levels make up for their small brush with extra digs along the aim line.
+  const int level = dig->Level();
+  dig->Dig(m_TerrainRuntime, m_LastGroundPoint);
+  if (level <= 2) dig->Dig(m_TerrainRuntime, m_LastGroundPoint + 0.5f * direction);
+  if (level == 1) dig->Dig(m_TerrainRuntime, m_LastGroundPoint + 1.0f * direction);
+  engine::Trace::Emit(
+      "dig", {{"level", level}, {"x", m_LastGroundPoint.x}, {"y", m_LastGroundPoint.y}, {"z", m_LastGroundPoint.z}});
+}
+
+void ToolController::TryPickUpOre(const engine::Ray& ray) {
+  engine::PhysicsWorld* physics = engine::PhysicsWorld::TryGet();
+  const DigTool* dig = m_DigTool.Get();
+  if (!physics || !dig || !m_Role) return;
+  std::optional<engine::RaycastHit> hit = physics->Raycast(ray.Origin, ray.Direction, dig->Reach(), m_OreMask);
+  if (!hit || !hit->Collider->CompareTag(GameConfig::TagOre)) return;
+  OreItem* ore = hit->Object().GetComponent<OreItem>();
+  if (!ore) return;
+  const glm::vec3 p = hit->Object().GetTransform().Position();
+  const engine::Camera* camera = m_Camera.Get();
+  const glm::vec3 c = camera ? camera->GetTransform().Position() : ray.Origin;
+  const float distance = glm::length(c - p);
+  const glm::vec3 u = distance <= SameSpot ? glm::vec3(0.0f) : (c - p) / distance;
+  // Aim at a point a quarter of the ore's size in front of its centre: terrain between the eye
+  // and that point hides the ore.
+  const glm::vec3 target = p + u * ore->Size() * 0.25f;
+  const glm::vec3 toTarget = target - c;
+  const float length = glm::length(toTarget);
+  if (length > 0.0f) {
+    if (std::optional<engine::RaycastHit> block = physics->Raycast(c, toTarget, length, m_AimMask)) {
+      engine::Log::Line("Ore pick-up blocked by ", block->Object().Name());
+      return;
+    }
+  }
+  m_Role->PickUpOre(*ore, false);
+}
+
+void ToolController::Update() {
+  if (IsDeath()) return;
+  const bool wasDrilling = m_Drilling;
+  m_Drilling = false;
+  engine::InputKit* kit = PlayerControls::Kit();
+  engine::PhysicsWorld* physics = engine::PhysicsWorld::TryGet();
+  const float frameTime = engine::Engine::Get().Time().DeltaTime();
+
+  // Aim.
+  const engine::Ray ray = AimRay();
+  std::optional<engine::RaycastHit> hit;
+  if (physics) hit = physics->Raycast(ray.Origin, ray.Direction, AimDistance(), m_AimMask);
+  bool groundHit = false;
+  engine::GameObject* targetLamp = nullptr;
+  InteractObj* targetStation = nullptr;
+  m_LastAim = AimResult{};
+  DigTool* dig = m_DigTool.Get();
+  HudPanel& hud = HudPanel::Inst();
+  if (hit) {
+    const engine::Collider& collider = *hit->Collider;
+    m_LastAim = AimResult{true, false, hit->Point, hit->Normal, hit->Distance, &hit->Object()};
+    if (collider.CompareTag(GameConfig::TagGround)) {
+      m_LastGroundPoint = hit->Point;
+      groundHit = true;
+      m_LastAim.Ground = true;
+    }
+    if (m_CurrentTool == ToolType::Lamp) {
+      if (LampObj* preview = m_LampPreview.Get()) {
+        engine::Transform& t = preview->GetTransform();
+        t.SetPosition(hit->Point);
+        t.SetRotation(glm::rotation(glm::vec3(0.0f, 1.0f, 0.0f), hit->Normal));
+      }
+    }
+    if (collider.CompareTag(GameConfig::TagLamp)) {
+      targetLamp = &hit->Object();
+    } else if (collider.CompareTag(GameConfig::TagInteract)) {
+      targetStation = hit->Object().GetComponent<InteractObj>();
+    }
+    // The auto-dig perk works whatever is held and charges nothing.
+    if (hud.IsAutoDig() && dig) {
+      if (dig->IsDrill()) {
+        if (groundHit) {
+          if (dig->CanBurrak()) DigOnce();
+          dig->StartDigSound();
+        } else {
+          dig->StopDigSound();
+        }
+      } else if (groundHit && dig->CanBurrak()) {
+        DigBurst(ray.Direction);
+      }
+    }
+  }
+
+  if (kit) kit->SetVisible(GameConfig::InputInteract, targetStation && targetStation->CanInteract());
+  auto down = [kit](const char* name) { return kit && kit->GetButtonDown(name); };
+
+  if (down(GameConfig::InputInteract) && targetStation) targetStation->Interact();
+
+  // The items can only be taken while there is one to use: the touch buttons are hidden at a
+  // count of 0, and the same holds for the keys and the pad.
+  if (down(GameConfig::InputDynamite)) {
+    if (m_CurrentTool == ToolType::Dynamite)
+      SetCurrentTool(ToolType::BurrakTool);
+    else if (m_Role && m_Role->DynamiteCount() > 0)
+      SetCurrentTool(ToolType::Dynamite);
+  }
+  if (down(GameConfig::InputLamp)) {
+    if (m_CurrentTool == ToolType::Lamp)
+      SetCurrentTool(ToolType::BurrakTool);
+    else if (m_Role && m_Role->LampCount() > 0)
+      SetCurrentTool(ToolType::Lamp);
+  }
+
+  if (down(GameConfig::InputShoot)) {
+    if (engine::GameObject* marker = m_ShootPressMarker.Get()) marker->SetActive(true);
+    if (kit) {
+      kit->SetSize(GameConfig::InputShoot, glm::vec2(ShootButtonPressedSize));
+      kit->SetSwipeIn(GameConfig::InputTouchPad, true);
+    }
+    if (targetLamp) {
+      AudioManager::Inst().PlaySound(SoundType::DestroyLamp, false);
+      engine::Engine::Get().Destroy(targetLamp);
+    }
+    switch (m_CurrentTool) {
+      case ToolType::Dynamite:
+        if (m_DynamiteTemplate) {
+          engine::GameObject* charge = engine::Engine::Get().Instantiate(*m_DynamiteTemplate);
+          const engine::GameObject* hand = m_HandDynamite.Get();
+          charge->GetTransform().SetPosition(hand ? hand->GetTransform().Position() : ray.Origin);
+          const engine::Camera* camera = m_Camera.Get();
+          const glm::vec3 forward = camera ? camera->GetTransform().Forward() : ray.Direction;
+          if (DynamiteCharge* dynamite = charge->GetComponent<DynamiteCharge>()) dynamite->Throw(forward);
+        }
+        SetCurrentTool(ToolType::BurrakTool);
+        if (m_Role) m_Role->AddDynamite(-1);
+        break;
+      case ToolType::Lamp:
+        if (LampObj* preview = m_LampPreview.Get()) preview->Place();
+        SetCurrentTool(ToolType::BurrakTool);
+        if (m_Role) m_Role->AddLamp(-1);
+        break;
+      case ToolType::BurrakTool:
+        if (dig && !dig->IsDrill()) {
+          if (groundHit) {
+            // A tap on ground costs its charge even while the tool is still mid-strike.
+            if (m_Role) m_Role->UseBattery(dig->BatteryCost());
+            // The charge may have been the last: a dead player digs and picks up nothing more.
+            if (IsDeath()) return;
+            if (dig->CanBurrak()) DigBurst(ray.Direction);
+          }
+          TryPickUpOre(ray);
+        }
+        break;
+    }
+  } else {
+    if (engine::GameObject* marker = m_ShootPressMarker.Get()) marker->SetActive(false);
+    if (kit) kit->SetSize(GameConfig::InputShoot, glm::vec2(ShootButtonSize));
+  }
+
+  if (kit && kit->GetButtonUp(GameConfig::InputShoot)) {
+    kit->SetSwipeIn(GameConfig::InputTouchPad, false);
+    if (m_CurrentTool == ToolType::BurrakTool && dig && dig->IsDrill()) dig->StopDigSound();
+  }
+
+  // Held: read after the press above, so a throw or a placement this frame already counts as the
+  // digging tool.
+  if (kit && kit->GetButton(GameConfig::InputShoot) && m_CurrentTool == ToolType::BurrakTool && dig) {
+    if (dig->IsDrill()) {
+      if (groundHit) {
+        if (m_Role) m_Role->UseBattery(dig->BatteryCost() * frameTime);
+        if (IsDeath()) return;
+        if (dig->CanBurrak()) {
+          DigOnce();
+          // One trace line per stretch of drilling, not one per frame.
+          if (!wasDrilling) engine::Trace::Emit("dig", {{"level", dig->Level()}, {"drill", true}});
+          m_Drilling = true;
+        }
+        dig->StartDigSound();
+      } else {
+        dig->StopDigSound();
+      }
+      TryPickUpOre(ray);
+    } else if (groundHit && hud.IsContinuousDig()) {
+      if (dig->CanBurrak()) {
+        if (m_Role) m_Role->UseBattery(dig->BatteryCost());
+        if (IsDeath()) return;
+        DigBurst(ray.Direction);
+      }
+      TryPickUpOre(ray);
+    }
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,21 @@
+#pragma once
+// Console commands that work the player's controls, the way the headless runner's scripts and
+// the bot drive the game (through the touch-controls kit's script source, never the role state):
+//   press NAME             holds a button ("Shoot", "Jump", ...) from the next frame on
+//   release NAME           lets it go
+//   hold NAME SECONDS      holds it for that long (game time), then lets it go
+//   axis NAME VALUE        sets an axis ("Horizontal", "Vertical", ...) until changed; -1..1
+//   look DX DY             turns by DX degrees to the right and DY degrees up over the next frame
+//   where                  the player's position and heading, and what the aim ray hits
+
+#include "engine/input/input_kit.h"
+#include "game/core/debug_console.h"
+
+namespace game {
+
+void RegisterControlCommands(DebugConsole& console, engine::InputKit& kit);
+
+// The look input that turns the player by (yaw, pitch) degrees in one frame of frameTime seconds.
+glm::vec2 LookInputFor(glm::vec2 degrees, float frameTime);
+
+}  // namespace game

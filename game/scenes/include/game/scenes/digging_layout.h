@@ -1,0 +1,63 @@
+#pragma once
+// The pieces of the "Digging" scene's layout: the templates the player clones, the player with
+// its camera, the stations, the magma volumes and the spawn point. BuildDigging puts them
+// together; the bench and the tests reuse them.
+
+#include <functional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/scene.h"
+#include "game/scenes/game_scenes.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace game {
+
+class RoleManager;
+class ToolController;
+class MoveController;
+
+// The dig site's fixed places, around the ore field (which spans +-26 units of the centre).
+namespace layout {
+inline constexpr glm::vec3 SpawnPoint{0.0f, 0.0f, -29.0f};  // y: on the ground there
+inline constexpr glm::vec3 SellDesk{-4.5f, 0.0f, -33.0f};
+inline constexpr glm::vec3 Workbench{0.0f, 0.0f, -34.0f};
+inline constexpr glm::vec3 SaveStation{4.5f, 0.0f, -33.0f};
+// The ore manager sits below the lowest valley of the surface, so every ore lies underground.
+inline constexpr float OreFieldTop = -3.6f;
+// The player's capsule; its origin is the capsule's centre, the eye 0.7 above it.
+inline constexpr float PlayerHeight = 1.8f;
+inline constexpr float PlayerRadius = 0.4f;
+inline constexpr float EyeHeight = 0.7f;
+}  // namespace layout
+
+// Height of the undug ground at (x, z): the terrain kit's when the scene has one, else 0.
+using GroundHeight = std::function<float(float x, float z)>;
+
+// Fills assets' tool models (one per level, ModelTemplate of each level pointing at its own),
+// the lamp and the dynamite charge, and gives the ore templates their colliders. Once, when the
+// scenes are registered.
+void BuildPlayerTemplates(GameAssets& assets);
+
+struct PlayerParts {
+  engine::GameObject* Player = nullptr;
+  RoleManager* Role = nullptr;
+  ToolController* Tools = nullptr;
+  MoveController* Move = nullptr;
+  engine::Camera* Camera = nullptr;
+};
+
+// The player standing at position (the capsule's centre), facing +z.
+PlayerParts BuildPlayer(engine::Scene& scene, GameAssets& assets, glm::vec3 position);
+// The three stations standing on the ground.
+void BuildStations(engine::Scene& scene, const GroundHeight& ground);
+// A flat plane of ground at height 0 (tag "Ground"), where the scene has no terrain kit.
+engine::GameObject* BuildFlatGround(engine::Scene& scene, float halfWidth = 40.0f);
+// One "Magma" trigger volume.
+engine::GameObject* BuildMagmaVolume(engine::Scene& scene, glm::vec3 center, float radius);
+
+}  // namespace game

@@ -1,0 +1,47 @@
+#pragma once
+// TerrainHost: the "Digging" scene's diggable terrain, on the object "Terrain" beside the
+// terrain's collider (tag "Ground"). It owns the terrain kit's pieces for the life of the scene:
+// the dig site generator (from the game's seed), the runtime master with its workers, hooked into
+// the frame loop, and the one voxel terrain. The game manager reaches them as its TerrainMaster
+// and TerrainSystem; the renderer draws Terrain()'s meshes.
+
+#include <memory>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/terrain/dig_site_generator.h"
+#include "engine/terrain/terrain_runtime.h"
+#include "engine/terrain/voxel_terrain.h"
+
+namespace engine {
+class GeometryCollider;
+}
+
+namespace game {
+
+class TerrainHost : public engine::Component {
+public:
+  TerrainHost(engine::terrain::DigSiteParams params, engine::terrain::TerrainRuntimeSettings settings = {});
+  ~TerrainHost() override;
+
+  engine::terrain::TerrainRuntime& Runtime() { return *m_Runtime; }
+  engine::terrain::VoxelTerrain& Terrain() { return *m_Terrain; }
+  const engine::terrain::DigSiteGenerator& Generator() const { return *m_Generator; }
+
+  // The collider on the same object that collides with Terrain(); switched off before the
+  // terrain goes.
+  engine::Ref<engine::GeometryCollider> m_Collider;
+
+  void OnDestroy() override;
+
+private:
+  void TearDown();
+
+  std::shared_ptr<engine::terrain::DigSiteGenerator> m_Generator;
+  // Shared so that the teardown can hand them on to be freed after the frame that unloads the
+  // scene: the frame loop still holds the runtime in its list of systems until then.
+  std::shared_ptr<engine::terrain::TerrainRuntime> m_Runtime;
+  std::shared_ptr<engine::terrain::VoxelTerrain> m_Terrain;
+};
+
+}  // namespace game

@@ -1,0 +1,119 @@
+#include "game/scenes/control_commands.h"
+
+#include <charconv>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/services/services.h"
+#include "game/core/game_config.h"
+#include "game/core/game_manager.h"
+#include "game/core/role_manager.h"
+#include "game/player/move_controller.h"
+#include "game/player/tool_controller.h"
+#include "game/scenes/game_scenes.h"
+
+namespace game {
+namespace {
+
+const std::set<std::string, std::less<>>& Buttons() {
+  static const std::set<std::string, std::less<>> names{GameConfig::InputShoot,
+                                                        GameConfig::InputInteract,
+                                                        GameConfig::InputDynamite,
+                                                        GameConfig::InputLamp,
+                                                        "Jump",
+                                                        "Sprint"};
+  return names;
+}
+
+const std::set<std::string, std::less<>>& Axes() {
+  static const std::set<std::string, std::less<>> names{"Horizontal", "Vertical", "LookHor", "LookVer"};
+  return names;
+}
+
+bool ParseFloat(const std::string& s, float& out) {
+  const char* end = s.data() + s.size();
+  auto [ptr, ec] = std::from_chars(s.data(), end, out);
+  return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+ConsoleResult Fail(std::string text) { return {false, std::move(text)}; }
+
+std::string ButtonList() {
+  std::string list;
+  for (const std::string& b : Buttons()) list += (list.empty() ? "" : "|") + b;
+  return list;
+}
+
+float LookSpeed() {
+  if (GameManager::Exists())
+    if (RoleManager* role = GameManager::Inst().Role; role && role->m_MoveController)
+      return role->m_MoveController->m_LookSpeed;
+  return 20.0f;
+}
+
+}  // namespace
+
+glm::vec2 LookInputFor(glm::vec2 degrees, float frameTime) {
+  const float rate = std::max(frameTime, 1e-4f) * LookSpeed();
+  return degrees / rate;
+}
+
+void RegisterControlCommands(DebugConsole& console, engine::InputKit& kit) {
+  engine::InputKit* k = &kit;
+  console.Register("press", [k](const std::vector<std::string>& args) -> ConsoleResult {
+    if (args.size() != 2 || !Buttons().count(args[1])) return Fail("usage: press <" + ButtonList() + ">");
+    k->ScriptPress(args[1]);
+    return {};
+  });
+  console.Register("release", [k](const std::vector<std::string>& args) -> ConsoleResult {
+    if (args.size() != 2 || !Buttons().count(args[1])) return Fail("usage: release <" + ButtonList() + ">");
+    k->ScriptRelease(args[1]);
+    return {};
+  });
+  console.Register("hold", [k](const std::vector<std::string>& args) -> ConsoleResult {
+    float seconds = 0.0f;
+    if (args.size() != 3 || !Buttons().count(args[1]) || !ParseFloat(args[2], seconds) || seconds < 0.0f)
+      return Fail("usage: hold <" + ButtonList() + "> <seconds>");
+    k->ScriptPress(args[1]);
+    const std::string name = args[1];
+    engine::Services::Get().Timers().Register(seconds, [k, name] { k->ScriptRelease(name); });
+    return {};
+  });
+  console.Register("axis", [k](const std::vector<std::string>& args) -> ConsoleResult {
+    float value = 0.0f;
+    if (args.size() != 3 || !Axes().count(args[1]) || !ParseFloat(args[2], value))
+      return Fail("usage: axis <Horizontal|Vertical|LookHor|LookVer> <-1..1>");
+    k->ScriptAxis(args[1], std::clamp(value, -1.0f, 1.0f));
+    return {};
+  });
+  console.Register("where", [](const std::vector<std::string>&) -> ConsoleResult {
+    engine::Scene* scene = engine::Engine::Get().ActiveScene();
+    engine::GameObject* player = scene ? scene->FindObject(names::Player) : nullptr;
+    if (!player) return Fail("no game is running");
+    const glm::vec3 p = player->GetTransform().Position();
+    const ToolController* tools = player->GetComponent<ToolController>();
+    std::ostringstream out;
+    out.setf(std::ios::fixed);
+    out.precision(2);
+    out << "at " << p.x << " " << p.y << " " << p.z << " yaw " << player->GetTransform().EulerAngles().y;
+    if (tools && tools->LastAim().Hit) {
+      const glm::vec3 a = tools->LastAim().Point;
+      out << " aim " << a.x << " " << a.y << " " << a.z << (tools->LastAim().Ground ? " ground" : "");
+    }
+    return {true, out.str()};
+  });
+  console.Register("look", [k](const std::vector<std::string>& args) -> ConsoleResult {
+    glm::vec2 degrees{0.0f};
+    if (args.size() != 3 || !ParseFloat(args[1], degrees.x) || !ParseFloat(args[2], degrees.y))
+      return Fail("usage: look <degrees right> <degrees up>");
+    // The kit reads one frame of look; the frame that reads it is as long as the last one.
+    const float frame = engine::Engine::Get().Time().DeltaTime();
+    k->ScriptLook(LookInputFor(degrees, frame > 0.0f ? frame : 1.0f / 60.0f));
+    return {};
+  });
+}
+
+}  // namespace game

@@ -1,0 +1,277 @@
+#include "game/scenes/digging_layout.h"
+
+#include <string>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/models.h"
+#include "engine/terrain/custom_brush.h"
+#include "game/audio/game_sounds.h"
+#include "game/core/game_config.h"
+#include "game/core/role_manager.h"
+#include "game/player/dig_tool.h"
+#include "game/player/dynamite_charge.h"
+#include "game/player/lamp_obj.h"
+#include "game/player/magma_detector.h"
+#include "game/player/move_controller.h"
+#include "game/player/tool_controller.h"
+#include "game/scenes/game_layers.h"
+#include "game/world/interact_station.h"
+
+namespace game {
+namespace {
+
+// How far a tap tool swings back from its rest position at the height of a strike.
+constexpr float StrikeStroke = 0.31f;
+// Where the tool and the hand dynamite sit in front of the eye.
+constexpr glm::vec3 HandDynamitePosition{0.28f, -0.3f, 0.5f};
+
+engine::MeshRenderer* AddMesh(engine::GameObject& o, engine::MeshPtr mesh, bool inHand) {
+  auto* r =
+      o.AddComponent<engine::MeshRenderer>(std::move(mesh), std::vector<engine::Material>{engine::Material::Lit()});
+  if (inHand) {
+    r->Layer = engine::RenderLayer::ViewModel;
+    r->CastShadows = false;
+  }
+  return r;
+}
+
+engine::AudioSource* AddSfxSource(engine::GameObject& o) {
+  auto* source = o.AddComponent<engine::AudioSource>();
+  source->SetOutputGroup(engine::MixerGroup::SFX);
+  return source;
+}
+
+engine::ObjectTemplate DigToolTemplate(const ToolLevelConfig& config) {
+  const engine::models::DigToolModel model = engine::models::DigTool(config.Level);
+  return {"DigTool_L" + std::to_string(config.Level), [config, model](engine::GameObject& o) {
+            auto* tool = o.AddComponent<DigTool>();
+            tool->m_Config = config;
+            tool->m_IsDrill = config.IsDrill;
+            tool->m_RestZ = config.ModelPosition.z;
+            tool->m_StrikeZ = config.ModelPosition.z - StrikeStroke;
+            AddMesh(o, model.Body, true);
+            engine::GameObject* head = o.GetScene().CreateObject("Head", &o.GetTransform());
+            head->GetTransform().SetLocalPosition(model.HeadOffset);
+            AddMesh(*head, model.Head, true);
+            // A tap tool thrusts as a whole; a drill spins its bit.
+            tool->m_Model = config.IsDrill ? &head->GetTransform() : &o.GetTransform();
+            engine::AudioSource* source = AddSfxSource(o);
+            source->SetClip(config.IsDrill ? GameSounds::DigDrill(config.Level) : GameSounds::DigStrike(config.Level));
+            source->SetLoop(config.IsDrill);
+            tool->m_AudioSource = source;
+            engine::GameObject* brush = o.GetScene().CreateObject("Brush", &o.GetTransform());
+            tool->m_CustomBrush = brush->AddComponent<engine::terrain::CustomBrush>();
+          }};
+}
+
+engine::ObjectTemplate LampTemplate() {
+  engine::MeshPtr mesh = engine::models::Lamp();
+  return {"Lamp", [mesh](engine::GameObject& o) {
+            o.SetTag(GameConfig::TagLamp);
+            o.SetLayer(layers::Lamp);
+            auto* collider = o.AddComponent<engine::SphereCollider>(0.25f);
+            collider->Center = {0.0f, 0.25f, 0.0f};
+            auto* renderer = o.AddComponent<engine::MeshRenderer>(mesh, engine::models::LampPreviewMaterials());
+            engine::GameObject* light = o.GetScene().CreateObject("Light", &o.GetTransform());
+            light->GetTransform().SetLocalPosition({0.0f, 0.45f, 0.0f});
+            auto* l = light->AddComponent<engine::Light>();
+            l->Colour = engine::models::LampLightColour;
+            l->Intensity = engine::models::LampLightIntensity;
+            l->Range = engine::models::LampLightRange;
+            light->SetActive(false);
+            auto* lamp = o.AddComponent<LampObj>();
+            lamp->m_Renderer = renderer;
+            lamp->m_Collider = collider;
+            lamp->m_PreviewMaterials = engine::models::LampPreviewMaterials();
+            lamp->m_PlacedMaterials = engine::models::LampPlacedMaterials();
+            lamp->m_LightObject = light;
+          }};
+}
+
+engine::ObjectTemplate DynamiteTemplate() {
+  engine::MeshPtr mesh = engine::models::DynamiteCharge();
+  return {"DynamiteCharge", [mesh](engine::GameObject& o) {
+            o.SetLayer(layers::Dynamite);
+            o.AddComponent<engine::SphereCollider>(0.12f);
+            auto* body = o.AddComponent<engine::Rigidbody>();
+            body->Mass = 0.4f;
+            body->AngularDrag = 0.5f;
+            engine::GameObject* model = o.GetScene().CreateObject("Model", &o.GetTransform());
+            AddMesh(*model, mesh, false);
+            auto* charge = o.AddComponent<DynamiteCharge>();
+            charge->m_Body = body;
+            charge->m_Model = model;
+            charge->m_GroundMask = layers::DynamiteGroundMask;
+            charge->m_DestroyMask = layers::DynamiteDestroyMask;
+            charge->m_AudioSource = AddSfxSource(o);
+            charge->m_ThrowClip = GameSounds::Clip(GameSounds::DynamiteThrow);
+            charge->m_FuseClip = GameSounds::Clip(GameSounds::DynamiteFuse);
+            charge->m_ExplodeClip = GameSounds::Clip(GameSounds::DynamiteExplode);
+            charge->m_AudioSource->SetLoop(true);  // the fuse hisses until the blast
+          }};
+}
+
+}  // namespace
+
+void BuildPlayerTemplates(GameAssets& assets) {
+  for (int i = 0; i < OreTypeCount; ++i) {
+    engine::ObjectTemplate& t = assets.OreTemplates[static_cast<std::size_t>(i)];
+    const float size = assets.Tune.OreSizes[static_cast<std::size_t>(i)];
+    auto build = t.Build;
+    t.Build = [build, size](engine::GameObject& ore) {
+      if (build) build(ore);
+      ore.SetLayer(layers::Ore);
+      ore.AddComponent<engine::SphereCollider>(size * 0.5f);
+    };
+  }
+  std::vector<ToolLevelConfig>& levels = assets.Tune.ToolLevels;
+  assets.DigToolTemplates.clear();
+  assets.DigToolTemplates.resize(levels.size());
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    levels[i].ModelTemplate = &assets.DigToolTemplates[i];
+    assets.DigToolTemplates[i] = DigToolTemplate(levels[i]);
+  }
+  assets.LampTemplate = LampTemplate();
+  assets.DynamiteTemplate = DynamiteTemplate();
+}
+
+PlayerParts BuildPlayer(engine::Scene& scene, GameAssets& assets, glm::vec3 position) {
+  const Tuning& tune = assets.Tune;
+  PlayerParts parts;
+  engine::GameObject* player = scene.CreateObject(names::Player);
+  parts.Player = player;
+  player->SetTag("Player");
+  player->SetLayer(layers::Player);
+  player->GetTransform().SetPosition(position);
+
+  auto* controller = player->AddComponent<engine::CharacterController>();
+  controller->Height = layout::PlayerHeight;
+  controller->Radius = layout::PlayerRadius;
+  controller->StepOffset = 0.45f;
+  controller->SlopeLimit = 50.0f;
+
+  engine::GameObject* pivot = scene.CreateObject("CameraPivot", &player->GetTransform());
+  pivot->GetTransform().SetLocalPosition({0.0f, layout::EyeHeight, 0.0f});
+  engine::GameObject* eye = scene.CreateObject("Camera", &pivot->GetTransform());
+  eye->SetTag("MainCamera");
+  auto* camera = eye->AddComponent<engine::Camera>();
+  camera->SetFieldOfView(65.0f);
+  parts.Camera = camera;
+  auto* headLamp = eye->AddComponent<engine::Light>();
+  headLamp->Colour = {1.0f, 0.95f, 0.85f};
+  headLamp->Intensity = 1.3f;
+  headLamp->Range = 11.0f;
+  engine::GameObject* holder = scene.CreateObject("ToolHolder", &eye->GetTransform());
+  engine::GameObject* hand = scene.CreateObject("HandDynamite", &eye->GetTransform());
+  hand->GetTransform().SetLocalPosition(HandDynamitePosition);
+  hand->GetTransform().SetLocalEulerAngles({-20.0f, 0.0f, 10.0f});
+  AddMesh(*hand, engine::models::HandDynamite(), true);
+  hand->SetActive(false);
+  engine::GameObject* marker = scene.CreateObject("ShootPressMarker", &eye->GetTransform());
+  marker->SetActive(false);
+
+  auto* role = player->AddComponent<RoleManager>();
+  auto* move = player->AddComponent<MoveController>();
+  auto* tools = player->AddComponent<ToolController>();
+  auto* magma = player->AddComponent<MagmaDetector>();
+  engine::AudioSource* source = AddSfxSource(*player);
+  source->SetClip(GameSounds::Clip(GameSounds::Jetpack));
+  source->SetLoop(true);
+  parts.Role = role;
+  parts.Move = move;
+  parts.Tools = tools;
+
+  role->m_MoveController = move;
+  role->m_ToolController = tools;
+  role->m_InventoryCapacities = tune.InventoryCapacities;
+  role->m_BatteryCapacities = tune.BatteryCapacities;
+  role->m_JetpackSpeeds = tune.JetpackSpeeds;
+  engine::GameObject* arrow = scene.CreateObject(names::TipsArrow, &player->GetTransform());
+  arrow->SetActive(false);
+  role->m_TipsArrow = arrow;
+
+  move->m_Role = role;
+  move->m_CameraPivot = &pivot->GetTransform();
+  move->m_Controller = controller;
+  move->m_WalkSpeed = tune.Movement.WalkSpeed;
+  move->m_SprintSpeed = tune.Movement.SprintSpeed;
+  move->m_LookSpeed = tune.Movement.LookSpeed;
+  move->m_JumpSpeed = tune.Movement.JumpSpeed;
+  move->m_GravityScale = tune.Movement.GravityScale;
+  move->m_AudioSource = source;
+  move->m_GroundStepClips = GameSounds::GroundSteps();
+  move->m_OtherStepClips = GameSounds::OtherSteps();
+
+  tools->m_Role = role;
+  tools->m_Camera = camera;
+  tools->m_AimMask = layers::AimMask;
+  tools->m_OreMask = layers::OreMask;
+  tools->m_ShootPressMarker = marker;
+  tools->m_ToolHolder = &holder->GetTransform();
+  tools->m_HandDynamite = hand;
+  tools->m_DynamiteTemplate = &assets.DynamiteTemplate;
+  tools->m_LampTemplate = &assets.LampTemplate;
+
+  magma->m_Role = role;
+  return parts;
+}
+
+void BuildStations(engine::Scene& scene, const GroundHeight& ground) {
+  struct Station {
+    const char* Name;
+    glm::vec3 Where;
+    engine::models::StationKind Kind;
+  };
+  const Station stations[] = {{names::SellDesk, layout::SellDesk, engine::models::StationKind::SellDesk},
+                              {names::Workbench, layout::Workbench, engine::models::StationKind::Workbench},
+                              {names::SaveStation, layout::SaveStation, engine::models::StationKind::SaveStation}};
+  for (const Station& s : stations) {
+    engine::GameObject* o = scene.CreateObject(s.Name);
+    o->SetTag(GameConfig::TagInteract);
+    o->SetLayer(layers::Station);
+    // Sunk a little, so a slope under it leaves no gap.
+    o->GetTransform().SetPosition({s.Where.x, ground(s.Where.x, s.Where.z) - 0.15f, s.Where.z});
+    auto* box = o->AddComponent<engine::BoxCollider>(glm::vec3(1.6f, 2.2f, 1.2f));
+    box->Center = {0.0f, 1.1f, 0.0f};
+    AddMesh(*o, engine::models::Station(s.Kind), false);
+    switch (s.Kind) {
+      case engine::models::StationKind::SellDesk:
+        o->AddComponent<SellDesk>();
+        break;
+      case engine::models::StationKind::Workbench:
+        o->AddComponent<Workbench>();
+        break;
+      case engine::models::StationKind::SaveStation:
+        o->AddComponent<SaveGameObj>();
+        break;
+    }
+  }
+}
+
+engine::GameObject* BuildFlatGround(engine::Scene& scene, float halfWidth) {
+  engine::GameObject* o = scene.CreateObject("Ground");
+  o->SetTag(GameConfig::TagGround);
+  o->SetLayer(layers::Ground);
+  auto* box = o->AddComponent<engine::BoxCollider>(glm::vec3(2.0f * halfWidth, 2.0f, 2.0f * halfWidth));
+  box->Center = {0.0f, -1.0f, 0.0f};
+  return o;
+}
+
+engine::GameObject* BuildMagmaVolume(engine::Scene& scene, glm::vec3 center, float radius) {
+  engine::GameObject* o = scene.CreateObject("Magma");
+  o->SetTag(GameConfig::TagMagma);
+  o->SetLayer(layers::Magma);
+  o->GetTransform().SetPosition(center);
+  auto* sphere = o->AddComponent<engine::SphereCollider>(radius);
+  sphere->IsTrigger = true;
+  return o;
+}
+
+}  // namespace game
