@@ -109,6 +109,8 @@ bool Frustum::Intersects(glm::vec3 centre, float radius) const {
 
 float LightTiles::SliceScale() { return static_cast<float>(Slices) / std::log2(SliceFar / SliceNear); }
 
+float LightTiles::SliceStart(int slice) { return SliceNear * std::exp2(static_cast<float>(slice) / SliceScale()); }
+
 int LightTiles::SliceOf(float z) {
   const float s = std::floor(std::log2(std::max(z, SliceNear) / SliceNear) * SliceScale());
   return std::clamp(static_cast<int>(s), 0, Slices - 1);
@@ -137,24 +139,34 @@ void BuildLightTiles(const FramePlan& plan, int maxPerTile, LightTiles& tiles) {
     const float zMax = c.z + r;
     if (zMax < nearZ) continue;
     const float zMin = std::max(c.z - r, nearZ);
-    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
-    for (float z : {zMin, zMax})
-      for (float s : {-1.0f, 1.0f}) {
-        const float nx = p00 * (c.x + s * r) / z, ny = p11 * (c.y + s * r) / z;
-        minX = std::min(minX, nx);
-        maxX = std::max(maxX, nx);
-        minY = std::min(minY, ny);
-        maxY = std::max(maxY, ny);
-      }
-    if (maxX < -1.0f || minX > 1.0f || maxY < -1.0f || minY > 1.0f) continue;
     auto toTile = [](float ndc, int pixels, int tileSize, int count) {
       const float px = (std::clamp(ndc, -1.0f, 1.0f) * 0.5f + 0.5f) * static_cast<float>(pixels);
       return std::clamp(static_cast<int>(px) / tileSize, 0, count - 1);
     };
-    const int tx0 = toTile(minX, w, tiles.TileSize, tiles.TilesX), tx1 = toTile(maxX, w, tiles.TileSize, tiles.TilesX);
-    const int ty0 = toTile(minY, h, tiles.TileSize, tiles.TilesY), ty1 = toTile(maxY, h, tiles.TileSize, tiles.TilesY);
+    // Slice by slice, the part of the sphere inside that slice's depth range: a lamp down a
+    // tunnel covers a small rectangle in its own slices and none in the others.
     const int s0 = LightTiles::SliceOf(zMin), s1 = LightTiles::SliceOf(zMax);
-    for (int slice = s0; slice <= s1; ++slice)
+    for (int slice = s0; slice <= s1; ++slice) {
+      const float sliceNear = slice == 0 ? 0.0f : LightTiles::SliceStart(slice);
+      const float sliceFar = slice == LightTiles::Slices - 1 ? 1e9f : LightTiles::SliceStart(slice + 1);
+      const float z0 = std::max(zMin, sliceNear), z1 = std::min(zMax, sliceFar);
+      if (z1 < z0) continue;
+      const float dz = c.z < z0 ? z0 - c.z : (c.z > z1 ? c.z - z1 : 0.0f);
+      const float rxy = std::sqrt(std::max(r * r - dz * dz, 0.0f));
+      float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+      for (float z : {z0, z1})
+        for (float sgn : {-1.0f, 1.0f}) {
+          const float nx = p00 * (c.x + sgn * rxy) / z, ny = p11 * (c.y + sgn * rxy) / z;
+          minX = std::min(minX, nx);
+          maxX = std::max(maxX, nx);
+          minY = std::min(minY, ny);
+          maxY = std::max(maxY, ny);
+        }
+      if (maxX < -1.0f || minX > 1.0f || maxY < -1.0f || minY > 1.0f) continue;
+      const int tx0 = toTile(minX, w, tiles.TileSize, tiles.TilesX),
+                tx1 = toTile(maxX, w, tiles.TileSize, tiles.TilesX);
+      const int ty0 = toTile(minY, h, tiles.TileSize, tiles.TilesY),
+                ty1 = toTile(maxY, h, tiles.TileSize, tiles.TilesY);
       for (int ty = ty0; ty <= ty1; ++ty)
         for (int tx = tx0; tx <= tx1; ++tx) {
           const std::size_t row = static_cast<std::size_t>(slice * tiles.TilesY + ty);
@@ -163,6 +175,7 @@ void BuildLightTiles(const FramePlan& plan, int maxPerTile, LightTiles& tiles) {
           cell[1 + cell[0]] = static_cast<std::uint8_t>(li);
           ++cell[0];
         }
+    }
   }
 }
 

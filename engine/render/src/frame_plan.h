@@ -50,6 +50,7 @@ struct LightTiles {
   // slice = floor(log2(z / SliceNear) * SliceScale()), clamped; the shader computes the same.
   static float SliceScale();
   static int SliceOf(float viewDepth);
+  static float SliceStart(int slice);  // the view depth where a slice begins (slice 0: everything nearer)
 };
 
 struct Batch {

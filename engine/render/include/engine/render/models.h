@@ -40,8 +40,8 @@ MeshPtr DynamiteCharge();
 MeshPtr Lamp();
 std::vector<Material> LampPlacedMaterials();
 std::vector<Material> LampPreviewMaterials();
-// The light a placed lamp carries: warm, about seven units of reach.
-inline constexpr float LampLightRange = 7.0f;
+// The light a placed lamp carries: warm, about six units of reach.
+inline constexpr float LampLightRange = 6.0f;
 inline constexpr float LampLightIntensity = 1.8f;
 inline const glm::vec3 LampLightColour{1.0f, 0.82f, 0.55f};
 
