@@ -122,6 +122,15 @@ TEST_F(OffscreenRenderTest, UndergroundIsDarkExceptWhereLampsShine) {
   EXPECT_GE(m_Rig.Renderer().Stats().LightsDrawn, 30);
 }
 
+TEST_F(OffscreenRenderTest, F3OverlayShowsTheFrameFigures) {
+  m_Rig.Load([](engine::Scene& s) { s.CreateObject("Camera")->AddComponent<engine::Camera>(); });
+  const engine::Image before = m_Rig.Render();
+  m_Rig.App().SetOverlayShown(true);
+  const engine::Image after = m_Rig.Render();
+  EXPECT_GT(ChangedPixels(before, after, 0, 0, 200, 100), 1000);
+  EXPECT_GT(m_Rig.Renderer().Stats().DrawCalls, 1);
+}
+
 TEST_F(OffscreenRenderTest, TextDrawsInLatinAndChinese) {
   m_Rig.Load([](engine::Scene& s) { s.CreateObject("Camera")->AddComponent<engine::Camera>(); });
   const engine::Image before = m_Rig.Render();
