@@ -156,8 +156,10 @@ bool Application::Start(const ApplicationConfig& config, std::string* error) {
     return false;
   };
   // Desktop OpenGL 3.3 core; where only OpenGL ES is offered (phones), ES 3.0.
-  if (!makeContext(SDL_GL_CONTEXT_PROFILE_CORE, 3, 3) && !makeContext(SDL_GL_CONTEXT_PROFILE_ES, 3, 0))
-    return fail(std::string("cannot open an OpenGL 3.3 window: ") + SDL_GetError());
+  const bool made = config.OpenGlEs ? makeContext(SDL_GL_CONTEXT_PROFILE_ES, 3, 0)
+                                    : (makeContext(SDL_GL_CONTEXT_PROFILE_CORE, 3, 3) ||
+                                       makeContext(SDL_GL_CONTEXT_PROFILE_ES, 3, 0));
+  if (!made) return fail(std::string("cannot open an OpenGL 3.3 window: ") + SDL_GetError());
   SDL_GL_MakeCurrent(m_Sdl->Window, m_Sdl->Context);
   SDL_GL_SetSwapInterval(config.VSync && !m_Offscreen ? 1 : 0);
 

@@ -122,6 +122,27 @@ TEST_F(OffscreenRenderTest, UndergroundIsDarkExceptWhereLampsShine) {
   EXPECT_GE(m_Rig.Renderer().Stats().LightsDrawn, 30);
 }
 
+// The phone's path: an OpenGL ES 3.0 context compiles the ES form of every shader and draws the
+// same site.
+TEST(OffscreenEsRenderTest, TheSiteDrawsUnderOpenGlEs) {
+  OffscreenRig rig;
+  if (!rig.Start(Width, Height, 2, true)) GTEST_SKIP() << "no offscreen OpenGL ES context: " << rig.Error();
+  ASSERT_NE(rig.Renderer().Description().find("OpenGL ES"), std::string::npos) << rig.Renderer().Description();
+  rig.Load([](engine::Scene& s) { engine::BuildSampleScene(s); });
+  const engine::Image picture = rig.Render();
+  Keep(picture, "surface_es");
+  const glm::u8vec4 sky = picture.At(Width / 2, 4);
+  EXPECT_GT(sky.b, sky.r + 20);
+  rig.Load([](engine::Scene& s) {
+    engine::SampleSceneOptions o;
+    o.Hud = false;
+    engine::BuildSampleScene(s, o);
+  });
+  const engine::Image noHud = rig.Render();
+  EXPECT_GT(ChangedPixels(picture, noHud, 0, 0, Width / 3, Height / 8), 400);
+  EXPECT_GT(rig.Renderer().Stats().ShadowDrawCalls, 0);  // quality 2 at the surface
+}
+
 TEST_F(OffscreenRenderTest, F3OverlayShowsTheFrameFigures) {
   m_Rig.Load([](engine::Scene& s) { s.CreateObject("Camera")->AddComponent<engine::Camera>(); });
   const engine::Image before = m_Rig.Render();

@@ -27,8 +27,9 @@ public:
     }
   }
 
-  bool Start(int width, int height, int qualityLevel = 1) {
+  bool Start(int width, int height, int qualityLevel = 1, bool openGlEs = false) {
     engine::ApplicationConfig config;
+    config.OpenGlEs = openGlEs;
     config.Offscreen = true;
     config.Window.Width = width;
     config.Window.Height = height;

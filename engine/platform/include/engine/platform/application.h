@@ -52,6 +52,8 @@ struct ApplicationConfig {
   bool VSync = true;
   // Hold frames to the Device's target frame rate (off for runs that should go flat out).
   bool LimitFrameRate = true;
+  // Ask for OpenGL ES 3.0 straight away, as on a phone (tests run the ES path on the desktop).
+  bool OpenGlEs = false;
 };
 
 class Application {
