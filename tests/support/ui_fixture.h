@@ -46,7 +46,6 @@ protected:
     game::GameConfig::IsInGame = false;
     game::GameManager::ClearLoadFailure();
     game::HostSettings::Current().DebugBuild = true;  // the gate leaves the log on
-    engine::HostActivity::Install(&Host);
   }
   void TearDown() override {
     GameFixture::TearDown();
@@ -56,6 +55,7 @@ protected:
   // A new game (or a continue) in the game scene, with the ad gate.
   bool BeginGame(bool isContinue = false) {
     bool started = Begin(isContinue);
+    TakeOverHost();
     AddGate();
     Host.Items.clear();
     Events.clear();
@@ -69,6 +69,7 @@ protected:
     options.DataDir = Dir.Path();
     Game = std::make_unique<game::HeadlessGame>(std::move(options));
     engine::Trace::SetSink([this](const nlohmann::json& e) { Events.push_back(e); });
+    TakeOverHost();
     AddGate();
     Game->Engine().LoadSceneAsync("MenuUI");
     return StepUntilScene("MenuUI");
@@ -89,6 +90,13 @@ protected:
   std::string SceneName() const {
     engine::Scene* scene = Game->Engine().ActiveScene();
     return scene ? scene->Name() : std::string();
+  }
+
+  // The recorder stands in for whatever host the program installed, so no advert is ever
+  // watched unless the test says so.
+  void TakeOverHost() {
+    engine::HostActivity::Install(&Host);
+    Host.Items.clear();
   }
 
   void AddGate() {

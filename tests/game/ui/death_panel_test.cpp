@@ -78,7 +78,9 @@ TEST_F(Death, RespawnStopsTheCountdownAndWaitsForTheAdvert) {
   EXPECT_FALSE(Role().IsDeath());
   EXPECT_FLOAT_EQ(Role().HP(), 20);
   EXPECT_FLOAT_EQ(Role().Battery(), Role().MaxBattery() * 0.2f);
-  EXPECT_EQ(Role().GetTransform().Position(), glm::vec3(2, 3, 4));
+  const glm::vec3 at = Role().GetTransform().Position();  // a frame of falling since, at most
+  EXPECT_EQ(glm::vec2(at.x, at.z), glm::vec2(2, 4));
+  EXPECT_NEAR(at.y, 3.0f, 0.1f);
   EXPECT_EQ(Role().BagCount(), 0);
   // A second life, a second death: the panel plays again from the start.
   Role().SetBattery(0);
