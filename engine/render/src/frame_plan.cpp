@@ -267,6 +267,8 @@ void BuildFramePlan(Engine& engine, const QualitySettings& quality, RenderSize r
     shadowFrustum = Frustum::FromMatrix(plan.ShadowViewProjection);
   }
 
+  const float shadowFloor = env.SurfaceHeight - env.DaylightFadeDepth;
+
   // Terrain chunks.
   std::vector<TerrainChunkInfo> chunks;
   for (const TerrainView* view : got.Terrains) {
@@ -280,7 +282,10 @@ void BuildFramePlan(Engine& engine, const QualitySettings& quality, RenderSize r
       d.Info = info;
       d.Distance = glm::length(info.WorldBounds.Centre() - plan.Eye);
       d.Visible = plan.ViewFrustum.Intersects(info.WorldBounds);
-      d.ShadowCaster = plan.Shadows && view->CastShadows && shadowFrustum.Intersects(info.WorldBounds);
+      // Below the depth where daylight ends nothing is sunlit, and what lies there can only shade
+      // what lies deeper still: it casts no shadow worth drawing.
+      d.ShadowCaster = plan.Shadows && view->CastShadows && info.WorldBounds.Max.y >= shadowFloor &&
+                       shadowFrustum.Intersects(info.WorldBounds);
       plan.Terrain.push_back(d);
     }
   }
@@ -315,6 +320,14 @@ void BuildFramePlan(Engine& engine, const QualitySettings& quality, RenderSize r
       batch.Instances.push_back(model);
       batch.SortDistance = std::min(batch.SortDistance, distance);
     }
+  }
+  // Shadow casters first in each batch: those that reach above the daylight's end.
+  for (Batch& batch : plan.Opaque) {
+    if (!plan.Shadows || !batch.CastShadows) continue;
+    const Bounds local = batch.MeshRef->LocalBounds;
+    const auto casters = std::partition(batch.Instances.begin(), batch.Instances.end(),
+                                        [&](const glm::mat4& m) { return local.Transformed(m).Max.y >= shadowFloor; });
+    batch.ShadowInstances = static_cast<std::size_t>(casters - batch.Instances.begin());
   }
   auto nearFirst = [](const Batch& a, const Batch& b) { return a.SortDistance < b.SortDistance; };
   std::sort(plan.Opaque.begin(), plan.Opaque.end(), nearFirst);

@@ -61,6 +61,8 @@ struct Batch {
   bool CastShadows = true;
   float SortDistance = 0.0f;
   std::vector<glm::mat4> Instances;
+  // The instances that cast the sun's shadow come first; this many of them.
+  std::size_t ShadowInstances = 0;
 };
 
 struct TerrainDraw {

@@ -196,13 +196,13 @@ void GlRenderer::DrawShadows(const FramePlan& plan, RenderStats& stats) {
   gl.UseProgram(m_ShadowObject.Id);
   for (std::size_t i = 0; i < plan.Opaque.size(); ++i) {
     const Batch& b = plan.Opaque[i];
-    if (!b.CastShadows) continue;
+    if (!b.CastShadows || b.ShadowInstances == 0) continue;
     GpuMesh& mesh = MeshFor(b.MeshRef);
     gl.BindVertexArray(mesh.Vao);
     BindInstanceAttributes(m_OpaqueOffsets[i]);
     const SubMesh sm = b.MeshRef->GetSubMesh(b.SubMeshIndex);
     Draw(GL_TRIANGLES, static_cast<GLsizei>(sm.IndexCount), sm.FirstIndex * sizeof(std::uint32_t),
-         static_cast<GLsizei>(b.Instances.size()), stats);
+         static_cast<GLsizei>(b.ShadowInstances), stats);
   }
   stats.ShadowDrawCalls = stats.DrawCalls - before;
   gl.Disable(GL_POLYGON_OFFSET_FILL);

@@ -39,9 +39,9 @@ void NullRenderer::DrawFrame(Engine& engine, RenderStats& stats) {
         ++stats.Batches;
         stats.Instances += static_cast<int>(b.Instances.size());
         stats.Triangles += tris;
-        if (shadowPass && plan.Shadows && b.CastShadows) {
+        if (shadowPass && plan.Shadows && b.CastShadows && b.ShadowInstances > 0) {
           ++stats.ShadowDrawCalls;
-          stats.Triangles += tris;
+          stats.Triangles += b.MeshRef->GetSubMesh(b.SubMeshIndex).IndexCount / 3 * b.ShadowInstances;
         }
       }
     };
