@@ -25,11 +25,7 @@
 #include "game/audio/game_sounds.h"
 #include "game/core/game_config.h"
 #include "game/device/device_scene.h"
-// The player's control layout, where the player code has it (it binds the keys and the pad).
-#if __has_include("game/player/player_controls.h")
 #include "game/player/player_controls.h"
-#define BURRAK_HAS_PLAYER_CONTROLS 1
-#endif
 #include "game/scenes/game_scenes.h"
 #include "render_dressing.h"
 #include "stand_in_scenes.h"
@@ -149,10 +145,8 @@ int Run(int argc, char** argv) {
     game::GameSounds::Synthesize(audio.Clips());
     engine::InputKit input(engine);
     engine.AddSystem(input, engine::SystemOrder::Input);
-#ifdef BURRAK_HAS_PLAYER_CONTROLS
     game::SetUpPlayerControls(input);
     game::PlayerControls::Use(&input);
-#endif
     app.SetPauseOnFocusLoss(services.Prefs().GetInt("PauseOnFocusLoss", 1) != 0);
     app.Attach(engine, &input);
 
@@ -190,9 +184,7 @@ int Run(int argc, char** argv) {
       app.OnScreenshot = nullptr;
       if (written) std::printf("%s\n", options.Screenshot.c_str());
       app.Detach();
-#ifdef BURRAK_HAS_PLAYER_CONTROLS
       game::PlayerControls::Release(&input);
-#endif
       engine.Shutdown();
       engine::Log::RemoveSink(stderrSink);
       return options.Screenshot.empty() || written ? 0 : 1;
@@ -201,9 +193,7 @@ int Run(int argc, char** argv) {
     while (frame()) {
     }
     app.Detach();
-#ifdef BURRAK_HAS_PLAYER_CONTROLS
     game::PlayerControls::Release(&input);
-#endif
     engine.Shutdown();
   }
   engine::Log::RemoveSink(stderrSink);

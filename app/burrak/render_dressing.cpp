@@ -22,6 +22,7 @@
 #include "engine/ui/event_system.h"
 #include "game/core/game_manager.h"
 #include "game/core/role_manager.h"
+#include "game/player/hurt_flash.h"
 #include "game/world/ore_item.h"
 
 namespace burrak {
@@ -123,6 +124,19 @@ public:
   }
 };
 
+// The hurt flash: a red veil over the whole picture, under the HUD, as strong as the flash is.
+class HurtFlashOverlay final : public engine::Component {
+public:
+  void LateUpdate() override {
+    engine::Renderer* r = engine::Renderer::TryGet();
+    if (!r || !game::HurtFlash::Exists()) return;
+    const float alpha = std::clamp(game::HurtFlash::Inst().OverlayAlpha(), 0.0f, 1.0f);
+    if (alpha <= 0.0f) return;
+    const glm::vec2 s = r->Ui().ScreenSize();
+    r->Ui().Rect({0, 0, s.x, s.y}, {0.75f, 0.05f, 0.02f, 0.45f * alpha});
+  }
+};
+
 void DressDigging(engine::Scene& scene, game::GameAssets&) {
   bool hasCamera = false, hasEnvironment = false, hasTerrainView = false;
   const engine::terrain::VoxelTerrain* voxels = nullptr;
@@ -168,6 +182,7 @@ void DressDigging(engine::Scene& scene, game::GameAssets&) {
   }
   if (player) player->AddComponent<PlainHud>();
   scene.CreateObject("SceneDresser")->AddComponent<SceneDresser>();
+  scene.CreateObject("HurtFlashOverlay")->AddComponent<HurtFlashOverlay>();
 }
 
 }  // namespace

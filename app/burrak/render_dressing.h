@@ -3,7 +3,8 @@
 // the scene has not done so itself: the sky and the sun; the voxel terrain's meshes (or the
 // renderer's sample ground where the scene has no voxel terrain); the player's camera with a head
 // lamp and a tool in hand; the ore and station models and the glow of magma, given to objects
-// that come without one as they appear; a plain HUD while the game has no widgets.
+// that come without one as they appear; the hurt flash's red veil; a plain HUD while the game has
+// no widgets.
 
 #include "game/scenes/game_scenes.h"
 

@@ -103,7 +103,12 @@ TEST_F(NullRendererTest, SunShadowsFollowTheQualityLevelAndStayAboveGround) {
   m_Renderer.SetQualityLevel(0);
   EXPECT_EQ(Frame().ShadowDrawCalls, 0);
   m_Renderer.SetQualityLevel(1);
-  EXPECT_GT(Frame().ShadowDrawCalls, 0);
+  const int casters = Frame().ShadowDrawCalls;
+  EXPECT_GT(casters, 0);
+  // What lies below the end of daylight casts no shadow anyone could see.
+  AddMesh(engine::models::Ore(3), {0, -20.0f, 25});
+  EXPECT_EQ(Frame().ShadowDrawCalls, casters);
+  EXPECT_EQ(Frame().Batches, 2);  // still drawn in the view
   // Deep underground the sun does not reach: no shadow pass.
   m_Camera->GetTransform().SetPosition({0, -30.0f, 0});
   AddMesh(mesh, {0, -31.0f, 8});
