@@ -106,7 +106,7 @@ TEST_F(NullRendererTest, SunShadowsFollowTheQualityLevelAndStayAboveGround) {
   const int casters = Frame().ShadowDrawCalls;
   EXPECT_GT(casters, 0);
   // What lies below the end of daylight casts no shadow anyone could see.
-  AddMesh(engine::models::Ore(3), {0, -20.0f, 25});
+  AddMesh(engine::models::Ore(3), {0, -8.0f, 25});
   EXPECT_EQ(Frame().ShadowDrawCalls, casters);
   EXPECT_EQ(Frame().Batches, 2);  // still drawn in the view
   // Deep underground the sun does not reach: no shadow pass.
