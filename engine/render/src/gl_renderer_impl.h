@@ -50,13 +50,14 @@ struct GpuChunk {
 };
 
 struct ChunkKey {
-  const TerrainMeshSource* Source;
+  std::uint64_t Source;  // TerrainMeshSource::SourceId
   std::uint64_t Id;
   bool operator==(const ChunkKey&) const = default;
 };
 struct ChunkKeyHash {
   std::size_t operator()(const ChunkKey& k) const {
-    return std::hash<const void*>()(k.Source) ^ (std::hash<std::uint64_t>()(k.Id) * 0x9e3779b97f4a7c15ull);
+    return std::hash<std::uint64_t>()(k.Source * 0x100000001b3ull) ^
+           (std::hash<std::uint64_t>()(k.Id) * 0x9e3779b97f4a7c15ull);
   }
 };
 

@@ -216,7 +216,7 @@ GpuMesh& GlRenderer::MeshFor(const MeshPtr& mesh) {
 }
 
 GpuChunk* GlRenderer::ChunkFor(const TerrainDraw& draw) {
-  const ChunkKey key{draw.Source, draw.Info.Id};
+  const ChunkKey key{draw.Source->SourceId(), draw.Info.Id};
   auto it = m_Chunks.find(key);
   if (it != m_Chunks.end() && it->second.Revision == draw.Info.Revision && it->second.Vao) {
     it->second.LastSeen = m_Frame;

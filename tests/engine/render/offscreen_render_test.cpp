@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <new>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
@@ -141,6 +143,54 @@ TEST(OffscreenEsRenderTest, TheSiteDrawsUnderOpenGlEs) {
   const engine::Image noHud = rig.Render();
   EXPECT_GT(ChangedPixels(picture, noHud, 0, 0, Width / 3, Height / 8), 400);
   EXPECT_GT(rig.Renderer().Stats().ShadowDrawCalls, 0);  // quality 2 at the surface
+}
+
+// One chunk: a flat square of ground at a height, always id 0 at revision 1.
+class FlatGround final : public engine::TerrainMeshSource {
+public:
+  explicit FlatGround(float height) {
+    m_Positions = {{-50, height, -50}, {-50, height, 50}, {50, height, 50}, {50, height, -50}};
+    m_Normals.assign(4, glm::vec3(0, 1, 0));
+    m_Materials.assign(4, 3);
+    m_Indices = {0, 1, 2, 0, 2, 3};
+  }
+  void ListChunks(std::vector<engine::TerrainChunkInfo>& out) const override {
+    out.push_back({0, 1, {{-50, m_Positions[0].y - 1, -50}, {50, m_Positions[0].y + 1, 50}}});
+  }
+  bool GetChunkMesh(std::uint64_t, engine::TerrainMeshView& out) const override {
+    out = engine::TerrainMeshView{};
+    out.Positions = m_Positions;
+    out.Normals = m_Normals;
+    out.Materials = m_Materials;
+    out.Indices = m_Indices;
+    return true;
+  }
+
+private:
+  std::vector<glm::vec3> m_Positions, m_Normals;
+  std::vector<std::uint8_t> m_Materials;
+  std::vector<std::uint32_t> m_Indices;
+};
+
+TEST_F(OffscreenRenderTest, ANewTerrainAtAnOldOnesAddressIsDrawnAsItself) {
+  alignas(FlatGround) unsigned char storage[sizeof(FlatGround)];
+  engine::TerrainView* view = nullptr;
+  m_Rig.Load([&view](engine::Scene& s) {
+    engine::GameObject* eye = s.CreateObject("Camera");
+    eye->AddComponent<engine::Camera>();
+    eye->GetTransform().SetEulerAngles({20.0f, 0.0f, 0.0f});
+    view = s.CreateObject("Ground")->AddComponent<engine::TerrainView>();
+  });
+  auto* near = new (storage) FlatGround(-1.0f);
+  view->Source = near;
+  const engine::Image first = m_Rig.Render();
+  near->~FlatGround();
+  auto* far = new (storage) FlatGround(-40.0f);  // same address, same chunk id and revision
+  view->Source = far;
+  const engine::Image second = m_Rig.Render();
+  view->Source = nullptr;
+  far->~FlatGround();
+  EXPECT_GT(ChangedPixels(first, second, 0, Height / 2, Width, Height), Width * Height / 8);
 }
 
 TEST_F(OffscreenRenderTest, F3OverlayShowsTheFrameFigures) {

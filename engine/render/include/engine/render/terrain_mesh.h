@@ -43,13 +43,23 @@ inline constexpr int TerrainMaterialCount = 8;
 
 class TerrainMeshSource {
 public:
+  TerrainMeshSource();
   virtual ~TerrainMeshSource() = default;
+  TerrainMeshSource(const TerrainMeshSource&) = delete;
+  TerrainMeshSource& operator=(const TerrainMeshSource&) = delete;
+
+  // Unique in the process: the renderer keys its GPU copies by it, so a new terrain (a new game)
+  // never inherits the meshes of an old one that lived at the same address.
+  std::uint64_t SourceId() const { return m_SourceId; }
   // Every chunk that has a surface. Chunks absent from the list are no longer drawn.
   virtual void ListChunks(std::vector<TerrainChunkInfo>& out) const = 0;
   // The mesh of a listed chunk at its current revision; false when the chunk is gone.
   virtual bool GetChunkMesh(std::uint64_t id, TerrainMeshView& out) const = 0;
   // Modification requests waiting or being carved (the F3 overlay shows it).
   virtual int QueueDepth() const { return 0; }
+
+private:
+  std::uint64_t m_SourceId;
 };
 
 class TerrainView : public Component {
