@@ -86,7 +86,7 @@ bool HeadlessGame::Start() {
       break;
     }
   }
-  m_StartTime = m_Engine->Time().Time();
+  m_StartTime = m_Engine->Time().UnscaledTime();
   const bool started = GameManager::Exists() && GameManager::Inst().Started();
   if (started) WatchRun();
   return started;
@@ -97,7 +97,8 @@ void HeadlessGame::Step() {
   m_Engine->Frame();
 }
 
-double HeadlessGame::GameTime() const { return m_Engine->Time().Time() - m_StartTime; }
+// Real (unscaled) seconds, so a script keeps running while the game is paused (settings open).
+double HeadlessGame::GameTime() const { return m_Engine->Time().UnscaledTime() - m_StartTime; }
 
 void HeadlessGame::SetScript(std::vector<ScriptLine> script) {
   m_Script = std::move(script);
