@@ -37,8 +37,9 @@ bool CanvasGroup::EffectiveBlocksRaycasts(const GameObject& object) {
 }
 
 bool CanvasGroup::IsOpen() const {
+  // Blocking is what counts: a panel fading in from opacity 0 is already in the way.
   const GameObject& object = GetGameObject();
-  return Enabled() && object.ActiveInHierarchy() && EffectiveAlpha(object) > 0.0f && EffectiveBlocksRaycasts(object);
+  return Enabled() && object.ActiveInHierarchy() && EffectiveBlocksRaycasts(object);
 }
 
 bool CanvasGroup::IsOpenModal() const { return Modal && IsOpen(); }

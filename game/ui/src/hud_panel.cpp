@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
@@ -172,6 +173,10 @@ void HudPanel::UpdateTimer(bool& running, float& time, float maxTime, engine::ui
 }
 
 void HudPanel::Update() {
+  // The back key (Escape, a pad's Start) with no panel open brings up the settings, which pause the game.
+  if (const engine::ui::EventSystem* events = engine::ui::EventSystem::Find();
+      events && events->CancelPressedThisFrame() && !events->AnyModalOpen())
+    SettingsPanel::Inst().SetActive(true);
   UpdateTimer(m_IsContinuousDig, m_ContinuousTime, MaxContinuousTime, m_ContinuousCountdownBar,
               m_ContinuousCountdownTxt);
   UpdateTimer(m_IsAutoDig, m_AutoTime, MaxAutoTime, m_AutoCountdownBar, m_AutoCountdownTxt);

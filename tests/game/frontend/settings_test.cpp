@@ -138,3 +138,25 @@ TEST(SettingsText, FollowsTheDisplayRules) {
 }
 
 }  // namespace
+
+namespace {
+
+class BackKey : public testsupport::UiFixture {};
+
+TEST_F(BackKey, InTheGameItOpensTheSettingsAndClosesThemAgain) {
+  ASSERT_TRUE(BeginGame());
+  engine::ui::EventSystem& events = engine::ui::EventSystem::Current();
+  EXPECT_FALSE(events.FeedCancel());  // no panel took it: the game's back key
+  Game->Step();
+  EXPECT_TRUE(SettingsPanel::Inst().IsShown());
+  EXPECT_TRUE(SettingsPanel::Inst().PausesGame());
+  EXPECT_TRUE(events.FeedCancel());  // now the panel's close button takes it
+  EXPECT_FALSE(SettingsPanel::Inst().IsShown());
+  // Over the death panel, which has no way back, the key does nothing (from its first frame on).
+  Role().SetBattery(0);
+  events.FeedCancel();
+  Game->Step();
+  EXPECT_FALSE(SettingsPanel::Inst().IsShown());
+}
+
+}  // namespace

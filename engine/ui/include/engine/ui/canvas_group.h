@@ -38,9 +38,10 @@ public:
     Alpha = shown ? 1.0f : 0.0f;
     BlocksRaycasts = shown;
   }
-  // A modal panel that currently takes input: visible and blocking, from the groups above too.
+  // A modal panel that currently takes input: blocking, from the groups above too (a panel
+  // fading in from opacity 0 already is).
   bool IsOpenModal() const;
-  // Visible and blocking (modal or not).
+  // Blocking, modal or not.
   bool IsOpen() const;
 
   // What the groups on an object and its ancestors add up to.

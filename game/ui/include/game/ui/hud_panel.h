@@ -9,7 +9,7 @@
 //                        along the screen border when the target is off screen
 // Its buttons open the inventory, settings, store (workbench, remotely) and recharge panels and
 // grant 50 money after a rewarded advert. The first store use of the installation is free
-// (preference "FreeStore").
+// (preference "FreeStore"). The back key with no panel open brings up the settings.
 
 #include <functional>
 
