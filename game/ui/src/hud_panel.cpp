@@ -104,7 +104,10 @@ void HudPanel::OpenStore() {
     ShowObject(m_ADIcon, true);
     return;
   }
-  RequestRewardedAd([] { WorkbenchPanel::Inst().SetActive(true, true); });
+  // Only while the game scene still has its workbench page (not if the player left meanwhile).
+  RequestRewardedAd([] {
+    if (WorkbenchPanel::Exists()) WorkbenchPanel::Inst().SetActive(true, true);
+  });
 }
 
 void HudPanel::SetHP(float value) {
