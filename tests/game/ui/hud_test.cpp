@@ -160,3 +160,25 @@ TEST_F(Hud, TheMarkerShowsOnlyAtLowBatteryWithAnActiveTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+class LateRewards : public testsupport::UiFixture {};
+
+TEST_F(LateRewards, AnAdvertWatchedAfterTheGameWasLeftGrantsNothingAndMakesNothing) {
+  for (const char* button : {"HudPanel/m_ContinuousDigBtn", "HudPanel/m_StoreBtn"}) {
+    ASSERT_TRUE(BeginGame());
+    game::HudPanel::Inst().SetDepth(-10);
+    if (std::string(button) == "HudPanel/m_StoreBtn") engine::Services::Get().Prefs().SetInt("FreeStore", 1);
+    ASSERT_TRUE(Click(button).Ok);
+    ASSERT_TRUE(AdPending());
+    ASSERT_TRUE(Click("HudPanel/m_SettingsBtn").Ok);
+    ASSERT_TRUE(Click("SettingsPanel/m_HomeBtn").Ok);
+    ASSERT_TRUE(StepUntilScene("MenuUI"));
+    WatchAd();
+    EXPECT_FALSE(game::HudPanel::Exists()) << button;
+    EXPECT_FALSE(game::WorkbenchPanel::Exists()) << button;
+  }
+}
+
+}  // namespace
