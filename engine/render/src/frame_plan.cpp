@@ -255,11 +255,11 @@ void BuildFramePlan(Engine& engine, const QualitySettings& quality, RenderSize r
     const glm::vec3 dir = plan.SunDirection;
     const glm::vec3 up = std::abs(dir.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     glm::mat4 lightView = glm::lookAtLH(glm::vec3(0.0f), dir, up);
-    // Snap the box to whole shadow texels, so the shadows do not shimmer as the eye moves.
+    // The box moves in steps of an eighth of its size (a whole number of shadow texels, so the
+    // shadows do not shimmer): between steps it stands still and the shadow map can be kept.
     glm::vec3 lc = glm::vec3(lightView * glm::vec4(centre, 1.0f));
-    const float texel = 2.0f * radius / static_cast<float>(quality.ShadowMapSize);
-    lc.x = std::floor(lc.x / texel) * texel;
-    lc.y = std::floor(lc.y / texel) * texel;
+    const float step = radius / 8.0f;
+    lc = glm::floor(lc / step) * step;
     const float depth = radius + 80.0f;
     const glm::mat4 proj =
         glm::orthoLH_NO(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius, lc.z - depth, lc.z + radius);

@@ -173,8 +173,28 @@ void GlRenderer::Draw(GLenum mode, GLsizei count, std::size_t offset, GLsizei in
   stats.Triangles += static_cast<std::size_t>(count / 3) * static_cast<std::size_t>(std::max(1, instances));
 }
 
+bool GlRenderer::ShadowMapCurrent(const FramePlan& plan) {
+  constexpr std::uint64_t RefreshFrames = 4;  // moving objects' shadows follow at 15 a second at 60 frames
+  std::uint64_t casters = 1469598103934665603ull;
+  for (const TerrainDraw& t : plan.Terrain) {
+    if (!t.ShadowCaster) continue;
+    casters = (casters ^ (t.Source->SourceId() * 31 + t.Info.Id)) * 1099511628211ull;
+    casters = (casters ^ t.Info.Revision) * 1099511628211ull;
+  }
+  const bool current = m_ShadowTexture && m_ShadowSize == plan.Quality.ShadowMapSize &&
+                       m_ShadowDrawnFor == plan.ShadowViewProjection && m_ShadowCasters == casters &&
+                       m_Frame - m_ShadowFrame < RefreshFrames;
+  if (!current) {
+    m_ShadowDrawnFor = plan.ShadowViewProjection;
+    m_ShadowCasters = casters;
+    m_ShadowFrame = m_Frame;
+  }
+  return current;
+}
+
 void GlRenderer::DrawShadows(const FramePlan& plan, RenderStats& stats) {
   EnsureShadowTarget(plan.Quality.ShadowMapSize);
+  if (ShadowMapCurrent(plan)) return;
   gl.BindFramebuffer(GL_FRAMEBUFFER, m_ShadowFbo);
   gl.Viewport(0, 0, m_ShadowSize, m_ShadowSize);
   gl.DepthMask(GL_TRUE);
@@ -353,6 +373,7 @@ void GlRenderer::DrawFrame(Engine& engine, RenderStats& stats) {
     FillFrameBlock(m_Plan);
     UploadLights(m_Plan);
     UploadInstances(m_Plan);
+    stats.Shadows = m_Plan.Shadows;
     if (m_Plan.Shadows) DrawShadows(m_Plan, stats);
     DrawScene(m_Plan, stats);
   } else {

@@ -102,6 +102,7 @@ private:
   void UploadLights(const FramePlan& plan);
   void UploadInstances(const FramePlan& plan);
   void DrawShadows(const FramePlan& plan, RenderStats& stats);
+  bool ShadowMapCurrent(const FramePlan& plan);
   void DrawScene(const FramePlan& plan, RenderStats& stats);
   void DrawBatches(const Program& program, const std::vector<Batch>& batches, const std::vector<std::size_t>& offsets,
                    RenderStats& stats, bool transparent);
@@ -118,6 +119,11 @@ private:
   GLuint m_TerrainTextures = 0, m_LightTiles = 0;
   GLuint m_ShadowTexture = 0, m_ShadowFbo = 0;
   int m_ShadowSize = 0;
+  // What the shadow map holds: redrawn when the box moves or the terrain under it changes, and
+  // every few frames for whatever else moves.
+  glm::mat4 m_ShadowDrawnFor{0.0f};
+  std::uint64_t m_ShadowCasters = 0;
+  std::uint64_t m_ShadowFrame = 0;
   GLuint m_SceneFbo = 0, m_SceneColour = 0, m_SceneDepth = 0;
   RenderSize m_SceneSize;
   GLuint m_InstanceVbo = 0;

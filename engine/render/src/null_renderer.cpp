@@ -16,6 +16,7 @@ void NullRenderer::DrawFrame(Engine& engine, RenderStats& stats) {
   BuildFramePlan(engine, Quality(), size, ScreenWidth(), ScreenHeight(), plan);
   stats.Resolution = size;
   stats.TerrainQueueDepth = plan.TerrainQueueDepth;
+  stats.Shadows = plan.Shadows;
   if (plan.HasCamera) {
     stats.LightsDrawn = static_cast<int>(plan.Lights.size());
     for (const TerrainDraw& t : plan.Terrain) {

@@ -142,7 +142,7 @@ TEST(OffscreenEsRenderTest, TheSiteDrawsUnderOpenGlEs) {
   });
   const engine::Image noHud = rig.Render();
   EXPECT_GT(ChangedPixels(picture, noHud, 0, 0, Width / 3, Height / 8), 400);
-  EXPECT_GT(rig.Renderer().Stats().ShadowDrawCalls, 0);  // quality 2 at the surface
+  EXPECT_TRUE(rig.Renderer().Stats().Shadows);  // quality 2 at the surface
 }
 
 // One chunk: a flat square of ground at a height, always id 0 at revision 1.
@@ -191,6 +191,30 @@ TEST_F(OffscreenRenderTest, ANewTerrainAtAnOldOnesAddressIsDrawnAsItself) {
   view->Source = nullptr;
   far->~FlatGround();
   EXPECT_GT(ChangedPixels(first, second, 0, Height / 2, Width, Height), Width * Height / 8);
+}
+
+TEST_F(OffscreenRenderTest, TheShadowMapIsKeptWhileNothingMovesAndRedrawnWhenTheViewMoves) {
+  engine::SampleScene site;
+  m_Rig.Load([&site](engine::Scene& s) { site = engine::BuildSampleScene(s); });
+  m_Rig.Render(1);
+  int redrawn = 0;
+  for (int i = 0; i < 12; ++i) {
+    m_Rig.Render(1);
+    ASSERT_TRUE(m_Rig.Renderer().Stats().Shadows);
+    if (m_Rig.Renderer().Stats().ShadowDrawCalls > 0) ++redrawn;
+  }
+  EXPECT_GE(redrawn, 2);  // moving things still get fresh shadows now and then
+  EXPECT_LE(redrawn, 4);
+  // A walk of ten units moves the box: the very next frame draws the map again.
+  int before = 0;
+  for (int i = 0; i < 6 && before == 0; ++i) {
+    m_Rig.Render(1);
+    before = m_Rig.Renderer().Stats().ShadowDrawCalls;
+  }
+  m_Rig.Render(1);  // a kept frame
+  site.Camera->GetTransform().SetPosition(site.Camera->GetTransform().Position() + glm::vec3(10, 0, 0));
+  m_Rig.Render(1);
+  EXPECT_GT(m_Rig.Renderer().Stats().ShadowDrawCalls, 0);
 }
 
 TEST_F(OffscreenRenderTest, F3OverlayShowsTheFrameFigures) {

@@ -28,7 +28,8 @@ namespace engine {
 struct RenderStats {
   int DrawCalls = 0;  // every draw of the frame: shadows, scene, sky, interface
   std::size_t Triangles = 0;
-  int ShadowDrawCalls = 0;
+  int ShadowDrawCalls = 0;  // 0 in a frame that kept the last frame's shadow map
+  bool Shadows = false;     // the frame is lit by the sun's shadow map
   int TerrainChunksDrawn = 0;
   int TerrainChunksTotal = 0;
   int Batches = 0;      // instanced mesh draws of the scene
