@@ -1,9 +1,12 @@
 // burrak-bench render [--json] [--frames N] [--quality L] [--lamps N] [--width W --height H]
-// Frames of the dig site under the real OpenGL renderer (SDL's offscreen driver: Mesa's llvmpipe
-// on a machine without a GPU), at the surface and 20 units down among the lamps, and the start-up
-// to the first drawn frame of the menu (window, GL, audio synthesis, scenes). Each frame is timed
-// to the end of its drawing (glFinish), so the figure is what the picture costs, not what was
-// queued.
+// Frames under the real OpenGL renderer (SDL's offscreen driver: Mesa's llvmpipe on a machine
+// without a GPU):
+//   - the game's own dig site ("Digging", a new game): at the surface, and 20 units down in a
+//     shaft and tunnels dug with the terrain kit, lit by the lamps placed along them;
+//   - the renderer's sample site, the same two views (the render tests' scene);
+//   - the start-up to the first drawn frame of the menu (window, GL, audio synthesis, scenes).
+// Each frame is timed to the end of its drawing (glFinish), so the figure is what the picture
+// costs, not what was queued.
 
 #include <algorithm>
 #include <chrono>
@@ -22,11 +25,22 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/physics/collider.h"
 #include "engine/platform/application.h"
+#include "engine/render/camera.h"
+#include "engine/render/environment.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/models.h"
 #include "engine/render/sample_scene.h"
+#include "engine/render/voxel_terrain_view.h"
 #include "engine/services/services.h"
+#include "engine/terrain/terrain_api.h"
+#include "engine/terrain/voxel_terrain.h"
 #include "game/audio/game_sounds.h"
+#include "game/core/game_manager.h"
 #include "game/scenes/game_scenes.h"
+#include "game/scenes/headless_game.h"
 
 namespace {
 
@@ -42,26 +56,34 @@ int IntFlag(int argc, char** argv, const char* flag, int fallback) {
 
 struct ViewResult {
   double Median = 0, P90 = 0, Max = 0;
+  double RenderCpu = 0;  // median time the main thread spent in the renderer's frame
   int DrawCallsMax = 0;
   std::size_t Triangles = 0;
   int Lights = 0;
 };
 
-ViewResult Measure(engine::Application& app, engine::ManualClock& clock, int frames) {
-  for (int i = 0; i < 10; ++i) {  // warm-up: uploads, shader variants, caches
-    clock.Advance(1.0 / 60.0);
-    app.Frame();
-  }
+// With BURRAK_BENCH_SHOTS set to a folder, the last frame of each view is kept there.
+void Keep(engine::Application& app, const char* name) {
+  const char* dir = std::getenv("BURRAK_BENCH_SHOTS");
+  engine::Image image;
+  if (dir && app.GetRenderer().ReadPixels(image))
+    engine::WritePng(std::filesystem::path(dir) / (std::string(name) + ".png"), image);
+}
+
+// Times frames made by step (one engine frame each).
+template <class Step>
+ViewResult Measure(engine::Application& app, int frames, Step step) {
+  for (int i = 0; i < 10; ++i) step();  // warm-up: uploads, shader variants, caches
   app.GetRenderer().Finish();
-  std::vector<double> times;
+  std::vector<double> times, cpu;
   ViewResult r;
   for (int i = 0; i < frames; ++i) {
     const auto t0 = Clock::now();
-    clock.Advance(1.0 / 60.0);
-    app.Frame();
+    step();
     app.GetRenderer().Finish();
     times.push_back(Ms(Clock::now() - t0));
     const engine::RenderStats& s = app.GetRenderer().Stats();
+    cpu.push_back(s.CpuMs);
     r.DrawCallsMax = std::max(r.DrawCallsMax, s.DrawCalls);
     r.Triangles = std::max(r.Triangles, s.Triangles);
     r.Lights = std::max(r.Lights, s.LightsDrawn);
@@ -70,7 +92,119 @@ ViewResult Measure(engine::Application& app, engine::ManualClock& clock, int fra
   r.Median = times[times.size() / 2];
   r.P90 = times[times.size() * 9 / 10];
   r.Max = times.back();
+  std::sort(cpu.begin(), cpu.end());
+  r.RenderCpu = cpu[cpu.size() / 2];
   return r;
+}
+
+// What the desktop game adds to "Digging" for the renderer: the voxel terrain's view, the sky and
+// the sun (when the scene has none of its own).
+void AddRenderParts(engine::Scene& scene, game::GameAssets&) {
+  bool hasView = false, hasEnvironment = false;
+  const engine::terrain::VoxelTerrain* voxels = nullptr;
+  for (const auto& o : scene.Objects()) {
+    hasView |= o->GetComponent<engine::TerrainView>() != nullptr;
+    hasEnvironment |= o->GetComponent<engine::Environment>() != nullptr;
+    if (const auto* c = o->GetComponent<engine::GeometryCollider>())
+      if (const auto* t = dynamic_cast<const engine::terrain::VoxelTerrain*>(c->Geometry)) voxels = t;
+  }
+  if (!hasView && voxels) scene.CreateObject("TerrainView")->AddComponent<engine::VoxelTerrainView>(*voxels);
+  if (!hasEnvironment) {
+    engine::Environment* env = scene.CreateObject("Environment")->AddComponent<engine::Environment>();
+    engine::GameObject* sun = scene.CreateObject("Sun");
+    sun->GetTransform().SetRotation(glm::quatLookAtLH(glm::normalize(env->Settings.SunDirection), glm::vec3(0, 1, 0)));
+    engine::Light* light = sun->AddComponent<engine::Light>();
+    light->Type = engine::LightType::Directional;
+    light->Intensity = env->Settings.SunIntensity;
+  }
+}
+
+// The game's dig site: a new game, a shaft 20 units down and four tunnels from its foot, lamps
+// along them every three units, as a player lights the ways they dig.
+struct DigSiteResult {
+  bool Ran = false;
+  ViewResult Surface, Deep;
+  double LogicMs = 0;  // median game frame without the renderer, at the surface view
+};
+
+DigSiteResult MeasureDigSite(engine::Application& app, const std::filesystem::path& dir, int frames, int lamps) {
+  DigSiteResult out;
+  game::HeadlessOptions options;
+  options.DataDir = dir / "digsite";
+  options.Extensions.Digging.push_back(&AddRenderParts);
+  game::HeadlessGame game(options);
+  app.Attach(game.Engine());
+  if (!game.Start() || !game::GameManager::Exists() || !game::GameManager::Inst().TerrainMaster) {
+    app.Detach();
+    return out;
+  }
+  engine::Scene& scene = *game.Engine().ActiveScene();
+  const engine::terrain::VoxelTerrain* voxels = nullptr;
+  for (const auto& o : scene.Objects())
+    if (const auto* c = o->GetComponent<engine::GeometryCollider>())
+      if (const auto* t = dynamic_cast<const engine::terrain::VoxelTerrain*>(c->Geometry)) voxels = t;
+  auto ground = [&](float x, float z) {
+    if (!voxels) return 0.0f;
+    const auto hit = voxels->Raycast({x, 200.0f, z}, {0, -1, 0}, 400.0f);
+    return hit ? hit->Point.y : 0.0f;
+  };
+
+  // Dig: a shaft at (0, -18) down 20 units, then tunnels east, west, north and south from its foot.
+  engine::terrain::TerrainMaster& terrain = *game::GameManager::Inst().TerrainMaster;
+  const float top = ground(0.0f, -18.0f);
+  const glm::vec3 foot{0.0f, top - 20.0f, -18.0f};
+  std::vector<glm::vec3> path;
+  for (float y = top + 1.0f; y > foot.y; y -= 1.0f) path.push_back({foot.x, y, foot.z});
+  const glm::vec3 ways[4] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+  for (const glm::vec3& way : ways)
+    for (float d = 0.0f; d <= 31.0f; d += 1.0f) path.push_back(foot + way * d);
+  for (const glm::vec3& p : path) {
+    engine::terrain::ModifyRequest request;
+    request.Position = p;
+    request.Size = glm::vec3(2.4f);
+    for (int tries = 0; tries < 600 && !terrain.ModifyBuffered(request); ++tries) game.Step();
+  }
+  for (int i = 0; i < 600; ++i) game.Step();  // every carve swapped in
+  // Lamps along the tunnel floors, by a wall.
+  const engine::MeshPtr lampMesh = engine::models::Lamp();
+  for (int i = 0; i < lamps; ++i) {
+    const glm::vec3 way = ways[i % 4];
+    const float along = 2.0f + 3.0f * static_cast<float>(i / 4);
+    const glm::vec3 side(way.z, 0.0f, -way.x);
+    const glm::vec3 at = foot + way * along + side * 0.8f + glm::vec3(0.0f, -1.7f, 0.0f);
+    engine::GameObject* lamp = scene.CreateObject("Lamp");
+    lamp->GetTransform().SetPosition(at);
+    lamp->AddComponent<engine::MeshRenderer>(lampMesh, engine::models::LampPlacedMaterials());
+    engine::GameObject* glow = scene.CreateObject("Light", &lamp->GetTransform());
+    glow->GetTransform().SetLocalPosition({0, 0.45f, 0});
+    engine::Light* l = glow->AddComponent<engine::Light>();
+    l->Colour = engine::models::LampLightColour;
+    l->Intensity = engine::models::LampLightIntensity;
+    l->Range = engine::models::LampLightRange;
+  }
+  // A bench eye over the player's, with a head lamp.
+  engine::GameObject* eye = scene.CreateObject("BenchEye");
+  engine::Camera* cam = eye->AddComponent<engine::Camera>();
+  cam->Depth = 100;
+  cam->Lens.FieldOfView = 65.0f;
+  engine::Light* headLamp = eye->AddComponent<engine::Light>();
+  headLamp->Range = 11.0f;
+  auto step = [&game]() { game.Step(); };
+  eye->GetTransform().SetPosition({0.0f, ground(0.0f, -27.0f) + 1.7f, -27.0f});
+  eye->GetTransform().SetEulerAngles({10.0f, 0.0f, 0.0f});
+  out.Surface = Measure(app, frames, step);
+  Keep(app, "dig_site_surface");
+  // The game's own share of a frame: the same frames with the renderer taken out.
+  app.Detach();
+  out.LogicMs = Measure(app, std::max(10, frames / 2), step).Median;
+  app.Attach(game.Engine());
+  eye->GetTransform().SetPosition(foot + glm::vec3(0.5f, -0.3f, 0.5f));
+  eye->GetTransform().SetEulerAngles({4.0f, 90.0f, 0.0f});  // down the east tunnel
+  out.Deep = Measure(app, frames, step);
+  Keep(app, "dig_site_deep");
+  out.Ran = true;
+  app.Detach();
+  return out;
 }
 
 int RunRenderBench(int argc, char** argv) {
@@ -99,7 +233,7 @@ int RunRenderBench(int argc, char** argv) {
   }
   engine::ManualClock clock;
   double startupMs = 0;
-  ViewResult surface, deep;
+  ViewResult sampleSurface, sampleDeep;
   {
     engine::Engine engine(clock);
     engine::Services services(engine);
@@ -129,13 +263,22 @@ int RunRenderBench(int argc, char** argv) {
       site = engine::BuildSampleScene(s, {.Lamps = lamps, .Hud = true});
     });
     engine.LoadScene("RenderBench");
+    auto step = [&]() {
+      clock.Advance(1.0 / 60.0);
+      app.Frame();
+    };
     site.SetView(engine::SampleView::Surface);
-    surface = Measure(app, clock, frames);
+    sampleSurface = Measure(app, frames, step);
+    Keep(app, "sample_surface");
     site.SetView(engine::SampleView::Deep);
-    deep = Measure(app, clock, frames);
+    sampleDeep = Measure(app, frames, step);
+    Keep(app, "sample_deep");
     app.Detach();
     engine.Shutdown();
   }
+  const DigSiteResult digSite = MeasureDigSite(app, dir, frames, lamps);
+  const ViewResult& surface = digSite.Ran ? digSite.Surface : sampleSurface;
+  const ViewResult& deep = digSite.Ran ? digSite.Deep : sampleDeep;
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 
@@ -143,16 +286,32 @@ int RunRenderBench(int argc, char** argv) {
   std::printf("render bench: %s, %dx%d (render %dx%d), quality %d, %d lamps, %d frames\n",
               app.GetRenderer().Description().c_str(), width, height, size.Width, size.Height, quality, lamps, frames);
   std::printf("  start-up to the menu's first frame  %8.1f ms\n", startupMs);
-  std::printf("  surface  median %6.2f ms  p90 %6.2f  max %6.2f  draw calls %3d  triangles %zu  lights %d\n",
-              surface.Median, surface.P90, surface.Max, surface.DrawCallsMax, surface.Triangles, surface.Lights);
-  std::printf("  deep     median %6.2f ms  p90 %6.2f  max %6.2f  draw calls %3d  triangles %zu  lights %d\n",
-              deep.Median, deep.P90, deep.Max, deep.DrawCallsMax, deep.Triangles, deep.Lights);
+  auto line = [](const char* name, const ViewResult& v) {
+    std::printf(
+        "  %-16s median %6.2f ms  p90 %6.2f  max %6.2f  (render cpu %5.2f)  draw calls %3d  triangles %6zu  lights "
+        "%d\n",
+        name, v.Median, v.P90, v.Max, v.RenderCpu, v.DrawCallsMax, v.Triangles, v.Lights);
+  };
+  if (digSite.Ran) {
+    line("dig site surface", digSite.Surface);
+    line("dig site deep", digSite.Deep);
+    std::printf("  dig site game frame without rendering  %6.2f ms\n", digSite.LogicMs);
+  } else {
+    std::printf("  the game's dig site did not start; its figures are the sample site's\n");
+  }
+  line("sample surface", sampleSurface);
+  line("sample deep", sampleDeep);
   if (json) {
     const nlohmann::json out = {{"frame_median_ms_surface", surface.Median},
                                 {"frame_median_ms_deep", deep.Median},
                                 {"frame_p90_ms_surface", surface.P90},
                                 {"frame_p90_ms_deep", deep.P90},
-                                {"draw_calls_max", std::max(surface.DrawCallsMax, deep.DrawCallsMax)},
+                                {"draw_calls_max", std::max({surface.DrawCallsMax, deep.DrawCallsMax,
+                                                             sampleSurface.DrawCallsMax, sampleDeep.DrawCallsMax})},
+                                {"scene", digSite.Ran ? "Digging" : "sample"},
+                                {"game_logic_ms", digSite.LogicMs},
+                                {"sample_frame_median_ms_surface", sampleSurface.Median},
+                                {"sample_frame_median_ms_deep", sampleDeep.Median},
                                 {"triangles_max", std::max(surface.Triangles, deep.Triangles)},
                                 {"lights_deep", deep.Lights},
                                 {"startup_ms", startupMs},
