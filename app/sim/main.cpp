@@ -1,5 +1,6 @@
 // burrak-sim: the game without a window.
 //   burrak-sim play --new|--continue [--data-dir D] [--seed N] [--seconds T] [--script FILE] [--trace FILE] [--log]
+//                   [--bot]                 (--bot: the autoplay plays the run with the player's controls)
 //   burrak-sim save decode FILE        prints the JSON inside a save file
 //   burrak-sim save encode FILE|-      prints the save-file text of a JSON text
 // The last line of "play" is the final player state as one JSON object.
@@ -27,7 +28,7 @@ namespace {
 constexpr const char* Usage =
     "usage:\n"
     "  burrak-sim play --new|--continue [--data-dir D] [--seed N] [--seconds T] [--script FILE]\n"
-    "                  [--trace FILE] [--log]\n"
+    "                  [--trace FILE] [--log] [--bot]\n"
     "  burrak-sim save decode FILE\n"
     "  burrak-sim save encode FILE|-\n";
 
@@ -49,6 +50,7 @@ int Play(int argc, char** argv) {
   std::string scriptPath;
   std::string tracePath;
   bool logToStderr = false;
+  bool bot = false;
   for (int i = 0; i < argc; ++i) {
     std::string_view arg = argv[i];
     auto value = [&](const char* name) -> const char* {
@@ -81,6 +83,8 @@ int Play(int argc, char** argv) {
       tracePath = v;
     } else if (arg == "--log") {
       logToStderr = true;
+    } else if (arg == "--bot") {
+      bot = true;
     } else {
       return UsageError("unknown option " + std::string(arg));
     }
@@ -122,6 +126,10 @@ int Play(int argc, char** argv) {
   };
   sim.SetScript(std::move(script));
   if (sim.Start()) {
+    if (bot) {
+      const game::ConsoleResult started = sim.Console().Execute("bot");
+      if (!started.Ok) std::printf("The bot did not start: %s\n", started.Text.c_str());
+    }
     sim.RunFor(seconds);
   } else {
     std::printf("The game did not start: %s\n", game::GameManager::LoadFailure().c_str());

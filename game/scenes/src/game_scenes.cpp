@@ -9,7 +9,9 @@
 #include "game/scenes/digging_layout.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
 #include "game/player/hurt_flash.h"
+#include "game/player/player_controls.h"
 #include "game/player/move_controller.h"
 #include "game/player/tool_controller.h"
 #include "game/scenes/game_layers.h"
@@ -38,7 +40,8 @@ void BuildDigging(engine::Scene& scene, GameAssets& assets, const SceneExtension
   terrainObject->SetTag(GameConfig::TagGround);
   terrainObject->SetLayer(layers::Ground);
   auto* terrainCollider = terrainObject->AddComponent<engine::GeometryCollider>();
-  auto* terrain = terrainObject->AddComponent<TerrainHost>(engine::terrain::DigSiteParams{});
+  auto* terrain =
+      terrainObject->AddComponent<TerrainHost>(engine::terrain::DigSiteParams{}, assets.TerrainWaitsEachFrame);
   terrainCollider->Geometry = &terrain->Terrain();
   terrain->m_Collider = terrainCollider;
   manager->TerrainMaster = &terrain->Runtime();
@@ -79,7 +82,15 @@ void BuildDigging(engine::Scene& scene, GameAssets& assets, const SceneExtension
 
   scene.CreateObject("AudioManager")->AddComponent<AudioManager>();
   scene.CreateObject(names::HurtFlash)->AddComponent<HurtFlash>();
-  BuildGameUi(scene, {.RespawnPoint = respawn});
+  // The HUD's marker points the way to the workbench (a battery refill) when the charge runs low.
+  engine::Ref<engine::Camera> eye(player.Camera);
+  BuildGameUi(scene, {.RespawnPoint = respawn,
+                      .MarkerTarget = scene.FindObject(names::Workbench),
+                      .ViewportProjection = [eye](const glm::vec3& world) {
+                        const engine::Camera* camera = eye.Get();
+                        return camera ? camera->WorldToViewportPoint(world) : glm::vec3(0.5f, 0.5f, -1.0f);
+                      },
+                      .Input = PlayerControls::Kit()});
 
   for (const auto& extend : extensions.Digging) extend(scene, assets);
 }

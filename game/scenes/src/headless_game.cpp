@@ -10,6 +10,7 @@
 #include "game/core/role_manager.h"
 #include "game/ui/game_ui.h"
 #include "game/player/player_controls.h"
+#include "game/scenes/bot.h"
 #include "game/scenes/control_commands.h"
 #include "game/world/ore_manager.h"
 
@@ -59,7 +60,9 @@ HeadlessGame::HeadlessGame(HeadlessOptions options) : m_Options(std::move(option
   m_Engine->AddSystem(*m_Input, engine::SystemOrder::Input);
   SetUpPlayerControls(*m_Input);
   RegisterControlCommands(m_Console, *m_Input);
+  Bot::RegisterCommand(m_Console, *m_Input);
   m_Assets = RegisterGameScenes(*m_Engine, m_Options.Extensions);
+  m_Assets->TerrainWaitsEachFrame = m_Options.TerrainWaitsEachFrame;
   RegisterUiCommands(m_Console);
 }
 

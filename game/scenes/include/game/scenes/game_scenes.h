@@ -22,6 +22,9 @@ struct GameAssets {
   std::vector<engine::ObjectTemplate> DigToolTemplates;
   engine::ObjectTemplate LampTemplate;
   engine::ObjectTemplate DynamiteTemplate;
+  // Each frame waits for the terrain's carving (see TerrainHost): the headless runner's runs then
+  // come out the same every time.
+  bool TerrainWaitsEachFrame = false;
 };
 
 // Extension points for the parts of the scene other layers add (terrain, physics, rendering).

@@ -43,6 +43,9 @@ struct HeadlessOptions {
   std::uint64_t Seed = 1;
   bool Continue = false;
   double FrameTime = 1.0 / 60.0;
+  // Each frame waits for the terrain's carving, so the same run digs the same way every time.
+  // Off for measuring frames as the game runs them (the bench).
+  bool TerrainWaitsEachFrame = true;
   SceneExtensions Extensions;
 };
 

@@ -21,7 +21,11 @@ namespace game {
 
 class TerrainHost : public engine::Component {
 public:
-  TerrainHost(engine::terrain::DigSiteParams params, engine::terrain::TerrainRuntimeSettings settings = {});
+  // waitEachFrame: every frame waits for the carving asked for in it, so a change is always in
+  // the frame it was asked in: the same inputs dig the same way on every run (the headless
+  // runner and tests). The game itself lets carving run across frames.
+  TerrainHost(engine::terrain::DigSiteParams params, bool waitEachFrame = false,
+              engine::terrain::TerrainRuntimeSettings settings = {});
   ~TerrainHost() override;
 
   engine::terrain::TerrainRuntime& Runtime() { return *m_Runtime; }
@@ -36,6 +40,16 @@ public:
 
 private:
   void TearDown();
+  // Waits for the workers just before the runtime swaps their work in.
+  class FrameWait final : public engine::EngineSystem {
+  public:
+    explicit FrameWait(engine::terrain::TerrainRuntime& runtime) : m_Runtime(&runtime) {}
+    void EndFrame() override { m_Runtime->WaitIdle(); }
+
+  private:
+    engine::terrain::TerrainRuntime* m_Runtime;
+  };
+  std::unique_ptr<FrameWait> m_FrameWait;
 
   std::shared_ptr<engine::terrain::DigSiteGenerator> m_Generator;
   // Shared so that the teardown can hand them on to be freed after the frame that unloads the

@@ -1,0 +1,130 @@
+#pragma once
+// Bot: the headless runner's autoplay. It plays the "Digging" scene the way a player does, with
+// the player's controls only (the touch-controls kit's script source: axes, look, button
+// presses; the panels through their buttons): it walks from the spawn to the edge of the ore
+// field, digs a ramp down towards an ore it can reach, picks it up and any other it passes, goes
+// on to the next while the bag has room and the battery lasts, walks back up its ramp to the
+// sell desk, sells, buys what it can afford at the workbench (a battery refill first when the
+// charge is low), and saves at the save station. Then it goes down again.
+//
+// It reads the world to decide (where the ores lie, what its rays see, what the role state
+// holds), as a player reads the screen; every change it makes goes through the controls.
+//   game.Console().Execute("bot")          starts it (the runner's --bot)
+// Main thread only; one per scene.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "game/core/debug_console.h"
+
+namespace engine {
+class InputKit;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class OreItem;
+class RoleManager;
+class ToolController;
+class MoveController;
+
+class Bot : public engine::Component {
+public:
+  // How the bot presses the panels' buttons: a console line such as "click SellPanel/m_SellBtn".
+  // Returns false when the line could not run (no such command or widget).
+  std::function<bool(std::string_view line)> RunCommand;
+  engine::InputKit* m_Input = nullptr;
+
+  void Update() override;
+  void OnDestroy() override;
+
+  enum class Phase { ChooseTarget, Travel, Collect, Return, Sell, Shop, Save };
+  Phase CurrentPhase() const { return m_Phase; }
+  static const char* PhaseName(Phase phase);
+  int Trips() const { return m_Trips; }
+
+  // Registers "bot" (start) and "bot off" on console; the bot's button presses run through it.
+  static void RegisterCommand(DebugConsole& console, engine::InputKit& kit);
+
+private:
+  struct Parts {
+    engine::Transform* Body = nullptr;
+    engine::Transform* Pivot = nullptr;
+    engine::Transform* Eye = nullptr;
+    RoleManager* Role = nullptr;
+    ToolController* Tools = nullptr;
+    MoveController* Move = nullptr;
+  };
+  bool Bind();
+  glm::vec3 Feet() const;
+  glm::vec3 EyePosition() const;
+  float Yaw() const;
+  float Pitch() const;
+  // Feeds this frame's look so the aim passes through point next frame.
+  void LookAt(glm::vec3 point);
+  void Face(glm::vec3 point, float pitch);
+  void Walk(float forward);
+  void Tap(const char* button);
+  void Release();
+  // A strike at point: aims and presses Shoot when the tool can strike. True when it pressed.
+  bool StrikeAt(glm::vec3 point);
+  // The first ground the eye's line to point meets, short of point (plus margin).
+  bool Blocked(glm::vec3 point, float margin, glm::vec3* hit = nullptr) const;
+  float GroundHeight(float x, float z) const;
+  // Back up at the height of the undug ground.
+  bool OnSurface() const;
+  bool OreInSight(const OreItem& ore) const;
+  OreItem* NearbyOre() const;
+
+  void ChooseTarget();
+  void Travel(bool returning);
+  void Collect();
+  void Sell();
+  void Shop();
+  void Save();
+  void SetPhase(Phase phase);
+  // Walks to the front of a station and presses Interact at it; true once its panel is open.
+  bool UseStation(const char* name, const std::function<bool()>& panelOpen);
+  // Plans the way from the current position (its feet) down to a spot beside ore.
+  bool PlanTo(const OreItem& ore, glm::vec3 from, std::vector<glm::vec3>& path) const;
+  bool Click(const std::string& widget);
+  // Digs a stair up to the surface from here, where the way down cannot be climbed back.
+  void Climb();
+  glm::vec2 ClimbDirection(glm::vec3 feet);
+
+  Parts m_Parts;
+  Phase m_Phase = Phase::ChooseTarget;
+  std::vector<glm::vec3> m_Path;   // feet positions still ahead
+  std::vector<glm::vec3> m_Trail;  // every feet position reached this trip, the way back
+  engine::Ref<OreItem> m_Target;
+  std::vector<const OreItem*> m_GivenUp;
+  int m_Trips = 0;
+  bool m_ShootDown = false;
+  const char* m_Pressed = nullptr;  // a button pressed, released after m_PressFrames frames
+  int m_PressFrames = 0;
+  float m_PhaseTime = 0.0f;
+  float m_TripTime = 0.0f;
+  float m_NextChoice = 0.0f;
+  float m_ReportTime = 0.0f;
+  float m_HopWait = 0.0f;
+  bool m_Climbing = false;  // digging a stair up instead of walking the way down back
+  int m_ClimbStep = 0;
+  float m_ClimbAlong = 0.0f;  // along the field's edge: +1 or -1 on x, 0 not yet
+  float m_ClimbTime = 0.0f;
+  glm::vec3 m_ClimbFrom{0.0f};
+  Phase m_ResumePhase = Phase::Return;  // what a stair dug out of a station walk goes back to
+  float m_StuckTime = 0.0f;             // since the last headway towards the next spot
+  float m_BestAcross = 1e9f;            // the closest it came to the next spot, across
+  glm::vec3 m_LastFeet{0.0f};
+  int m_Strikes = 0;
+  int m_Step = 0;  // progress inside the station phases
+};
+
+}  // namespace game

@@ -1,0 +1,711 @@
+#include "game/scenes/bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/trace.h"
+#include "engine/input/input_kit.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
+#include "game/core/game_config.h"
+#include "game/core/game_manager.h"
+#include "game/core/role_manager.h"
+#include "game/player/dig_tool.h"
+#include "game/player/move_controller.h"
+#include "game/player/tool_controller.h"
+#include "game/scenes/control_commands.h"
+#include "game/scenes/digging_layout.h"
+#include "game/scenes/game_layers.h"
+#include "game/scenes/game_scenes.h"
+#include "game/scenes/terrain_host.h"
+#include "game/ui/save_game_panel.h"
+#include "game/ui/sell_panel.h"
+#include "game/ui/workbench_panel.h"
+#include "game/world/ore_item.h"
+#include "game/world/ore_manager.h"
+
+namespace game {
+namespace {
+
+constexpr float FeetBelowCentre = layout::PlayerHeight * 0.5f;
+constexpr float EyeAboveFeet = FeetBelowCentre + layout::EyeHeight;
+// Ramps fall at most this much per unit across: well inside what the capsule walks up.
+constexpr float RampSlope = 0.55f;
+constexpr float WaypointSpacing = 0.7f;
+// Ramps start no nearer the stations than this line at the near edge of the ore field, and all
+// run straight away from the stations, so the walk between a ramp and the stations does not
+// cross another ramp's way down.
+constexpr float RampStartZ = -27.0f;
+// Where the bot stands to pick up an ore: this far across from it and below it.
+constexpr float OreStandOff = 1.1f;
+constexpr float OreStandBelow = 1.3f;
+constexpr float StationStandOff = 2.2f;
+constexpr int MaxStrikesPerOre = 30;
+constexpr int MaxStrikesPerSpot = 30;
+// Ores below about chest height are left for later: striking down at them would dig a pit into
+// the floor the way back runs over.
+constexpr float MinOreHeight = 0.6f;
+// Strikes to clear one stretch of a stair up before trying the hop anyway.
+constexpr int MaxClimbStrikes = 12;
+// A trip ends at this battery fraction (the walk back costs nothing, digging on the way does).
+constexpr float ReturnBattery = 0.4f;
+constexpr float RefillBattery = 0.7f;
+constexpr float TripTimeLimit = 170.0f;
+
+// Widgets of the panels the bot presses.
+constexpr const char* SellButton = "SellPanel/m_SellBtn";
+constexpr const char* SellClose = "SellPanel/m_CloseBtn";
+constexpr const char* WorkbenchClose = "WorkbenchPanel/m_CloseBtn";
+constexpr const char* BatteryBuy = "WorkbenchPanel/BatteryItem/m_BuyBtn";
+constexpr const char* SaveYes = "SaveGamePanel/m_YesBtn";
+constexpr const char* UpgradeButtons[] = {
+    "WorkbenchPanel/ShovelLine/m_UpgradeBtn", "WorkbenchPanel/InventoryLine/m_UpgradeBtn",
+    "WorkbenchPanel/BatteryLine/m_UpgradeBtn", "WorkbenchPanel/JetpackLine/m_UpgradeBtn"};
+constexpr const char* RespawnButton = "DeathPanel/m_RespawnBtn";
+
+float Wrap180(float degrees) {
+  degrees = std::fmod(degrees + 180.0f, 360.0f);
+  if (degrees < 0.0f) degrees += 360.0f;
+  return degrees - 180.0f;
+}
+
+glm::vec2 Flat(glm::vec3 v) { return {v.x, v.z}; }
+
+engine::GameObject* FindObject(const char* name) {
+  engine::Scene* scene = engine::Engine::Get().ActiveScene();
+  return scene ? scene->FindObject(name) : nullptr;
+}
+
+}  // namespace
+
+const char* Bot::PhaseName(Phase phase) {
+  switch (phase) {
+    case Phase::ChooseTarget:
+      return "ChooseTarget";
+    case Phase::Travel:
+      return "Travel";
+    case Phase::Collect:
+      return "Collect";
+    case Phase::Return:
+      return "Return";
+    case Phase::Sell:
+      return "Sell";
+    case Phase::Shop:
+      return "Shop";
+    case Phase::Save:
+      return "Save";
+  }
+  return "?";
+}
+
+void Bot::RegisterCommand(DebugConsole& console, engine::InputKit& kit) {
+  DebugConsole* c = &console;
+  engine::InputKit* k = &kit;
+  console.Register("bot", [c, k](const std::vector<std::string>& args) -> ConsoleResult {
+    engine::Engine& engine = engine::Engine::Get();
+    engine::Scene* scene = engine.ActiveScene();
+    if (!scene || !scene->FindObject(names::Player)) return {false, "no game is running"};
+    engine::GameObject* existing = scene->FindObject("Bot");
+    if (args.size() == 2 && args[1] == "off") {
+      if (existing) engine.Destroy(existing);
+      return {true, "bot stopped"};
+    }
+    if (args.size() > 1) return {false, "usage: bot [off]"};
+    if (existing) return {true, "bot already running"};
+    Bot* bot = scene->CreateObject("Bot")->AddComponent<Bot>();
+    bot->m_Input = k;
+    bot->RunCommand = [c](std::string_view line) { return c->Execute(line).Ok; };
+    return {true, "bot started"};
+  });
+}
+
+bool Bot::Bind() {
+  if (m_Parts.Role) return true;
+  engine::GameObject* player = FindObject(names::Player);
+  if (!player || !m_Input) return false;
+  m_Parts.Body = &player->GetTransform();
+  m_Parts.Role = player->GetComponent<RoleManager>();
+  m_Parts.Tools = player->GetComponent<ToolController>();
+  m_Parts.Move = player->GetComponent<MoveController>();
+  if (!m_Parts.Role || !m_Parts.Tools || !m_Parts.Move || !m_Parts.Tools->m_Camera) return false;
+  m_Parts.Pivot = m_Parts.Move->m_CameraPivot.Get();
+  m_Parts.Eye = &m_Parts.Tools->m_Camera->GetTransform();
+  return m_Parts.Pivot != nullptr;
+}
+
+void Bot::OnDestroy() {
+  if (!m_Input) return;
+  Release();
+  m_Input->ScriptRelease(GameConfig::InputShoot);
+  m_Input->ScriptAxis("Vertical", 0.0f);
+  m_Input->ScriptAxis("Horizontal", 0.0f);
+}
+
+glm::vec3 Bot::Feet() const { return m_Parts.Body->Position() - glm::vec3(0.0f, FeetBelowCentre, 0.0f); }
+glm::vec3 Bot::EyePosition() const { return m_Parts.Eye->Position(); }
+float Bot::Yaw() const { return m_Parts.Body->EulerAngles().y; }
+float Bot::Pitch() const { return Wrap180(m_Parts.Pivot->LocalEulerAngles().x); }
+
+void Bot::LookAt(glm::vec3 point) {
+  const glm::vec3 d = point - EyePosition();
+  const float len = glm::length(d);
+  if (len < 1e-4f) return;
+  const float yaw = glm::degrees(std::atan2(d.x, d.z));
+  const float pitch = -glm::degrees(std::asin(std::clamp(d.y / len, -1.0f, 1.0f)));
+  const glm::vec2 turn{Wrap180(yaw - Yaw()), -(pitch - Pitch())};
+  if (glm::length(turn) > 1e-3f) m_Input->ScriptLook(LookInputFor(turn, engine::Engine::Get().Time().DeltaTime()));
+}
+
+void Bot::Face(glm::vec3 point, float pitch) {
+  const glm::vec3 d = point - EyePosition();
+  const float yaw = std::fabs(d.x) + std::fabs(d.z) > 1e-4f ? glm::degrees(std::atan2(d.x, d.z)) : Yaw();
+  const glm::vec2 turn{Wrap180(yaw - Yaw()), -(pitch - Pitch())};
+  if (glm::length(turn) > 1e-3f) m_Input->ScriptLook(LookInputFor(turn, engine::Engine::Get().Time().DeltaTime()));
+}
+
+void Bot::Walk(float forward) { m_Input->ScriptAxis("Vertical", forward); }
+
+void Bot::Tap(const char* button) {
+  m_Input->ScriptPress(button);
+  m_Pressed = button;
+  // Jump is read by the physics steps, which a single 60 Hz frame may fall between.
+  m_PressFrames = std::string_view(button) == "Jump" ? 3 : 1;
+}
+
+void Bot::Release() {
+  if (m_Pressed && --m_PressFrames <= 0) {
+    m_Input->ScriptRelease(m_Pressed);
+    m_Pressed = nullptr;
+  }
+}
+
+bool Bot::StrikeAt(glm::vec3 point) {
+  LookAt(point);
+  DigTool* tool = m_Parts.Tools->CurrentDigTool();
+  if (!tool) return false;
+  if (tool->IsDrill()) {
+    // Hold the drill on: each frame it bites.
+    if (!m_ShootDown) m_Input->ScriptPress(GameConfig::InputShoot);
+    m_ShootDown = true;
+    return true;
+  }
+  if (!tool->IsReady() || m_Pressed) return false;
+  Tap(GameConfig::InputShoot);
+  ++m_Strikes;
+  return true;
+}
+
+bool Bot::Blocked(glm::vec3 point, float margin, glm::vec3* hit) const {
+  engine::PhysicsWorld* physics = engine::PhysicsWorld::TryGet();
+  if (!physics) return false;
+  const glm::vec3 eye = EyePosition();
+  const glm::vec3 d = point - eye;
+  const float len = glm::length(d);
+  if (len < 1e-3f) return false;
+  std::optional<engine::RaycastHit> h = physics->Raycast(eye, d, len + margin, engine::LayerBit(layers::Ground));
+  if (!h) return false;
+  if (hit) *hit = h->Point;
+  return true;
+}
+
+bool Bot::OnSurface() const {
+  // Up at the height of the undug ground here (not at the bottom of a pit open to the sky).
+  const glm::vec3 feet = Feet();
+  if (engine::GameObject* terrain = FindObject(names::Terrain))
+    if (const TerrainHost* host = terrain->GetComponent<TerrainHost>())
+      return feet.y > host->Generator().SurfaceHeight(feet.x, feet.z) - 0.8f;
+  engine::PhysicsWorld* physics = engine::PhysicsWorld::TryGet();
+  return !physics ||
+         !physics->Raycast(EyePosition(), {0.0f, 1.0f, 0.0f}, 60.0f, engine::LayerBit(layers::Ground)).has_value();
+}
+
+float Bot::GroundHeight(float x, float z) const {
+  engine::PhysicsWorld* physics = engine::PhysicsWorld::TryGet();
+  if (!physics) return 0.0f;
+  std::optional<engine::RaycastHit> h =
+      physics->Raycast({x, 40.0f, z}, {0.0f, -1.0f, 0.0f}, 100.0f, engine::LayerBit(layers::Ground));
+  return h ? h->Point.y : 0.0f;
+}
+
+bool Bot::OreInSight(const OreItem& ore) const {
+  const glm::vec3 p = ore.GetTransform().Position();
+  const glm::vec3 eye = EyePosition();
+  const glm::vec3 toEye = eye - p;
+  const float distance = glm::length(toEye);
+  if (distance < 1e-4f) return true;
+  const glm::vec3 target = p + toEye / distance * ore.Size() * 0.25f;
+  engine::PhysicsWorld* physics = engine::PhysicsWorld::TryGet();
+  return physics && !physics->Raycast(eye, target - eye, glm::length(target - eye), layers::AimMask);
+}
+
+OreItem* Bot::NearbyOre() const {
+  const DigTool* tool = m_Parts.Tools->CurrentDigTool();
+  if (!tool || !OreManager::Exists()) return nullptr;
+  const float reach = tool->Reach() - 0.3f;
+  const glm::vec3 eye = EyePosition();
+  const float lowest = Feet().y + MinOreHeight;
+  for (engine::Transform* child : OreManager::Inst().GetTransform().Children()) {
+    engine::GameObject& o = child->Owner();
+    if (!o.ActiveSelf() || o.IsDestroyPending()) continue;
+    if (glm::distance(child->Position(), eye) > reach || child->Position().y < lowest) continue;
+    OreItem* ore = o.GetComponent<OreItem>();
+    if (ore && std::find(m_GivenUp.begin(), m_GivenUp.end(), ore) == m_GivenUp.end()) return ore;
+  }
+  return nullptr;
+}
+
+void Bot::SetPhase(Phase phase) {
+  if (phase != m_Phase) engine::Trace::Emit("bot", {{"phase", PhaseName(phase)}, {"trip", m_Trips}});
+  m_Phase = phase;
+  m_PhaseTime = 0.0f;
+  m_StuckTime = 0.0f;
+  m_BestAcross = 1e9f;
+  m_Strikes = 0;
+  m_Step = 0;
+  m_NextChoice = 0.0f;
+  Walk(0.0f);
+  if (m_ShootDown) m_Input->ScriptRelease(GameConfig::InputShoot);
+  m_ShootDown = false;
+}
+
+bool Bot::PlanTo(const OreItem& ore, glm::vec3 from, std::vector<glm::vec3>& path) const {
+  const glm::vec3 o = ore.GetTransform().Position();
+  glm::vec2 away = Flat(from) - Flat(o);
+  away = glm::length(away) > 1e-3f ? glm::normalize(away) : glm::vec2(0.0f, -1.0f);
+  const glm::vec3 stand{o.x + away.x * OreStandOff, o.y - OreStandBelow, o.z + away.y * OreStandOff};
+  const float across = glm::length(Flat(stand) - Flat(from));
+  const float down = from.y - stand.y;
+  if (std::fabs(down) > across * RampSlope + 0.3f) return false;
+  const int steps = std::max(1, static_cast<int>(std::ceil(across / WaypointSpacing)));
+  for (int i = 1; i <= steps; ++i)
+    path.push_back(glm::mix(from, stand, static_cast<float>(i) / static_cast<float>(steps)));
+  return true;
+}
+
+void Bot::ChooseTarget() {
+  RoleManager& role = *m_Parts.Role;
+  const DigTool* tool = m_Parts.Tools->CurrentDigTool();
+  const bool full = role.BagCount() >= role.BagCapacity();
+  const bool low = role.Battery() < role.MaxBattery() * ReturnBattery;
+  const bool underway = !m_Trail.empty();
+  if (underway && (full || low || m_TripTime > TripTimeLimit)) {
+    SetPhase(Phase::Return);
+    m_Path.assign(m_Trail.rbegin(), m_Trail.rend());
+    m_Climbing = false;
+    return;
+  }
+  if (!underway && role.Battery() < role.MaxBattery() * RefillBattery && role.Money() > 0) {
+    // Back from the dead or from a long trip: a refill at the workbench first.
+    SetPhase(Phase::Shop);
+    return;
+  }
+  if (!OreManager::Exists() || !tool || m_PhaseTime < m_NextChoice) return;
+  // The cheapest ore to reach for its price, from here (in a trip) or from the ramp line.
+  const glm::vec3 feet = Feet();
+  float best = -1.0f;
+  std::vector<glm::vec3> bestPath;
+  OreItem* bestOre = nullptr;
+  for (engine::Transform* child : OreManager::Inst().GetTransform().Children()) {
+    engine::GameObject& o = child->Owner();
+    if (!o.ActiveSelf() || o.IsDestroyPending()) continue;
+    OreItem* ore = o.GetComponent<OreItem>();
+    if (!ore || std::find(m_GivenUp.begin(), m_GivenUp.end(), ore) != m_GivenUp.end()) continue;
+    const glm::vec3 p = child->Position();
+    std::vector<glm::vec3> path;
+    glm::vec3 from = feet;
+    if (!underway) {
+      // The ramp runs straight towards the ore from the stations' side, starting as far out as
+      // its slope needs (never nearer the stations than the field's edge).
+      if (p.z < RampStartZ + 1.5f) continue;
+      const float standY = p.y - OreStandBelow;
+      float z = std::max(RampStartZ, p.z - OreStandOff - 2.0f);
+      for (int pass = 0; pass < 2; ++pass)
+        z = std::max(RampStartZ, p.z - OreStandOff - (GroundHeight(p.x, z) - standY) / (RampSlope * 0.9f));
+      from = {p.x, GroundHeight(p.x, z), z};
+      path.push_back(from);
+    } else if (glm::length(Flat(p) - Flat(feet)) > 12.0f) {
+      continue;
+    }
+    if (!PlanTo(*ore, from, path)) continue;
+    // The walk to the ramp's top costs nothing; about three strikes dig a unit of new tunnel.
+    float walk = underway ? 0.0f : glm::length(Flat(from) - Flat(feet));
+    float dug = 0.0f;
+    for (std::size_t i = underway ? 0 : 1; i < path.size(); ++i)
+      dug += glm::distance(i == 0 ? feet : path[i - 1], path[i]);
+    const float length = walk + dug;
+    const float cost = dug * 3.0f * tool->BatteryCost() / static_cast<float>(tool->IsDrill() ? 4 : 1);
+    if (cost > role.Battery() - role.MaxBattery() * ReturnBattery) continue;
+    const float score = static_cast<float>(GameConfig::OrePrice(ore->GetOreType())) / (length + 4.0f);
+    if (score > best) {
+      best = score;
+      bestOre = ore;
+      bestPath = std::move(path);
+    }
+  }
+  if (!bestOre) {
+    m_NextChoice = m_PhaseTime + 0.5f;  // nothing in reach now; look again in a while
+    if (underway) {
+      SetPhase(Phase::Return);
+      m_Path.assign(m_Trail.rbegin(), m_Trail.rend());
+      m_Climbing = false;
+    }
+    return;
+  }
+  if (!underway) {
+    ++m_Trips;
+    m_TripTime = 0.0f;
+  }
+  m_Target = bestOre;
+  m_Path = std::move(bestPath);
+  if (!underway) m_Trail.push_back(Feet());
+  SetPhase(Phase::Travel);
+}
+
+void Bot::Travel(bool returning) {
+  const DigTool* tool = m_Parts.Tools->CurrentDigTool();
+  if (!tool) return;
+  if (!returning && m_Parts.Role->BagCount() < m_Parts.Role->BagCapacity()) {
+    if (OreItem* ore = NearbyOre()) {
+      // One within reach on the way (the planned one too, at the end): take it.
+      m_Target = ore;
+      SetPhase(Phase::Collect);
+      return;
+    }
+  }
+  if (m_Path.empty()) {
+    SetPhase(returning ? Phase::Sell : Phase::Collect);
+    return;
+  }
+  const glm::vec3 w = m_Path.front();
+  const glm::vec3 feet = Feet();
+  const float across = glm::length(Flat(w) - Flat(feet));
+  // Reached when over the spot. Going down, whatever the floor's height turned out (the trail
+  // keeps where the feet really were); going back up, once risen close to where they were.
+  if (across < 0.35f && (!returning || feet.y > w.y - 0.6f)) {
+    if (!returning) m_Trail.push_back(feet);
+    m_Path.erase(m_Path.begin());
+    m_StuckTime = 0.0f;
+    m_BestAcross = 1e9f;
+    m_Strikes = 0;
+    return;
+  }
+  const bool climbing = w.y > feet.y + 0.3f;
+  // Room for the capsule at the next spot and on the way there, at head and chest height only:
+  // a strike digs on along its aim line, so aiming lower would dig a pit into the floor ahead;
+  // what a chest-high strike leaves at the floor is a step the capsule climbs. Going back up,
+  // the way is dug already: only head room.
+  const glm::vec3 mid = (feet + w) * 0.5f;
+  std::vector<glm::vec3> checks{w + glm::vec3(0.0f, 1.55f, 0.0f)};
+  checks.push_back(mid + glm::vec3(0.0f, 1.65f, 0.0f));
+  if (!returning) {
+    checks.push_back(w + glm::vec3(0.0f, 1.25f, 0.0f));
+    checks.push_back(mid + glm::vec3(0.0f, 1.25f, 0.0f));
+  }
+  // A spot that does not clear (rock the tool cannot take) is walked at instead.
+  for (const glm::vec3& q : checks) {
+    glm::vec3 hit;
+    if (m_Strikes < MaxStrikesPerSpot && Blocked(q, 0.35f, &hit) &&
+        glm::distance(hit, EyePosition()) < tool->Reach() - 0.1f) {
+      Walk(0.0f);
+      StrikeAt(q);
+      return;
+    }
+  }
+  if (m_ShootDown) {
+    m_Input->ScriptRelease(GameConfig::InputShoot);
+    m_ShootDown = false;
+  }
+  Face(w, 15.0f);
+  Walk(across > 0.8f ? 1.0f : 0.45f);
+  // A step up ahead: hop onto it.
+  const float dt = engine::Engine::Get().Time().DeltaTime();
+  m_HopWait -= dt;
+  if (climbing && across < 1.5f && m_Parts.Move->IsGrounded() && m_HopWait <= 0.0f && !m_Pressed) {
+    Tap("Jump");
+    m_HopWait = 0.5f;
+  }
+  // No headway towards the spot for a while: snagged on an edge or under a low roof. Make head
+  // room over the spot (for the hop) and room at chest height in front, and hop.
+  m_StuckTime += dt;
+  if (across < m_BestAcross - 0.05f) {
+    m_BestAcross = across;
+    m_StuckTime = 0.0f;
+  }
+  if (m_StuckTime > 0.6f) {
+    const glm::vec2 dir = across > 1e-3f ? (Flat(w) - Flat(feet)) / across : glm::vec2(0.0f, 1.0f);
+    const glm::vec3 ahead = feet + glm::vec3(dir.x, 0.0f, dir.y) * 0.7f;
+    const int which = static_cast<int>(m_StuckTime * 3.0f) % 3;
+    if (which == 2) {
+      if (!m_Pressed) Tap("Jump");
+    } else if (which == 0 || returning) {
+      StrikeAt(glm::vec3(w.x, std::max(w.y, feet.y) + (climbing ? 2.6f : 1.7f), w.z));
+    } else {
+      StrikeAt(ahead + glm::vec3(0.0f, 1.3f, 0.0f));
+    }
+  }
+  // A step up higher than a hop reaches is not worth the wait: the way down cannot be climbed
+  // back (the floor sank under later strikes), so dig a stair up from here instead.
+  const bool tooHigh = w.y > feet.y + 1.3f && across < 1.0f;
+  if (returning && (m_StuckTime > 2.5f || (tooHigh && m_StuckTime > 0.8f))) {
+    m_Climbing = true;
+    m_ClimbStep = 0;
+    m_ClimbAlong = 0.0f;
+    m_Strikes = 0;
+    engine::Trace::Emit("bot", {{"climb", true}});
+    return;
+  }
+  if (m_StuckTime > 8.0f) {
+    // Hopeless here: give this way up and take the next.
+    if (!returning && m_Target) m_GivenUp.push_back(m_Target.Get());
+    if (!returning) {
+      m_Path.clear();
+      SetPhase(Phase::ChooseTarget);
+    } else {
+      m_Path.erase(m_Path.begin());
+      m_StuckTime = 0.0f;
+      m_BestAcross = 1e9f;
+    }
+  }
+}
+
+glm::vec2 Bot::ClimbDirection(glm::vec3 feet) {
+  // Towards the stations' side; along it once at the field's edge, to the side with more room.
+  if (feet.z > RampStartZ - 0.5f && m_ClimbAlong == 0.0f) return {0.0f, -1.0f};
+  if (m_ClimbAlong == 0.0f) m_ClimbAlong = feet.x < 0.0f ? 1.0f : -1.0f;
+  if (std::fabs(feet.x) > 30.0f) m_ClimbAlong = feet.x > 0.0f ? -1.0f : 1.0f;
+  return {m_ClimbAlong, 0.0f};
+}
+
+void Bot::Climb() {
+  const glm::vec3 feet = Feet();
+  if (OnSurface()) {
+    // Out on the surface.
+    m_Climbing = false;
+    m_Path.clear();
+    engine::Trace::Emit("bot", {{"climbed", true}});
+    if (m_ResumePhase != Phase::Return) SetPhase(m_ResumePhase);
+    m_ResumePhase = Phase::Return;
+    return;
+  }
+  const glm::vec2 d = ClimbDirection(feet);
+  const glm::vec3 forward{d.x, 0.0f, d.y};
+  const glm::vec3 eye = EyePosition();
+  const float dt = engine::Engine::Get().Time().DeltaTime();
+  m_HopWait -= dt;
+  switch (m_ClimbStep) {
+    case 0:
+    case 1: {
+      // Room ahead at eye level, then over the step it leaves below: a strike digs on along its
+      // line, so these two never cut into the step itself.
+      const glm::vec3 q = m_ClimbStep == 0 ? eye + forward * 2.0f : eye + forward * 1.4f + glm::vec3(0.0f, 1.3f, 0.0f);
+      Walk(0.0f);
+      if (m_Strikes < MaxClimbStrikes && Blocked(q, 0.3f)) {
+        StrikeAt(q);
+        return;
+      }
+      if (m_ShootDown) {
+        m_Input->ScriptRelease(GameConfig::InputShoot);
+        m_ShootDown = false;
+      }
+      m_Strikes = 0;
+      ++m_ClimbStep;
+      m_ClimbFrom = feet;
+      m_ClimbTime = 0.0f;
+      return;
+    }
+    default: {
+      // Onto the step, with a hop.
+      Face(eye + forward * 3.0f, 0.0f);
+      Walk(1.0f);
+      if (m_Parts.Move->IsGrounded() && !m_Pressed && m_HopWait <= 0.0f) {
+        Tap("Jump");
+        m_HopWait = 0.5f;
+      }
+      m_ClimbTime += dt;
+      if (feet.y > m_ClimbFrom.y + 0.4f || glm::length(Flat(feet) - Flat(m_ClimbFrom)) > 1.2f || m_ClimbTime > 1.5f)
+        m_ClimbStep = 0;
+    }
+  }
+}
+
+void Bot::Collect() {
+  OreItem* ore = m_Target.Get();
+  const DigTool* tool = m_Parts.Tools->CurrentDigTool();
+  const bool taken = !ore || !ore->GetGameObject().ActiveSelf() || ore->GetGameObject().IsDestroyPending();
+  const bool tooFar =
+      ore && tool && glm::distance(ore->GetTransform().Position(), EyePosition()) > tool->Reach() - 0.1f;
+  if (taken || tooFar || m_Strikes > MaxStrikesPerOre || !tool) {
+    if (!taken && ore && !tooFar) m_GivenUp.push_back(ore);
+    m_Target.Reset();
+    SetPhase(m_Path.empty() ? Phase::ChooseTarget : Phase::Travel);
+    return;
+  }
+  Walk(0.0f);
+  if (m_ShootDown) {
+    m_Input->ScriptRelease(GameConfig::InputShoot);
+    m_ShootDown = false;
+  }
+  // Strike at the ore: the strike clears the rock over it and the same press picks it up.
+  LookAt(ore->GetTransform().Position());
+  if (!m_Pressed && (tool->IsReady() || tool->IsDrill())) {
+    Tap(GameConfig::InputShoot);
+    ++m_Strikes;
+  }
+}
+
+bool Bot::Click(const std::string& widget) {
+  const bool ok = RunCommand && RunCommand("click " + widget);
+  engine::Trace::Emit("bot", {{"click", widget}, {"ok", ok}});
+  return ok;
+}
+
+bool Bot::UseStation(const char* name, const std::function<bool()>& panelOpen) {
+  engine::GameObject* station = FindObject(name);
+  if (!station) return false;
+  const glm::vec3 at = station->GetTransform().Position();
+  const glm::vec3 stand{at.x, 0.0f, at.z + StationStandOff};
+  const glm::vec3 feet = Feet();
+  if (m_Step == 0) {
+    const float across = glm::length(Flat(stand) - Flat(feet));
+    if (across < 0.35f) {
+      Walk(0.0f);
+      m_Step = 1;
+      return false;
+    }
+    Face({stand.x, feet.y + EyeAboveFeet, stand.z}, 10.0f);
+    Walk(across > 0.8f ? 1.0f : 0.4f);
+    // Walking into a wall: still in a hole somewhere; dig a stair out first.
+    m_StuckTime += engine::Engine::Get().Time().DeltaTime();
+    if (across < m_BestAcross - 0.05f) {
+      m_BestAcross = across;
+      m_StuckTime = 0.0f;
+    }
+    if (m_StuckTime > 3.0f) {
+      const Phase resume = m_Phase;
+      SetPhase(Phase::Return);
+      m_Path.clear();
+      m_Climbing = true;
+      m_ClimbStep = 0;
+      m_ClimbAlong = 0.0f;
+      m_ResumePhase = resume;
+    }
+    return false;
+  }
+  if (panelOpen()) return true;
+  const glm::vec3 middle = at + glm::vec3(0.0f, 1.1f, 0.0f);
+  LookAt(middle);
+  if (m_Step == 1) {
+    m_Step = 2;  // aimed this frame; press next frame
+  } else if (!m_Pressed && static_cast<int>(m_PhaseTime * 2.0f) % 2 == 0) {
+    Tap(GameConfig::InputInteract);
+  }
+  if (m_PhaseTime > 20.0f) SetPhase(Phase::ChooseTarget);  // something is in the way; try again later
+  return false;
+}
+
+void Bot::Sell() {
+  if (!UseStation(names::SellDesk, [] { return SellPanel::Inst().IsShown(); })) return;
+  RoleManager& role = *m_Parts.Role;
+  if (role.BagCount() > 0 && !Click(SellButton)) {
+    engine::Log::Line("Bot: the sell panel has no sell button to press");
+  }
+  if (!Click(SellClose)) SellPanel::Inst().SetActive(false, false);
+  SetPhase(Phase::Shop);
+}
+
+void Bot::Shop() {
+  if (!UseStation(names::Workbench, [] { return WorkbenchPanel::Inst().IsShown(); })) return;
+  RoleManager& role = *m_Parts.Role;
+  if (role.Battery() < role.MaxBattery() * RefillBattery) Click(BatteryBuy);
+  // Whatever the money buys, the digging tool first: each press of an upgrade line that the
+  // money does not reach does nothing.
+  for (int round = 0; round < 4; ++round)
+    for (const char* button : UpgradeButtons) Click(button);
+  if (!Click(WorkbenchClose)) WorkbenchPanel::Inst().SetActive(false, false);
+  SetPhase(Phase::Save);
+}
+
+void Bot::Save() {
+  if (!UseStation(names::SaveStation, [] { return SaveGamePanel::Inst().IsShown(); })) return;
+  if (!Click(SaveYes)) engine::Log::Line("Bot: the save panel has no yes button to press");
+  SaveGamePanel::Inst().SetActive(false);
+  m_Trail.clear();
+  SetPhase(Phase::ChooseTarget);
+}
+
+void Bot::Update() {
+  if (!Bind()) return;
+  Release();
+  const float dt = engine::Engine::Get().Time().DeltaTime();
+  m_PhaseTime += dt;
+  m_TripTime += dt;
+  RoleManager& role = *m_Parts.Role;
+  if (role.IsDeath()) {
+    // Back to life through the death panel's advert, then start over from the spawn.
+    Walk(0.0f);
+    if (m_ShootDown) m_Input->ScriptRelease(GameConfig::InputShoot);
+    m_ShootDown = false;
+    if (m_PhaseTime > 2.0f) {
+      Click(RespawnButton);
+      m_PhaseTime = 0.0f;
+    }
+    m_Trail.clear();
+    m_Path.clear();
+    m_Phase = Phase::ChooseTarget;
+    return;
+  }
+  switch (m_Phase) {
+    case Phase::ChooseTarget:
+      ChooseTarget();
+      break;
+    case Phase::Travel:
+      Travel(false);
+      break;
+    case Phase::Collect:
+      Collect();
+      break;
+    case Phase::Return:
+      if (m_Climbing)
+        Climb();
+      else
+        Travel(true);
+      break;
+    case Phase::Sell:
+      Sell();
+      break;
+    case Phase::Shop:
+      Shop();
+      break;
+    case Phase::Save:
+      Save();
+      break;
+  }
+  m_LastFeet = Feet();
+  // A line of where it is every few seconds, for whoever reads the trace.
+  m_ReportTime += dt;
+  if (m_ReportTime >= 2.0f && engine::Trace::Enabled()) {
+    m_ReportTime = 0.0f;
+    const glm::vec3 f = Feet();
+    nlohmann::json at{{"phase", PhaseName(m_Phase)},
+                      {"x", f.x},
+                      {"y", f.y},
+                      {"z", f.z},
+                      {"ahead", m_Path.size()},
+                      {"trail", m_Trail.size()},
+                      {"bag", role.BagCount()},
+                      {"battery", role.Battery()}};
+    if (!m_Path.empty()) at["next"] = {m_Path.front().x, m_Path.front().y, m_Path.front().z};
+    at["grounded"] = m_Parts.Move->IsGrounded();
+    at["climbStep"] = m_Climbing ? m_ClimbStep : -1;
+    at["stuck"] = m_StuckTime;
+    at["strikes"] = m_Strikes;
+    const ToolController::AimResult& aim = m_Parts.Tools->LastAim();
+    if (aim.Hit) at["aim"] = {aim.Distance, aim.Ground};
+    engine::Trace::Emit("botat", at);
+  }
+}
+
+}  // namespace game

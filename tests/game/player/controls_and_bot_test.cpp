@@ -1,0 +1,72 @@
+// The runner's control commands and the autoplay, on the real dig site.
+#include <gtest/gtest.h>
+
+#include "engine/core/game_object.h"
+#include "game/core/game_config.h"
+#include "game/player/move_controller.h"
+#include "game/scenes/game_scenes.h"
+#include "game_fixture.h"
+
+namespace {
+
+class ControlsTest : public testsupport::GameFixture {
+protected:
+  void SetUp() override { ASSERT_TRUE(Begin(false)); }
+  game::ConsoleResult Run(const std::string& line) { return Game->Console().Execute(line); }
+  engine::Transform& Body() { return Game->Engine().ActiveScene()->FindObject(game::names::Player)->GetTransform(); }
+  int Count(const std::string& type) const {
+    int n = 0;
+    for (const nlohmann::json& e : Events) n += e.value("type", "") == type ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(ControlsTest, TheCommandsWorkTheControlsAndRefuseWhatIsNotOne) {
+  const glm::vec3 start = Body().Position();
+  EXPECT_TRUE(Run("axis Vertical 1").Ok);
+  Game->RunFor(1.0);
+  EXPECT_TRUE(Run("axis Vertical 0").Ok);
+  EXPECT_GT(glm::distance(Body().Position(), start), 3.0f);  // walked forward
+
+  const float yaw = Body().EulerAngles().y;
+  EXPECT_TRUE(Run("look 90 0").Ok);
+  Game->Step();
+  EXPECT_NEAR(Body().EulerAngles().y, std::fmod(yaw + 90.0f, 360.0f), 0.05f);
+
+  EXPECT_TRUE(Run("look 0 -45").Ok);  // down at the ground in front
+  Game->Step();
+  EXPECT_TRUE(Run("hold Shoot 0.1").Ok);
+  Game->RunFor(0.5);
+  EXPECT_EQ(Count("dig"), 1);
+  EXPECT_LT(Role().Battery(), Role().MaxBattery());
+
+  EXPECT_FALSE(Run("press Fly").Ok);
+  EXPECT_FALSE(Run("axis Vertical").Ok);
+  EXPECT_FALSE(Run("hold Shoot -1").Ok);
+  EXPECT_FALSE(Run("look left 0").Ok);
+  EXPECT_TRUE(Run("where").Ok);
+}
+
+TEST_F(ControlsTest, TheBotDigsPicksUpSellsAndSavesWithThePlayersControls) {
+  ASSERT_TRUE(Run("bot").Ok);
+  Game->RunFor(240.0);
+  const nlohmann::json state = Game->State();
+  EXPECT_GT(state["OresSold"].get<int>(), 0);
+  EXPECT_GT(state["MoneyEarned"].get<int>(), 0);
+  EXPECT_TRUE(state["SaveWritten"].get<bool>());
+  EXPECT_GT(Count("dig"), 10);
+  int pickUps = 0, sales = 0;
+  for (const nlohmann::json& e : Events) {
+    if (e.value("type", "") == "notice" && e.value("name", "") == "PickUp") ++pickUps;
+    if (e.value("type", "") == "sound" && e.value("name", "") == "Sell") ++sales;
+  }
+  EXPECT_GT(pickUps, 0);
+  EXPECT_GT(sales, 0);
+  // It played as a player does: the bag emptied through the sell panel, the save through its panel.
+  const std::vector<std::string> panels = Named("panel");
+  EXPECT_GT(std::count(panels.begin(), panels.end(), "SellPanel"), 0);
+  EXPECT_GT(std::count(panels.begin(), panels.end(), "SaveGamePanel"), 0);
+  EXPECT_TRUE(Run("bot off").Ok);
+}
+
+}  // namespace
