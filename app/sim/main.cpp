@@ -20,6 +20,8 @@
 #include "engine/services/files.h"
 #include "game/core/game_config.h"
 #include "game/core/game_manager.h"
+#include "game/device/device_command.h"
+#include "game/host/host_install.h"
 #include "game/scenes/headless_game.h"
 #include "trace_writer.h"
 
@@ -28,9 +30,11 @@ namespace {
 constexpr const char* Usage =
     "usage:\n"
     "  burrak-sim play --new|--continue [--data-dir D] [--seed N] [--seconds T] [--script FILE]\n"
-    "                  [--trace FILE] [--log] [--bot]\n"
+    "                  [--trace FILE] [--log] [--bot] [host options]\n"
     "  burrak-sim save decode FILE\n"
-    "  burrak-sim save encode FILE|-\n";
+    "  burrak-sim save encode FILE|-\n"
+    "  burrak-sim device --model M --gpu G [--no-instancing] [--android] [--screen WxH]\n"
+    "                    [--first-run|--stored-level N]\n";
 
 int UsageError(const std::string& why) {
   std::fprintf(stderr, "burrak-sim: %s\n%s", why.c_str(), Usage);
@@ -85,6 +89,10 @@ int Play(int argc, char** argv) {
       logToStderr = true;
     } else if (arg == "--bot") {
       bot = true;
+    } else if (std::string error; int used = game::ParseHostOption(arg, i + 1 < argc ? argv[i + 1] : nullptr,
+                                                                     options.Host, &error)) {
+      if (used < 0) return UsageError(error);
+      i += used - 1;
     } else {
       return UsageError("unknown option " + std::string(arg));
     }
@@ -177,8 +185,9 @@ int main(int argc, char** argv) {
   std::string_view command = argv[1];
   if (command == "play") return Play(argc - 2, argv + 2);
   if (command == "save") return Save(argc - 2, argv + 2);
+  if (command == "device") return game::RunDeviceCommand(argc - 1, argv + 1);
   if (command == "--help" || command == "-h") {
-    std::printf("%s", Usage);
+    std::printf("%shost options:\n%s", Usage, game::HostOptionsUsage);
     return 0;
   }
   return UsageError("unknown command " + std::string(command));

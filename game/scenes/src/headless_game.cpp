@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/services/paths.h"
+#include "game/audio/game_sounds.h"
 #include "game/core/game_config.h"
 #include "game/core/game_manager.h"
 #include "game/core/role_manager.h"
@@ -55,12 +56,16 @@ HeadlessGame::HeadlessGame(HeadlessOptions options) : m_Options(std::move(option
   GameConfig::ResetSettingsCache();
   m_Engine = std::make_unique<engine::Engine>(m_Clock, m_Options.Seed);
   m_Services = std::make_unique<engine::Services>(*m_Engine);
+  m_Audio = std::make_unique<engine::AudioEngine>(*m_Engine);
+  GameSounds::Synthesize(m_Audio->Clips());
   m_Physics = std::make_unique<engine::PhysicsWorld>(*m_Engine);
   m_Input = std::make_unique<engine::InputKit>(*m_Engine);
   m_Engine->AddSystem(*m_Input, engine::SystemOrder::Input);
   SetUpPlayerControls(*m_Input);
   RegisterControlCommands(m_Console, *m_Input);
   Bot::RegisterCommand(m_Console, *m_Input);
+  m_Host = InstallHost(m_Options.Host, *m_Engine, *m_Services);
+  m_Host->RegisterCommands(m_Console);
   m_Assets = RegisterGameScenes(*m_Engine, m_Options.Extensions);
   m_Assets->TerrainWaitsEachFrame = m_Options.TerrainWaitsEachFrame;
   RegisterUiCommands(m_Console);
@@ -68,6 +73,8 @@ HeadlessGame::HeadlessGame(HeadlessOptions options) : m_Options(std::move(option
 
 HeadlessGame::~HeadlessGame() {
   m_Engine->Shutdown();  // scenes go while the services their components use still exist
+  m_Host.reset();
+  m_Audio.reset();
   PlayerControls::Release(m_Input.get());
   m_Engine->RemoveSystem(*m_Input);
   m_Input.reset();
@@ -195,6 +202,7 @@ nlohmann::json HeadlessGame::State() const {
                        rewritten(GameConfig::OreSavePath(), m_Stats.OreFileTime);
   }
   if (!GameManager::LoadFailure().empty()) s["SaveError"] = GameManager::LoadFailure();
+  AddHostState(s);
   return s;
 }
 

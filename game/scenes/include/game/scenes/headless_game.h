@@ -18,12 +18,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/audio_engine.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/input/input_kit.h"
 #include "engine/physics/physics_world.h"
 #include "engine/services/services.h"
 #include "game/core/debug_console.h"
+#include "game/host/host_install.h"
 #include "game/scenes/game_scenes.h"
 
 namespace game {
@@ -47,6 +49,15 @@ struct HeadlessOptions {
   // Off for measuring frames as the game runs them (the bench).
   bool TerrainWaitsEachFrame = true;
   SceneExtensions Extensions;
+  // The desktop host simulator by default, answering every rewarded advert with "watch" (a
+  // script can still answer with "advert close"); the log stays on for the trace.
+  HostOptions Host = DefaultHeadlessHost();
+  static HostOptions DefaultHeadlessHost() {
+    HostOptions host;
+    host.Ads = AdsAnswer::Watch;
+    host.KeepLog = true;
+    return host;
+  }
 };
 
 class HeadlessGame {
@@ -69,6 +80,7 @@ public:
   DebugConsole& Console() { return m_Console; }
   engine::Engine& Engine() { return *m_Engine; }
   engine::InputKit& Input() { return *m_Input; }
+  HostRuntime& Host() { return *m_Host; }
   double GameTime() const;  // since Start
   // The player state as one JSON object (role state names as keys), with what the run did:
   // "Upgrades" (levels bought per upgrade kind since Start), "OresSold", "MoneyEarned" (by
@@ -84,6 +96,8 @@ private:
   std::unique_ptr<engine::Services> m_Services;
   std::unique_ptr<engine::PhysicsWorld> m_Physics;
   std::unique_ptr<engine::InputKit> m_Input;
+  std::unique_ptr<engine::AudioEngine> m_Audio;  // the null backend: same timing, no device
+  std::unique_ptr<HostRuntime> m_Host;
   std::shared_ptr<GameAssets> m_Assets;
   DebugConsole m_Console;
   std::vector<ScriptLine> m_Script;
