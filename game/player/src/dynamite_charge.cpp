@@ -45,11 +45,9 @@ void DynamiteCharge::Explode() {
   services.Timers().Register(
       ExplodeSoundDelay,
       [this] {
-        if (engine::AudioSource* s = m_AudioSource.Get(); s && m_ExplodeClip) {
-          // The charge is hidden by now; its source is kept on so the bang is heard.
-          s->SetClip(m_ExplodeClip);
-          s->Play();
-        }
+        // The charge is hidden by now; its source is kept on so the bang is heard, once (the
+        // source itself loops for the fuse).
+        if (engine::AudioSource* s = m_AudioSource.Get(); s && m_ExplodeClip) s->PlayOneShot(m_ExplodeClip);
       },
       engine::TimerService::Clock::Game, this);
 

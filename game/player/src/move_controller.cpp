@@ -13,9 +13,12 @@
 #include "engine/input/input_kit.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
 #include "engine/services/services.h"
+#include "engine/ui/event_system.h"
 #include "game/core/game_config.h"
 #include "game/core/role_manager.h"
+#include "game/frontend/look_settings.h"
 #include "game/player/hurt_flash.h"
 #include "game/player/player_controls.h"
 #include "game/ui/action_bar.h"
@@ -37,6 +40,8 @@ bool MoveController::IsGrounded() const {
   const engine::CharacterController* c = m_Controller.Get();
   return c && c->IsGrounded();
 }
+
+float MoveController::EffectiveLookSpeed() const { return m_LookSpeed * LookSettings::LookSpeedScale(); }
 
 int MoveController::DepthOf(float height) {
   // Truncation toward zero on both steps: -13.7 gives -13, then -3.
@@ -104,7 +109,11 @@ void MoveController::Update() {
     m_IsSprint = !m_IsSprint;
     ActionBar::Inst().SetSprint(m_IsSprint);
   }
-  if (glm::length(m_LookInput) > 0.0f) Look();
+  // The settings: invert the vertical look from the next poll on; while a panel is open in front
+  // of the game the view stays where it is.
+  if (engine::InputKit* kit = PlayerControls::Kit()) kit->InvertLook = LookSettings::InvertLook();
+  const engine::ui::EventSystem* ui = engine::ui::EventSystem::Find();
+  if (glm::length(m_LookInput) > 0.0f && !(ui && ui->AnyModalOpen())) Look();
   const bool grounded = IsGrounded();
   if (!m_WasGrounded && grounded && m_IsFalling) Land();
   // Walked off an edge: the fall starts from rest.
@@ -114,13 +123,13 @@ void MoveController::Update() {
 void MoveController::Look() {
   const float t = StepTime();
   if (engine::Transform* pivot = m_CameraPivot.Get()) {
-    float pitch = pivot->LocalEulerAngles().x - m_LookInput.y * t * m_LookSpeed;
+    float pitch = pivot->LocalEulerAngles().x - m_LookInput.y * t * EffectiveLookSpeed();
     if (pitch > 180.0f) pitch -= 360.0f;
     pitch = std::clamp(pitch, -PitchLimit, PitchLimit);
     pivot->SetLocalEulerAngles({pitch, 0.0f, 0.0f});
   }
   engine::Transform& body = GetTransform();
-  const float yaw = m_LookInput.x * t * m_LookSpeed;
+  const float yaw = m_LookInput.x * t * EffectiveLookSpeed();
   body.SetLocalRotation(body.LocalRotation() * glm::angleAxis(glm::radians(yaw), glm::vec3(0.0f, 1.0f, 0.0f)));
 }
 
@@ -242,6 +251,7 @@ void MoveController::LateUpdate() {
   m_PrevVelocity.y = m_Velocity.y;
   m_WasGrounded = IsGrounded();
   HudPanel::Inst().SetDepth(DepthOf(GetTransform().Position().y));
+  if (engine::Camera* camera = m_Camera.Get()) camera->SetFieldOfView(LookSettings::FieldOfView());
 }
 
 }  // namespace game

@@ -50,7 +50,7 @@ std::string ButtonList() {
 float LookSpeed() {
   if (GameManager::Exists())
     if (RoleManager* role = GameManager::Inst().Role; role && role->m_MoveController)
-      return role->m_MoveController->m_LookSpeed;
+      return role->m_MoveController->EffectiveLookSpeed();
   return 20.0f;
 }
 

@@ -207,6 +207,7 @@ PlayerParts BuildPlayer(engine::Scene& scene, GameAssets& assets, glm::vec3 posi
   move->m_GravityScale = tune.Movement.GravityScale;
   move->m_AudioSource = source;
   move->m_GroundStepClips = GameSounds::GroundSteps();
+  move->m_Camera = camera;
   move->m_OtherStepClips = GameSounds::OtherSteps();
 
   tools->m_Role = role;

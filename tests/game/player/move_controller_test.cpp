@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "game/core/game_config.h"
+#include "game/frontend/look_settings.h"
 #include "game/player/hurt_flash.h"
 #include "game/ui/action_bar.h"
 #include "player_fixture.h"
@@ -183,6 +185,18 @@ TEST_F(MoveControllerTest, LookTurnsTwentyDegreesPerSecondAndThePitchStaysWithin
   pitch = Pivot().LocalEulerAngles().x;
   if (pitch > 180.0f) pitch -= 360.0f;
   EXPECT_NEAR(pitch, -90.0f, 0.01f);
+}
+
+TEST_F(MoveControllerTest, TheSettingsScaleTheLookAndSetTheFieldOfView) {
+  StandingHeight();
+  game::GameConfig::SetSensitivity(2.0f);
+  game::LookSettings::SetFieldOfView(80.0f);
+  const float yaw0 = PlayerObject().GetTransform().EulerAngles().y;
+  Input().ScriptAxis("LookHor", 1.0f);
+  Run(1.0);
+  Input().ScriptAxis("LookHor", 0.0f);
+  EXPECT_NEAR(PlayerObject().GetTransform().EulerAngles().y - yaw0, 40.0f, 0.1f);
+  EXPECT_FLOAT_EQ(Tools().m_Camera->FieldOfView(), 80.0f);
 }
 
 TEST_F(MoveControllerTest, FootstepsTellGroundFromOtherSurfaces) {

@@ -17,6 +17,7 @@
 
 namespace engine {
 class AudioSource;
+class Camera;
 class CharacterController;
 class Transform;
 }  // namespace engine
@@ -52,6 +53,7 @@ public:
   engine::Ref<engine::AudioSource> m_AudioSource;  // footsteps (one-shots) and the jetpack (its clip)
   std::vector<engine::AudioClipRef> m_OtherStepClips;
   std::vector<engine::AudioClipRef> m_GroundStepClips;
+  engine::Ref<engine::Camera> m_Camera;  // takes the field of view of the settings
 
   void Death();
   void Respawn(const engine::Transform& pos);
@@ -74,6 +76,8 @@ public:
   int StepsPlayed() const { return m_StepsPlayed; }
   // The depth n = trunc(height) / 4, truncated toward zero, of a player at height.
   static int DepthOf(float height);
+  // m_LookSpeed times the look sensitivity of the settings.
+  float EffectiveLookSpeed() const;
 
 private:
   void ReadMoveInput();
