@@ -65,6 +65,8 @@ constexpr const char* UpgradeButtons[] = {
     "WorkbenchPanel/ShovelLine/m_UpgradeBtn", "WorkbenchPanel/InventoryLine/m_UpgradeBtn",
     "WorkbenchPanel/BatteryLine/m_UpgradeBtn", "WorkbenchPanel/JetpackLine/m_UpgradeBtn"};
 constexpr const char* RespawnButton = "DeathPanel/m_RespawnBtn";
+constexpr const char* UnlockButtons[] = {"WorkbenchPanel/BatteryLine/m_UnlockBtn",
+                                         "WorkbenchPanel/JetpackLine/m_UnlockBtn"};
 
 float Wrap180(float degrees) {
   degrees = std::fmod(degrees + 180.0f, 360.0f);
@@ -624,6 +626,8 @@ void Bot::Shop() {
   // money does not reach does nothing.
   for (int round = 0; round < 4; ++round)
     for (const char* button : UpgradeButtons) Click(button);
+  // A line still locked is unlocked with its advert, for the next visit.
+  for (const char* button : UnlockButtons) RunCommand&& RunCommand(std::string("click ") + button);
   if (!Click(WorkbenchClose)) WorkbenchPanel::Inst().SetActive(false, false);
   SetPhase(Phase::Save);
 }
