@@ -59,6 +59,18 @@ void Engine::RemoveSystem(EngineSystem& system) {
   }
 }
 
+bool Engine::IsRegistered(const EngineSystem* system) const {
+  for (const auto& [order, s] : m_Systems)
+    if (s == system) return true;
+  return false;
+}
+
+void Engine::RunSystems(void (EngineSystem::*hook)()) {
+  // A hook may add or remove systems; a removed one is not called again, an added one waits for the next hook.
+  for (EngineSystem* s : Systems())
+    if (IsRegistered(s)) (s->*hook)();
+}
+
 std::vector<EngineSystem*> Engine::Systems() const {
   std::vector<EngineSystem*> out;
   out.reserve(m_Systems.size());
@@ -111,7 +123,8 @@ void Engine::AdvanceLoading() {
 
 void Engine::UnloadActive() {
   if (!m_Active) return;
-  for (EngineSystem* s : Systems()) s->SceneUnloading(*m_Active);
+  for (EngineSystem* s : Systems())
+    if (IsRegistered(s)) s->SceneUnloading(*m_Active);
   std::vector<Ref<GameObject>> roots;
   for (const auto& o : m_Active->Objects())
     if (!o->GetTransform().Parent()) roots.emplace_back(o.get());
@@ -284,9 +297,8 @@ void Engine::Frame() {
   m_Time.m_UnscaledTime += unscaled;
   ++m_Time.m_FrameCount;
 
-  const std::vector<EngineSystem*> systems = Systems();
-  for (EngineSystem* s : systems) s->PollInput();
-  for (EngineSystem* s : systems) s->BeginFrame();
+  RunSystems(&EngineSystem::PollInput);
+  RunSystems(&EngineSystem::BeginFrame);
 
   if (m_AwakeDirty) {
     // Destroyed components left holes in the update list; close them.
@@ -307,7 +319,8 @@ void Engine::Frame() {
       Component* c = m_Awake[i];
       if (Runs(c)) c->FixedUpdate();
     }
-    for (EngineSystem* s : systems) s->PhysicsStep(static_cast<float>(fixed));
+    for (EngineSystem* s : Systems())
+      if (IsRegistered(s)) s->PhysicsStep(static_cast<float>(fixed));
     m_Time.m_InFixedStep = false;
   }
 
@@ -318,7 +331,7 @@ void Engine::Frame() {
       if (Runs(c)) c->Update();
     }
   }
-  for (EngineSystem* s : systems) s->AfterUpdate();
+  RunSystems(&EngineSystem::AfterUpdate);
   {
     const std::size_t n = m_Awake.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -329,8 +342,8 @@ void Engine::Frame() {
 
   FlushDestroyed();
   AdvanceLoading();
-  for (EngineSystem* s : systems) s->EndFrame();
-  for (EngineSystem* s : systems) s->Render();
+  RunSystems(&EngineSystem::EndFrame);
+  RunSystems(&EngineSystem::Render);
 }
 
 }  // namespace engine

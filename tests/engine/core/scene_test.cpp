@@ -139,3 +139,38 @@ TEST_F(EngineFixture, AsyncLoadKeepsOldSceneRunningAndKeepsSurvivors) {
 }
 
 }  // namespace
+
+namespace {
+
+// A system that takes another out of the loop in an early hook of the frame.
+struct Remover : engine::EngineSystem {
+  engine::Engine* Eng = nullptr;
+  engine::EngineSystem* Victim = nullptr;
+  void BeginFrame() override {
+    if (Victim) Eng->RemoveSystem(*Victim);
+  }
+};
+
+struct Counter : engine::EngineSystem {
+  int EndFrames = 0;
+  void EndFrame() override { ++EndFrames; }
+};
+
+TEST(EngineSystems, ASystemRemovedDuringAFrameIsNotCalledAgain) {
+  engine::ManualClock clock;
+  engine::Engine eng(clock);
+  Counter counter;
+  Remover remover;
+  remover.Eng = &eng;
+  eng.AddSystem(remover, engine::SystemOrder::Input);
+  eng.AddSystem(counter, engine::SystemOrder::Game);
+  clock.Advance(0.02);
+  eng.Frame();
+  EXPECT_EQ(counter.EndFrames, 1);
+  remover.Victim = &counter;
+  clock.Advance(0.02);
+  eng.Frame();
+  EXPECT_EQ(counter.EndFrames, 1);
+}
+
+}  // namespace

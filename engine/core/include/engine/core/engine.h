@@ -142,6 +142,8 @@ private:
   void AdvanceLoading();
   void UnloadActive();
   std::vector<EngineSystem*> Systems() const;
+  bool IsRegistered(const EngineSystem* system) const;
+  void RunSystems(void (EngineSystem::*hook)());
   bool DeferWaking() const { return m_DeferWake > 0; }
 
   const Clock* m_Clock;
