@@ -40,8 +40,12 @@ void BuildDigging(engine::Scene& scene, GameAssets& assets, const SceneExtension
   terrainObject->SetTag(GameConfig::TagGround);
   terrainObject->SetLayer(layers::Ground);
   auto* terrainCollider = terrainObject->AddComponent<engine::GeometryCollider>();
-  auto* terrain =
-      terrainObject->AddComponent<TerrainHost>(engine::terrain::DigSiteParams{}, assets.TerrainWaitsEachFrame);
+  // A level-7 drill asks for a dig every frame; the queue holds a couple of seconds of them, so
+  // a busy worker delays digs instead of dropping them.
+  engine::terrain::TerrainRuntimeSettings runtime;
+  runtime.QueueCapacity = 128;
+  auto* terrain = terrainObject->AddComponent<TerrainHost>(engine::terrain::DigSiteParams{},
+                                                           assets.TerrainWaitsEachFrame, runtime);
   terrainCollider->Geometry = &terrain->Terrain();
   terrain->m_Collider = terrainCollider;
   manager->TerrainMaster = &terrain->Runtime();
