@@ -49,7 +49,7 @@ std::array<std::uint8_t, 8> ParseIv(const char* hex) {
   for (std::size_t i = 0; i < iv.size(); ++i) {
     int hi = hex[2 * i] ? nibble(hex[2 * i]) : -1;
     int lo = (hi >= 0 && hex[2 * i + 1]) ? nibble(hex[2 * i + 1]) : -1;
-    if (hi < 0 || lo < 0) break;  // a malformed setting leaves the rest zero; the build's tests catch it
+    if (hi < 0 || lo < 0) break;  // cannot happen: the build refuses a malformed setting
     iv[i] = static_cast<std::uint8_t>(hi * 16 + lo);
   }
   return iv;
