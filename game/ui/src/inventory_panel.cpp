@@ -9,6 +9,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/role_manager.h"
 #include "game/ui/ui_host.h"
+#include "game/ui/row_pool.h"
 #include "game/ui/widget_binder.h"
 
 namespace game {
@@ -58,20 +59,7 @@ void InventoryPanel::Start() {
 bool InventoryPanel::IsShown() const { return m_CG && m_CG->Alpha > 0.0f; }
 
 InventoryItem* InventoryPanel::Row(std::size_t index) {
-  if (index < m_Items.size() && m_Items[index]) {
-    m_Items[index]->GetGameObject().SetActive(true);
-    return m_Items[index].Get();
-  }
-  engine::GameObject* clone = engine::Engine::Get().Instantiate(m_ItemTemplate, &m_ItemParent->GetTransform());
-  clone->SetName("InventoryItem" + std::to_string(index));
-  InventoryItem* row = clone->GetComponent<InventoryItem>();
-  if (!row) row = clone->AddComponent<InventoryItem>();
-  row->SetTraceOwner(WidgetBinder::PathBelowCanvas(*clone));
-  if (index < m_Items.size())
-    m_Items[index] = row;
-  else
-    m_Items.emplace_back(row);
-  return row;
+  return PooledRow(m_Items, index, m_ItemTemplate, *m_ItemParent, "InventoryItem");
 }
 
 void InventoryPanel::SetActive(bool isActive) {

@@ -13,6 +13,7 @@
 #include "game/core/role_manager.h"
 #include "game/ui/ui_format.h"
 #include "game/ui/ui_host.h"
+#include "game/ui/row_pool.h"
 #include "game/ui/widget_binder.h"
 #include "game/ui/workbench_panel.h"
 
@@ -82,20 +83,7 @@ void SellPanel::Start() {
 bool SellPanel::IsShown() const { return m_CG && m_CG->Alpha > 0.0f; }
 
 SellItem* SellPanel::Row(std::size_t index) {
-  if (index < m_Items.size() && m_Items[index]) {
-    m_Items[index]->GetGameObject().SetActive(true);
-    return m_Items[index].Get();
-  }
-  engine::GameObject* clone = engine::Engine::Get().Instantiate(m_ItemTemplate, &m_ItemParent->GetTransform());
-  clone->SetName("SellItem" + std::to_string(index));
-  SellItem* row = clone->GetComponent<SellItem>();
-  if (!row) row = clone->AddComponent<SellItem>();
-  row->SetTraceOwner(WidgetBinder::PathBelowCanvas(*clone));
-  if (index < m_Items.size())
-    m_Items[index] = row;
-  else
-    m_Items.emplace_back(row);
-  return row;
+  return PooledRow(m_Items, index, m_ItemTemplate, *m_ItemParent, "SellItem");
 }
 
 void SellPanel::SetActive(bool isActive, bool isAD) {
