@@ -123,8 +123,11 @@ void MoveController::Update() {
 void MoveController::Look() {
   const float t = StepTime();
   if (engine::Transform* pivot = m_CameraPivot.Get()) {
-    float pitch = pivot->LocalEulerAngles().x - m_LookInput.y * t * EffectiveLookSpeed();
+    // The read-back angle comes in [0, 360): fold it first, then add this frame's turn, so a flick
+    // of more than half a turn in one frame still ends at the limit it was turned towards.
+    float pitch = pivot->LocalEulerAngles().x;
     if (pitch > 180.0f) pitch -= 360.0f;
+    pitch -= m_LookInput.y * t * EffectiveLookSpeed();
     pitch = std::clamp(pitch, -PitchLimit, PitchLimit);
     pivot->SetLocalEulerAngles({pitch, 0.0f, 0.0f});
   }

@@ -187,6 +187,34 @@ TEST_F(MoveControllerTest, LookTurnsTwentyDegreesPerSecondAndThePitchStaysWithin
   EXPECT_NEAR(pitch, -90.0f, 0.01f);
 }
 
+// A fast flick turns the view more than 150 degrees in one frame: it must end at the limit on the
+// side it was turned to, never wrap over to the other one.
+TEST_F(MoveControllerTest, AFastFlickInOneFrameStopsAtTheLimitItWasTurnedTo) {
+  struct Case {
+    float StartPitch;   // positive looks down
+    float FrameChange;  // degrees asked in one frame, positive looks down
+    float Expected;
+  };
+  const Case cases[] = {
+      {0.0f, 200.0f, 90.0f},    {0.0f, -200.0f, -90.0f}, {30.0f, 170.0f, 90.0f},
+      {-30.0f, -170.0f, -90.0f}, {-60.0f, 100.0f, 40.0f}, {80.0f, 500.0f, 90.0f},
+  };
+  StandingHeight();
+  const double frame = 1.0 / 60.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "from " << c.StartPitch << " by " << c.FrameChange);
+    Pivot().SetLocalEulerAngles({c.StartPitch, 0.0f, 0.0f});
+    // The look axis is degrees per second per unit over 20 degrees per second.
+    Input().ScriptAxis("LookVer", -c.FrameChange / static_cast<float>(frame * 20.0));
+    Step();
+    Input().ScriptAxis("LookVer", 0.0f);
+    Step();
+    float pitch = Pivot().LocalEulerAngles().x;
+    if (pitch > 180.0f) pitch -= 360.0f;
+    EXPECT_NEAR(pitch, c.Expected, 0.05f);
+  }
+}
+
 TEST_F(MoveControllerTest, TheSettingsScaleTheLookAndSetTheFieldOfView) {
   StandingHeight();
   game::GameConfig::SetSensitivity(2.0f);
