@@ -197,6 +197,24 @@ std::optional<std::string> ParseLocationText(std::string_view body, std::string_
     if (error) *error = "reply is empty";
     return std::nullopt;
   }
+  // A region name is a few words. Anything longer, or with control characters in it (a line
+  // break inside, an escape), is some other page or a broken reply, and must not become the
+  // stored name.
+  std::size_t codePoints = 0;
+  for (std::size_t i = 0; i < trimmed.size();) {
+    const std::size_t n = Utf8Length(trimmed, i);  // never 0: ValidUtf8 replaced every stray byte
+    const std::uint32_t cp = CodePoint(std::string_view(trimmed).substr(i, n));
+    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
+      if (error) *error = "reply holds control characters, not a location";
+      return std::nullopt;
+    }
+    ++codePoints;
+    i += n;
+  }
+  if (codePoints > MaxLocationTextLength) {
+    if (error) *error = "reply is too long for a location";
+    return std::nullopt;
+  }
   return trimmed;
 }
 

@@ -123,6 +123,7 @@ TEST_F(Geolocation, MisbehavingServersKeepTheLastGoodNames) {
       {"no names at all", fixed(200, "application/json", R"({"status":"fail","message":"private range"})"), false},
       {"a million levels deep", fixed(200, "application/json", std::string(1000000, '[') + std::string(1000000, ']'))},
       {"ten megabytes", fixed(200, "application/json", std::string(10u << 20, ' '))},
+      {"sixty kilobytes of JSON", fixed(200, "application/json", "[\"" + std::string(60000, 'x') + "\"]")},
       {"one byte every ten seconds",
        [](const Request&, Connection& out) {
          if (!out.Write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{")) return;
@@ -180,6 +181,12 @@ TEST(GeoReplies, FillingByFieldName) {
   EXPECT_NE(error.find("nested"), std::string::npos) << error;
 }
 
+std::string Repeat(std::string_view piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
 TEST(GeoReplies, LocationText) {
   struct Case {
     std::string Body;
@@ -191,6 +198,13 @@ TEST(GeoReplies, LocationText) {
       {"\r\n\t", std::nullopt},
       {"<html>北京</html>", std::nullopt},
       {"\xE5\x8E\xA6\xFF", "\xE5\x8E\xA6\xEF\xBF\xBD"},  // a stray byte becomes U+FFFD
+      {" " + std::string(64, 'a') + "\n", std::string(64, 'a')},  // the longest name taken
+      {std::string(65, 'a'), std::nullopt},
+      {Repeat("\xEF\xBF\xBD", 20000), std::nullopt},  // 60 KB of replacement characters
+      {Repeat("厦", 64), Repeat("厦", 64)},              // counted in characters, not bytes
+      {"厦门\n市", std::nullopt},                          // a line break inside
+      {"厦门\x1b[2J", std::nullopt},                       // an escape sequence
+      {"厦门\xC2\x85市", std::nullopt},                   // a C1 control character
   };
   for (const Case& c : cases) EXPECT_EQ(game::ParseLocationText(c.Body, "北京"), c.Name) << c.Body;
   EXPECT_EQ(game::TrimWhiteSpace("\u3000\u00a0 a b \u2003"), "a b");

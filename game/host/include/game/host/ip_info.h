@@ -48,9 +48,13 @@ struct IpInfo1 {
 std::optional<IpInfo> ParseIpInfo(std::string_view body, std::string* error = nullptr);
 std::optional<IpInfo1> ParseIpInfo1(std::string_view body, std::string* error = nullptr);
 
+// The longest region name the plain-text reply may give, in code points after trimming.
+inline constexpr std::size_t MaxLocationTextLength = 64;
+
 // The plain-text reply as a region name: banCity when the text contains it, else the text with
 // white space trimmed at both ends. Bytes that are not UTF-8 become U+FFFD. Nothing (with error
-// set) for an empty reply or one that is markup rather than text (a captive portal's page).
+// set) for an empty reply, one that is markup rather than text (a captive portal's page), one
+// longer than MaxLocationTextLength or one holding control characters.
 std::optional<std::string> ParseLocationText(std::string_view body, std::string_view banCity,
                                              std::string* error = nullptr);
 
