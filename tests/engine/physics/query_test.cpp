@@ -57,6 +57,29 @@ TEST_F(QueryTest, RayHitsTheNearestShapeWithPointNormalAndDistance) {
   }
 }
 
+// A hit kept past its collider's end (an ore dug away the frame after it was aimed at) must test
+// empty, not point at freed memory or at whatever was made in its place.
+TEST_F(QueryTest, AHitKeptPastItsCollidersDestructionIsEmpty) {
+  engine::GameObject* ore = Make("ore", {0, 0, 5}, 0, "Ore");
+  ore->AddComponent<SphereCollider>(0.5f);
+  std::optional<engine::RaycastHit> kept = World.Raycast({0, 0, 0}, {0, 0, 1});
+  ASSERT_TRUE(kept && kept->Collider);
+  Eng.Destroy(ore);
+  EXPECT_TRUE(kept->Collider);  // destruction waits for the end of the frame
+  Steps(1);
+  EXPECT_FALSE(kept->Collider);
+  EXPECT_EQ(kept->Collider.Get(), nullptr);
+
+  // Another collider made afterwards, perhaps where the old one lived, is not the kept hit's.
+  engine::GameObject* next = Make("next", {0, 0, 5}, 0, "Ore");
+  next->AddComponent<SphereCollider>(0.5f);
+  Steps(1);
+  EXPECT_FALSE(kept->Collider);
+  std::optional<engine::RaycastHit> fresh = World.Raycast({0, 0, 0}, {0, 0, 1});
+  ASSERT_TRUE(fresh && fresh->Collider);
+  EXPECT_EQ(&fresh->Object(), next);
+}
+
 TEST_F(QueryTest, MaskDistanceAndTriggersDecideWhatARayHits) {
   engine::GameObject* near = Make("near", {0, 0, 5}, 3, "Lamp");
   near->AddComponent<BoxCollider>();

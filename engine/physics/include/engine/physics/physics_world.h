@@ -40,8 +40,11 @@ constexpr LayerMask LayerBit(int layer) { return (layer >= 0 && layer < 32) ? (L
 // Whether a query counts trigger colliders.
 enum class QueryTriggers { Ignore, Collide };
 
+// What a ray met. The collider is held through a liveness check: a hit kept after its collider
+// was destroyed (an ore dug away a frame later) tests empty instead of dangling, so a caller that
+// keeps a hit checks `hit.Collider` before Object() or HitTransform().
 struct RaycastHit {
-  engine::Collider* Collider = nullptr;
+  Ref<engine::Collider> Collider;
   glm::vec3 Point{0.0f};
   glm::vec3 Normal{0.0f, 1.0f, 0.0f};  // unit, the outward normal of the surface hit
   float Distance = 0.0f;              // from the origin, world units
