@@ -23,6 +23,7 @@
 #include "game/device/device_command.h"
 #include "game/host/host_install.h"
 #include "game/scenes/headless_game.h"
+#include "balance_command.h"
 #include "trace_writer.h"
 
 namespace {
@@ -185,6 +186,7 @@ int main(int argc, char** argv) {
   std::string_view command = argv[1];
   if (command == "play") return Play(argc - 2, argv + 2);
   if (command == "save") return Save(argc - 2, argv + 2);
+  if (command == "balance") return RunBalanceCommand(argc - 2, argv + 2);
   if (command == "device") return game::RunDeviceCommand(argc - 1, argv + 1);
   if (command == "--help" || command == "-h") {
     std::printf("%shost options:\n%s", Usage, game::HostOptionsUsage);

@@ -115,9 +115,11 @@ void Bot::RegisterCommand(DebugConsole& console, engine::InputKit& kit) {
       if (existing) engine.Destroy(existing);
       return {true, "bot stopped"};
     }
-    if (args.size() > 1) return {false, "usage: bot [off]"};
+    const bool hold = args.size() == 2 && args[1] == "hold";
+    if (args.size() > 1 && !hold) return {false, "usage: bot [off|hold]"};
     if (existing) return {true, "bot already running"};
     Bot* bot = scene->CreateObject("Bot")->AddComponent<Bot>();
+    bot->BuyUpgrades = !hold;
     bot->m_Input = k;
     bot->RunCommand = [c](std::string_view line) { return c->Execute(line).Ok; };
     return {true, "bot started"};
@@ -624,8 +626,9 @@ void Bot::Shop() {
   if (role.Battery() < role.MaxBattery() * RefillBattery) Click(BatteryBuy);
   // Whatever the money buys, the digging tool first: each press of an upgrade line that the
   // money does not reach does nothing.
-  for (int round = 0; round < 4; ++round)
-    for (const char* button : UpgradeButtons) Click(button);
+  if (BuyUpgrades)
+    for (int round = 0; round < 4; ++round)
+      for (const char* button : UpgradeButtons) Click(button);
   // A line still locked is unlocked with its advert, for the next visit.
   for (const char* button : UnlockButtons) RunCommand&& RunCommand(std::string("click ") + button);
   if (!Click(WorkbenchClose)) WorkbenchPanel::Inst().SetActive(false, false);

@@ -10,6 +10,7 @@
 // It reads the world to decide (where the ores lie, what its rays see, what the role state
 // holds), as a player reads the screen; every change it makes goes through the controls.
 //   game.Console().Execute("bot")          starts it (the runner's --bot)
+//   game.Console().Execute("bot hold")     starts it buying no upgrades
 // Main thread only; one per scene.
 
 #include <functional>
@@ -41,6 +42,8 @@ public:
   // Returns false when the line could not run (no such command or widget).
   std::function<bool(std::string_view line)> RunCommand;
   engine::InputKit* m_Input = nullptr;
+  // Off ("bot hold"): it keeps the levels it has, for measuring what a level earns.
+  bool BuyUpgrades = true;
 
   void Update() override;
   void OnDestroy() override;
@@ -49,6 +52,10 @@ public:
   Phase CurrentPhase() const { return m_Phase; }
   static const char* PhaseName(Phase phase);
   int Trips() const { return m_Trips; }
+  // At a station's front, aiming at it or using its panel: a wait, not a stall.
+  bool AtStation() const {
+    return (m_Phase == Phase::Sell || m_Phase == Phase::Shop || m_Phase == Phase::Save) && m_Step >= 1;
+  }
 
   // Registers "bot" (start) and "bot off" on console; the bot's button presses run through it.
   static void RegisterCommand(DebugConsole& console, engine::InputKit& kit);
