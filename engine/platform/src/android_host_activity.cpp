@@ -15,6 +15,8 @@ namespace {
 // The host's entry points: void onItemInfo(int) and void onStatisticInfo(int, int).
 constexpr const char* ItemInfoMethod = "onItemInfo";
 constexpr const char* StatisticInfoMethod = "onStatisticInfo";
+// void onOpenLink(String): the host opens a web page (the promoted app's) in the browser.
+constexpr const char* OpenLinkMethod = "onOpenLink";
 // android.app.Activity's own.
 constexpr const char* OrientationMethod = "setRequestedOrientation";
 constexpr jint OrientationLandscape = 0;  // ActivityInfo.SCREEN_ORIENTATION_LANDSCAPE
@@ -76,6 +78,17 @@ public:
   void RequestOrientation(ScreenOrientation orientation) override {
     CallActivity(OrientationMethod, "(I)V",
                  orientation == ScreenOrientation::LandscapeLeft ? OrientationLandscape : OrientationPortrait);
+  }
+  bool OpenLink(const std::string& url) override {
+    // Plain ASCII only: JNI takes modified UTF-8, and a web link needs nothing else.
+    if (!IsWebLink(url)) return false;
+    for (char c : url)
+      if (static_cast<unsigned char>(c) >= 0x80) return false;
+    auto* env = static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());
+    if (!env) return false;
+    LocalRef text(env, env->NewStringUTF(url.c_str()));
+    if (Threw(env, OpenLinkMethod) || !text.Get()) return false;
+    return CallActivity(OpenLinkMethod, "(Ljava/lang/String;)V", static_cast<jstring>(text.Get()));
   }
   std::string ApplicationIdentifier() const override {
     auto* env = static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());

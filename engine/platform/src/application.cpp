@@ -17,6 +17,7 @@
 #include "engine/render/gl_renderer.h"
 #include "engine/render/image.h"
 #include "engine/render/touch_controls_draw.h"
+#include "engine/services/host_activity.h"
 #include "engine/services/paths.h"
 #include "engine/ui/event_system.h"
 #include "sdl_input.h"
@@ -86,6 +87,7 @@ Application::Application() : m_Sdl(std::make_unique<Sdl>()) {}
 
 Application::~Application() {
   Detach();
+  if (!m_Offscreen) SystemBrowser::Install(nullptr);
   m_Renderer.reset();
   m_Device.reset();
   for (SDL_GameController* pad : m_Sdl->Pads) SDL_GameControllerClose(pad);
@@ -178,6 +180,13 @@ bool Application::Start(const ApplicationConfig& config, std::string* error) {
             " | screen ", m_Device->Info().ScreenWidth, "x", m_Device->Info().ScreenHeight, " | display ",
             m_Device->Info().DisplayWidth, "x", m_Device->Info().DisplayHeight);
   m_LastFrameStart = m_Clock.Now();
+  // Links the host opens go to the system's browser; an offscreen run has no one to show it to.
+  if (!m_Offscreen)
+    SystemBrowser::Install([](const std::string& url) {
+      if (SDL_OpenURL(url.c_str()) == 0) return true;
+      Log::Line("Could not open ", url, ": ", SDL_GetError());
+      return false;
+    });
   return true;
 }
 

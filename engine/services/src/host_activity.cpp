@@ -1,6 +1,8 @@
 #include "engine/services/host_activity.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cassert>
 #include <charconv>
 #include <map>
@@ -12,12 +14,32 @@ namespace engine {
 namespace {
 
 HostActivity* g_Host = nullptr;
+SystemBrowser::Opener g_Browser;
 std::atomic<HostMessages*> g_Messages{nullptr};
 
 }  // namespace
 
 void HostActivity::Install(HostActivity* host) { g_Host = host; }
 HostActivity* HostActivity::Current() { return g_Host; }
+
+void SystemBrowser::Install(Opener opener) { g_Browser = std::move(opener); }
+bool SystemBrowser::Available() { return static_cast<bool>(g_Browser); }
+bool SystemBrowser::Open(const std::string& url) { return g_Browser && g_Browser(url); }
+
+bool IsWebLink(std::string_view url) {
+  auto startsWith = [url](std::string_view prefix) {
+    if (url.size() <= prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+    return true;
+  };
+  if (!startsWith("http://") && !startsWith("https://")) return false;
+  // A link goes to another program whole: no spaces or control characters in it.
+  return std::none_of(url.begin(), url.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u <= 0x20 || u == 0x7f;
+  });
+}
 
 std::string HostArgumentText(const HostArgument& argument) {
   if (const auto* text = std::get_if<std::string>(&argument)) return *text;

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/event_system.h"
 #include "game/frontend/settings_panel.h"
+#include "game/ui/advert_overlay.h"
 #include "game/ui/game_ui.h"
 
 namespace game {
@@ -10,6 +11,7 @@ namespace game {
 void EnsureSettingsPanel() {
   engine::Engine& engine = engine::Engine::Get();
   engine::ui::EventSystem::Current();
+  EnsureAdvertOverlay();
   if (engine.PersistentScene().FindObjectOfType<SettingsPanel>()) return;
   if (!BuildUiLayout(engine.PersistentScene(), "settings_panel.json"))
     engine::Log::Line("The settings panel's layout could not be used; the panel has no widgets");

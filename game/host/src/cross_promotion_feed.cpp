@@ -7,6 +7,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/services/host_activity.h"
 #include "engine/services/json_limits.h"
 #include "engine/services/web_request.h"
 #include "game/host/example_vi.h"
@@ -29,15 +30,7 @@ bool ReadText(const nlohmann::json& record, const char* key, std::string& out, s
 }
 
 // Only web links are offered: the link is handed to the host to open.
-bool IsWebLink(const std::string& url) {
-  auto startsWith = [&](std::string_view prefix) {
-    if (url.size() <= prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-    return true;
-  };
-  return startsWith("http://") || startsWith("https://");
-}
+bool IsWebLink(const std::string& url) { return engine::IsWebLink(url); }
 
 }  // namespace
 

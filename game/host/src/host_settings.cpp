@@ -50,6 +50,17 @@ bool HostSettings::Load(const std::filesystem::path& file, HostSettings& setting
     }
     read.PictureCacheQuotaBytes = it->get<std::uint64_t>();
   }
+  // Seconds: a number from 0 to an hour (a longer advert would never end for a player).
+  for (auto [key, field] : {std::pair{"RewardedAdvertSeconds", &read.RewardedAdvertSeconds},
+                            std::pair{"InterstitialSeconds", &read.InterstitialSeconds}}) {
+    auto it = doc->find(key);
+    if (it == doc->end()) continue;
+    if (!it->is_number() || !(it->get<double>() >= 0.0 && it->get<double>() <= 3600.0)) {
+      if (error) *error = std::string(key) + " is not a number of seconds from 0 to 3600";
+      return false;
+    }
+    *field = it->get<float>();
+  }
   settings = read;
   return true;
 }

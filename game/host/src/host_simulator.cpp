@@ -1,9 +1,11 @@
 #include "game/host/host_simulator.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
+#include "game/host/host_settings.h"
 
 namespace game {
 namespace {
@@ -14,8 +16,14 @@ const char* KindName(SimulatedAdvert::Kind kind) {
 
 }  // namespace
 
+void NoteAdvertPurpose(std::string phrase) { HostSimulator::s_NextPurpose = std::move(phrase); }
+
 HostSimulator::HostSimulator(engine::Engine& engine, engine::HostMessages& messages, AdsAnswer answer)
-    : m_Engine(engine), m_Messages(messages), m_Answer(answer) {
+    : RewardedSeconds(HostSettings::Current().RewardedAdvertSeconds),
+      InterstitialSeconds(HostSettings::Current().InterstitialSeconds),
+      m_Engine(engine),
+      m_Messages(messages),
+      m_Answer(answer) {
   m_Thread = std::thread([this] { ThreadMain(); });
   m_Engine.AddSystem(*this, engine::SystemOrder::Game);
 }
@@ -36,6 +44,8 @@ bool HostSimulator::ItemInfo(int item) {
     engine::Log::Line("Host: code ", item);
     return true;
   }
+  // The purpose belongs to this request only, whether it is shown or not.
+  std::string purpose = item == 16 ? std::exchange(s_NextPurpose, std::string()) : std::string();
   if (m_Advert) {
     engine::Log::Line("Host: code ", item, " while an advert shows; ignored");
     return true;
@@ -43,17 +53,22 @@ bool HostSimulator::ItemInfo(int item) {
   SimulatedAdvert advert;
   if (item == 16) {
     advert.Type = SimulatedAdvert::Kind::Rewarded;
-    advert.SecondsLeft = RewardedSeconds;
+    advert.Purpose = std::move(purpose);
+    advert.Seconds = RewardedSeconds;
     advert.Choices = {"watch", "close"};
     advert.Watching = m_Answer == AdsAnswer::Watch;
   } else {
     advert.Type = SimulatedAdvert::Kind::Interstitial;
-    advert.SecondsLeft = InterstitialSeconds;
+    advert.Seconds = InterstitialSeconds;
     advert.Choices = {"close"};
   }
-  m_Advert = advert;
+  advert.SecondsLeft = advert.Seconds;
+  advert.Number = ++m_AdvertsShown;
   engine::Log::Line("Host: ", KindName(advert.Type), " advert showing");
-  engine::Trace::Emit("host_advert", {{"kind", KindName(advert.Type)}, {"result", "shown"}});
+  nlohmann::json shown = {{"kind", KindName(advert.Type)}, {"result", "shown"}};
+  if (!advert.Purpose.empty()) shown["purpose"] = advert.Purpose;
+  m_Advert = std::move(advert);
+  engine::Trace::Emit("host_advert", std::move(shown));
   return true;
 }
 
@@ -75,10 +90,25 @@ bool HostSimulator::Choose(std::string_view choice) {
   if (std::find(m_Advert->Choices.begin(), m_Advert->Choices.end(), choice) == m_Advert->Choices.end()) return false;
   if (choice == "watch") {
     m_Advert->Watching = true;
+    if (m_Advert->Collectable()) {
+      Close("watched");
+      ReportWatched();
+    }
   } else {
     Close("closed");
   }
   return true;
+}
+
+bool HostSimulator::OpenLink(const std::string& url) {
+  const bool web = engine::IsWebLink(url);
+  const bool opened = web && engine::SystemBrowser::Open(url);
+  engine::Trace::Emit("host_link", {{"url", url}, {"opened", opened}});
+  if (!web)
+    engine::Log::Line("Host: not a web link, not opened: ", url);
+  else if (!opened)
+    engine::Log::Line("Host: no browser opened ", url);
+  return opened;
 }
 
 void HostSimulator::EndFrame() {

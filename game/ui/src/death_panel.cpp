@@ -37,7 +37,7 @@ void DeathPanel::Start() {
   }
   m_RespawnBtn->OnClick.Subscribe([this] {
     m_BeginCountdown = false;
-    RequestRewardedAd(WhileAlive(this, [](DeathPanel& panel) { panel.Respawn(); }));
+    RequestRewardedAd(WhileAlive(this, [](DeathPanel& panel) { panel.Respawn(); }), "Advert/For/Respawn");
   });
   m_NoBtn->OnClick.Subscribe([this] {
     m_BeginCountdown = false;

@@ -21,6 +21,7 @@
 #include "game/frontend/menu_scene.h"
 #include "game/frontend/settings_panel.h"
 #include "game/ui/action_bar.h"
+#include "game/ui/advert_overlay.h"
 #include "game/ui/death_panel.h"
 #include "game/ui/hud_panel.h"
 #include "game/ui/inventory_panel.h"
@@ -196,6 +197,8 @@ void AttachUiComponent(const std::shared_ptr<const engine::ui::LayoutDocument>& 
     Add<DeathPanel>(object);
   } else if (component == "SaveGamePanel") {
     Add<SaveGamePanel>(object);
+  } else if (component == "AdvertOverlay") {
+    Add<AdvertOverlay>(object);
   } else if (component == "MainMenuPanel") {
     Add<MainMenuPanel>(object);
   } else if (component == "SettingsPanel") {

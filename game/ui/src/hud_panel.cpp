@@ -73,13 +73,13 @@ void HudPanel::Start() {
       if (!GameManager::Exists() || !GameManager::Inst().Role) return;
       RoleManager& role = *GameManager::Inst().Role;
       role.SetMoney(role.Money() + 50);
-    });
+    }, "Advert/For/FreeMoney");
   });
   m_RechargeBtn->OnClick.Subscribe([] { RechargePanel::Inst().SetActive(true); });
   m_ContinuousDigBtn->OnClick.Subscribe(
-      [this] { RequestRewardedAd(WhileAlive(this, [](HudPanel& hud) { hud.StartContinuousDig(); })); });
+      [this] { RequestRewardedAd(WhileAlive(this, [](HudPanel& hud) { hud.StartContinuousDig(); }), "Advert/For/ContinuousDig"); });
   m_AutoDigBtn->OnClick.Subscribe(
-      [this] { RequestRewardedAd(WhileAlive(this, [](HudPanel& hud) { hud.StartAutoDig(); })); });
+      [this] { RequestRewardedAd(WhileAlive(this, [](HudPanel& hud) { hud.StartAutoDig(); }), "Advert/For/AutoDig"); });
 
   const bool storeUsed = engine::Services::Get().Prefs().GetInt(FreeStoreKey, 0) != 0;
   ShowObject(m_ADIcon, storeUsed);
@@ -107,7 +107,7 @@ void HudPanel::OpenStore() {
   // Only while the game scene still has its workbench page (not if the player left meanwhile).
   RequestRewardedAd([] {
     if (WorkbenchPanel::Exists()) WorkbenchPanel::Inst().SetActive(true, true);
-  });
+  }, "Advert/For/Store");
 }
 
 void HudPanel::SetHP(float value) {

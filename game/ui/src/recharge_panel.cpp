@@ -41,7 +41,7 @@ void RechargeItem::Start() {
       if (!GameManager::Exists() || !GameManager::Inst().Role) return;
       RoleManager& role = *GameManager::Inst().Role;
       role.SetMoney(role.Money() + reward);
-    });
+    }, "Advert/For/MoneyPack");
   });
 }
 

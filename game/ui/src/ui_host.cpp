@@ -4,6 +4,7 @@
 #include "engine/core/trace.h"
 #include "engine/ui/canvas_group.h"
 #include "game/host/google_mobile_ads_controller2.h"
+#include "game/host/host_simulator.h"
 #include "game/host/send_to_android.h"
 
 namespace game {
@@ -17,12 +18,13 @@ void ReportPanelOpened() {
   RequestInterstitial();
 }
 
-void RequestRewardedAd(std::function<void()> reward) {
+void RequestRewardedAd(std::function<void()> reward, std::string_view purpose) {
   GoogleMobileAdsController2* gate = GoogleMobileAdsController2::_instance.Get();
   if (!gate) {
     engine::Log::Line("No ad gate: a rewarded advert cannot be offered");
     return;
   }
+  NoteAdvertPurpose(std::string(purpose));
   gate->SetADBuy(std::move(reward));
 }
 

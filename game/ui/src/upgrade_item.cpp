@@ -1,6 +1,7 @@
 #include "game/ui/upgrade_item.h"
 
 #include <array>
+#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/services/services.h"
@@ -74,7 +75,10 @@ void UpgradeItem::Start() {
   m_UpgradeBtn->OnClick.Subscribe([this] { Upgrade(); });
   if (m_NeedUnlock) {
     m_UnlockBtn->OnClick.Subscribe(
-        [this] { RequestRewardedAd(WhileAlive(this, [](UpgradeItem& item) { item.Unlock(); })); });
+        [this] {
+          RequestRewardedAd(WhileAlive(this, [](UpgradeItem& item) { item.Unlock(); }),
+                            "Advert/UnlockUpgrade/" + std::string(UpgradeTypeName(m_Type)));
+        });
     m_UnlockBtn->GetGameObject().SetActive(engine::Services::Get().Prefs().GetFloat(UnlockKey(m_Type), 0.0f) != 1.0f);
   } else {
     m_UnlockBtn->GetGameObject().SetActive(false);

@@ -167,6 +167,27 @@ TEST(HostSettingsFile, ReadsOverTheDefaultsAndRefusesWrongTypes) {
   EXPECT_EQ(s.FeedAddress, "http://feed");
   EXPECT_FALSE(error.empty());
 
+  // The advert's seconds: a number of seconds, within an hour.
+  struct Case {
+    const char* Text;
+    bool Ok;
+  };
+  for (Case c : {Case{R"({"RewardedAdvertSeconds":5,"InterstitialSeconds":0.5})", true},
+                 Case{R"({"RewardedAdvertSeconds":"5"})", false}, Case{R"({"RewardedAdvertSeconds":-1})", false},
+                 Case{R"({"InterstitialSeconds":1e9})", false}}) {
+    f = std::fopen(file.c_str(), "w");
+    std::fputs(c.Text, f);
+    std::fclose(f);
+    game::HostSettings read;
+    EXPECT_EQ(game::HostSettings::Load(file, read), c.Ok) << c.Text;
+    if (c.Ok) {
+      EXPECT_EQ(read.RewardedAdvertSeconds, 5.0f);
+      EXPECT_EQ(read.InterstitialSeconds, 0.5f);
+    } else {
+      EXPECT_EQ(read.RewardedAdvertSeconds, game::HostSettings().RewardedAdvertSeconds) << c.Text;
+    }
+  }
+
   // The shipped file reads.
   game::HostSettings shipped;
   EXPECT_TRUE(game::HostSettings::Load(engine::Paths::Asset("tuning/host.json"), shipped, &error)) << error;

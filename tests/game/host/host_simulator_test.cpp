@@ -1,6 +1,7 @@
 #include <thread>
 
 #include "engine/core/trace.h"
+#include "game/host/host_settings.h"
 #include "game/host/host_simulator.h"
 #include "game/host/send_to_android.h"
 #include "host_fixture.h"
@@ -106,6 +107,48 @@ TEST_F(Simulator, AskWaitsForThePlayersChoice) {
   for (int i = 0; i < 20; ++i) Step(Frame);
   EXPECT_EQ(runs, 1);
   EXPECT_FALSE(Sim->Choose("watch"));
+}
+
+TEST_F(Simulator, AskedAdvertCollectsOnlyOnceItsCountdownIsOverAndCarriesItsPurpose) {
+  game::HostSettings::Current().RewardedAdvertSeconds = 1.0f;
+  Begin(AdsAnswer::Ask);
+  EXPECT_EQ(Sim->RewardedSeconds, 1.0f);  // the setting in force when the simulator was made
+  GoogleMobileAdsController2& gate = MakeGate();
+  int runs = 0;
+  game::NoteAdvertPurpose("Advert/UnlockUpgrade/Jetpack");
+  gate.SetADBuy([&] { ++runs; });
+  ASSERT_TRUE(Sim->Advert());
+  EXPECT_EQ(Sim->Advert()->Purpose, "Advert/UnlockUpgrade/Jetpack");
+  EXPECT_FALSE(Sim->Advert()->Collectable());
+  for (int i = 0; i < 8; ++i) Step(Frame);  // exactly the second
+  ASSERT_TRUE(Sim->Advert());
+  EXPECT_TRUE(Sim->Advert()->Collectable());
+  EXPECT_TRUE(Sim->Choose("watch"));  // collected at once
+  EXPECT_FALSE(Sim->Advert());
+  for (int i = 0; i < 3; ++i) Step(Frame);
+  EXPECT_EQ(runs, 1);
+
+  // A purpose belongs to one request: the next advert names none.
+  gate.SetADBuy([&] { ++runs; });
+  ASSERT_TRUE(Sim->Advert());
+  EXPECT_EQ(Sim->Advert()->Purpose, "");
+  EXPECT_EQ(Sim->Advert()->Number, 2);
+}
+
+TEST_F(Simulator, OpensOnlyWebLinksAndOnlyThroughTheSystemBrowser) {
+  Begin(AdsAnswer::Ask);
+  EXPECT_FALSE(Sim->OpenLink("https://example.org/app"));  // no browser installed
+  std::vector<std::string> opened;
+  engine::SystemBrowser::Install([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  for (const char* url : {"https://example.org/app", "HTTP://example.org"})
+    EXPECT_TRUE(Sim->OpenLink(url)) << url;
+  for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "https://", "https://a b", "http://x\n-y", "-https://x"})
+    EXPECT_FALSE(Sim->OpenLink(url)) << url;
+  engine::SystemBrowser::Install(nullptr);
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/app", "HTTP://example.org"}));
 }
 
 TEST_F(Simulator, InterstitialShowsBrieflyAndOtherCodesAreLogged) {

@@ -38,11 +38,29 @@ public:
   virtual void RequestOrientation(ScreenOrientation /*orientation*/) {}
   // The identifier the application is installed under; empty when the host cannot tell.
   virtual std::string ApplicationIdentifier() const { return {}; }
+  // Main thread: opens a web page outside the game (the phone's browser, the desktop's). False
+  // when the host cannot or will not (a host takes only http and https links).
+  virtual bool OpenLink(const std::string& /*url*/) { return false; }
 
   // Main thread, at start-up and shut-down. Not owned; nullptr uninstalls.
   static void Install(HostActivity* host);
   static HostActivity* Current();
 };
+
+// The system's web browser, for hosts that open links on a desktop. The platform layer installs
+// it when the program has a display to show a browser on; tests install their own. Main thread.
+class SystemBrowser {
+public:
+  using Opener = std::function<bool(const std::string& url)>;
+  static void Install(Opener opener);
+  static bool Available();
+  // False when none is installed or it could not open the page.
+  static bool Open(const std::string& url);
+};
+
+// Whether url is an http or https address with something after the scheme (any letter case)
+// and no spaces or control characters.
+bool IsWebLink(std::string_view url);
 
 using HostArgument = std::variant<std::monostate, std::string, int>;
 

@@ -7,6 +7,9 @@
 //   GeoTextAddress         the plain-text IP-to-location service, "/ip.jsp" is appended
 //   FeedAddress            the cross-promotion feed, the whole address
 //   PictureCacheQuotaBytes the most the picture cache keeps on disk
+//   RewardedAdvertSeconds  how long the desktop host simulator's rewarded advert runs before
+//                          its reward can be collected
+//   InterstitialSeconds    how long the simulator's interstitial shows
 // An empty address switches that request off: it fails at once, as an unreachable server would.
 
 #include <cstdint>
@@ -22,6 +25,8 @@ struct HostSettings {
   std::string GeoTextAddress;
   std::string FeedAddress;
   std::uint64_t PictureCacheQuotaBytes = 32ull << 20;
+  float RewardedAdvertSeconds = 3.0f;
+  float InterstitialSeconds = 1.5f;
   // A debug build keeps the log on when the ad gate or its settings holder wakes.
 #ifdef NDEBUG
   bool DebugBuild = false;

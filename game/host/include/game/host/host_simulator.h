@@ -1,17 +1,24 @@
 #pragma once
 // HostSimulator: the desktop's stand-in for the Android host activity, so the game is fully
 // playable off the phone (--host=sim). It takes the codes the game sends, like the real host:
-//   16  shows a stand-in rewarded advert for RewardedSeconds with the choices "watch" and
-//       "close"; a watched one is reported by calling the gate's RewardedSuccessAds by name,
-//       from the simulator's own thread, as a real host does
-//   17  shows a stand-in interstitial for InterstitialSeconds, with "close"
+//   16  shows a rewarded advert: a countdown of RewardedSeconds, then its reward can be
+//       collected ("watch"); it can be closed early ("close"), which reports nothing. A
+//       collected one is reported by calling the gate's RewardedSuccessAds by name, from the
+//       simulator's own thread, as a real host does
+//   17  shows an interstitial for InterstitialSeconds; "close" ends it early
 //   any other code is logged
 // Every code goes to the trace as a "host" event with its "code". The answer is fixed by
-// --ads: watch (every advert is watched to the end), decline (closed at once), ask (the player
-// chooses, through Choose). Time runs on the engine's real (unscaled) frame time, so the
-// headless runner's manual clock drives it the same way every run.
+// --ads: watch (every advert is watched to the end and collected), decline (closed at once),
+// ask (the player chooses on the advert overlay, or a script through Choose). Time runs on the
+// engine's real (unscaled) frame time, so the headless runner's manual clock drives it the same
+// way every run.
 //
-// The renderer draws Advert() when it has one; the simulator itself draws nothing.
+// The interface draws Advert() while the answer is ask; the simulator itself draws nothing.
+// What an advert is for comes from NoteAdvertPurpose, which the game calls just before it asks
+// for a rewarded advert (a phone's host shows its own advert and has no use for it).
+//
+// OpenLink opens http and https links in the system browser when the program has one
+// (engine::SystemBrowser); anything else is refused.
 
 #include <condition_variable>
 #include <functional>
@@ -33,15 +40,25 @@ enum class AdsAnswer { Watch, Decline, Ask };
 struct SimulatedAdvert {
   enum class Kind { Rewarded, Interstitial };
   Kind Type = Kind::Rewarded;
+  int Number = 0;  // counts the adverts shown, from 1
+  // The phrase of what it is for ("Advert/UnlockUpgrade/Jetpack"); empty when the game named none.
+  std::string Purpose;
+  float Seconds = 0.0f;  // the whole countdown
   float SecondsLeft = 0.0f;
-  std::vector<std::string> Choices;  // "watch", "close"
-  bool Watching = false;             // "watch" chosen: it pays out when the time is up
+  std::vector<std::string> Choices;  // rewarded: "watch", "close"; interstitial: "close"
+  bool Watching = false;             // "watch" chosen early: it pays out when the time is up
+  // The countdown is over and the reward waits to be collected.
+  bool Collectable() const { return Type == Kind::Rewarded && SecondsLeft <= 0.0f; }
 };
+
+// Main thread: what the next rewarded advert is for, as a phrase of the localisation tables.
+void NoteAdvertPurpose(std::string phrase);
 
 class HostSimulator final : public engine::HostActivity, public engine::EngineSystem {
 public:
-  static constexpr float RewardedSeconds = 3.0f;
-  static constexpr float InterstitialSeconds = 1.5f;
+  // From data/tuning/host.json (HostSettings) when the simulator is made.
+  float RewardedSeconds;
+  float InterstitialSeconds;
 
   // Hooks into the engine's frame loop until destroyed. messages is where watched adverts are
   // reported; both must outlive the simulator.
@@ -53,10 +70,12 @@ public:
   bool ItemInfo(int item) override;
   bool StatisticInfo(int first, int second) override;
   void RequestOrientation(engine::ScreenOrientation orientation) override;
+  bool OpenLink(const std::string& url) override;
 
   const std::optional<SimulatedAdvert>& Advert() const { return m_Advert; }
-  // The player's choice for the advert showing: "watch" or "close". False when no advert shows
-  // or it offers no such choice.
+  // The player's choice for the advert showing: "close" ends it without a reward; "watch"
+  // collects the reward once the countdown is over, or before, commits to collecting it when
+  // the countdown ends. False when no advert shows or it offers no such choice.
   bool Choose(std::string_view choice);
   AdsAnswer Answer() const { return m_Answer; }
   int RewardsReported() const { return m_RewardsReported; }
@@ -68,6 +87,9 @@ public:
   void EndFrame() override;
 
 private:
+  friend void NoteAdvertPurpose(std::string phrase);
+  static inline std::string s_NextPurpose;
+
   void Close(const char* result);
   // Calls the gate from the simulator's thread and waits until the call has returned, so the
   // report lands in the same frame every run.
@@ -79,6 +101,7 @@ private:
   AdsAnswer m_Answer;
   std::optional<SimulatedAdvert> m_Advert;
   int m_RewardsReported = 0;
+  int m_AdvertsShown = 0;
   engine::ScreenOrientation m_Orientation = engine::ScreenOrientation::Portrait;
 
   std::mutex m_Mutex;

@@ -3,9 +3,10 @@
 //   ReportPanelOpened()     a panel opened in front of the game: host code 4, then an
 //                           interstitial request through the gate
 //   RequestInterstitial()   the interstitial request alone (the menu, after its own code)
-//   RequestRewardedAd(a)    a rewarded advert: the gate keeps a as its one pending reward and
+//   RequestRewardedAd(a, p) a rewarded advert: the gate keeps a as its one pending reward and
 //                           runs it on the main thread when the host reports the advert watched;
-//                           without a gate nothing is offered and nothing granted
+//                           without a gate nothing is offered and nothing granted. p is the
+//                           phrase of what it is for, which the desktop's advert shows
 //   TracePanel(name, show)  the "panel" trace event of a panel shown or hidden
 // Main thread only.
 
@@ -24,7 +25,7 @@ namespace game {
 
 void ReportPanelOpened();
 void RequestInterstitial();
-void RequestRewardedAd(std::function<void()> reward);
+void RequestRewardedAd(std::function<void()> reward, std::string_view purpose = {});
 
 void TracePanel(std::string_view name, bool show, nlohmann::json extra = nlohmann::json::object());
 // Shows (opacity 1, blocking) or hides (opacity 0, letting touches through) a panel's group and
