@@ -2,6 +2,7 @@
 
 #include "engine/render/device.h"
 #include "engine/render/quality.h"
+#include "case_names.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
             "a large window shrinks on both axes alike", 1920, 1200, 2560, 1440, {1280, 720, true}, 1.0f, {1152, 720}},
         ResolutionCase{"never above the screen", 800, 600, 800, 600, {1921, 1080, true}, 1.0f, {800, 600}},
         ResolutionCase{"quality scale on top", 1280, 720, 1280, 720, {}, 0.75f, {960, 540}},
-        ResolutionCase{"never below one pixel", 1, 1, 1, 1, {}, 0.1f, {1, 1}}));
+        ResolutionCase{"never below one pixel", 1, 1, 1, 1, {}, 0.1f, {1, 1}}),
+    testsupport::NameFrom(&ResolutionCase::Name));
 
 TEST(QualitySettingsTest, LevelsRaiseShadowsLightsAndResolution) {
   const engine::QualitySettings q0 = engine::QualitySettings::ForLevel(0), q1 = engine::QualitySettings::ForLevel(1),

@@ -8,6 +8,7 @@
 
 #include "game/device/device_command.h"
 #include "game/device/device_tiers.h"
+#include "case_names.h"
 
 namespace {
 
@@ -49,7 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
         TierCase{"SM-S901B", "Samsung Xclipse 920", true, true, true, false, false},
         TierCase{"PC", "llvmpipe (LLVM 15.0.6, 256 bits)", true, false, false, false, false},
         TierCase{"PC", "llvmpipe", false, false, false, false, true},
-        TierCase{"X", "adreno (tm) 640", true, true, false, false, false}));  // the tests are case-sensitive
+        TierCase{"X", "adreno (tm) 640", true, true, false, false, false}),  // the tests are case-sensitive
+    [](const ::testing::TestParamInfo<TierCase>& c) {
+      return testsupport::CaseIdentifier(std::string(c.param.Model) + " " + c.param.Gpu + " " +
+                                         (c.param.Instancing ? "instancing" : "no instancing") +
+                                         (c.param.Android ? " Android" : ""));
+    });
 
 TEST(ChooseQualityLevelTest, HighEndWinsThenOldAndCheapThenOneAndAStoredLevelDecidesAlone) {
   EXPECT_EQ(game::ChooseQualityLevel(std::nullopt, {true, false, true}), 2);

@@ -5,6 +5,7 @@
 #include "game/ui/hud_panel.h"
 #include "game/ui/workbench_panel.h"
 #include "ui_fixture.h"
+#include "case_names.h"
 
 namespace {
 
@@ -136,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // x = 0 counts as the negative side.
                       MarkerCase{"straight below", {0.5f, -0.5f, 5.0f}, {0.0f, -1.0f}},
                       // Straight behind: no direction at all, so the bottom edge's middle.
-                      MarkerCase{"straight behind", {0.5f, 0.5f, -2.0f}, {0.0f, -1.0f}}));
+                      MarkerCase{"straight behind", {0.5f, 0.5f, -2.0f}, {0.0f, -1.0f}}),
+    testsupport::NameFrom(&MarkerCase::What));
 
 TEST_F(Hud, TheMarkerShowsOnlyAtLowBatteryWithAnActiveTarget) {
   engine::GameObject* target = Game->Engine().ActiveScene()->CreateObject("Target");

@@ -8,6 +8,7 @@
 #include "game/ui/workbench_panel.h"
 #include "game/world/interact_station.h"
 #include "player_fixture.h"
+#include "case_names.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   [] { return game::WorkbenchPanel::Inst().IsShown(); },
                                   [] { return !game::WorkbenchPanel::Inst().SellButtonShown(); }},
                       StationCase{game::names::SaveStation, "SaveGamePanel",
-                                  [] { return game::SaveGamePanel::Inst().IsShown(); }, [] { return true; }}));
+                                  [] { return game::SaveGamePanel::Inst().IsShown(); }, [] { return true; }}),
+    testsupport::NameFrom(&StationCase::Station));
 
 TEST_F(StationTest, ThePlainBaseOffersTheButtonAndDoesNothing) {
   engine::GameObject* pillar = Pillar();
