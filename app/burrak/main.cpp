@@ -1,34 +1,35 @@
 // burrak: the game in a window.
-//   burrak [window flags] [--new|--continue] [--frames N --screenshot FILE] [--offscreen]
+//   burrak [window flags] [--new|--continue] [--frames N] [--seconds T] [--screenshot FILE] [--offscreen]
+//          [--script FILE] [--trace FILE] [--seed N] [--bot] [--log] [host options]
 //   burrak --dump-shaders DIR
-// With --frames the game runs N frames of 1/60 s each (on a stepped clock, as fast as it can)
-// and quits; with --screenshot it writes the last frame as a PNG and prints its path. Without a
-// display (or with --offscreen) it renders through SDL's offscreen driver. --new and --continue
-// skip the menu and start the game that way.
+// With --frames or --seconds the game runs frames of 1/60 s on a stepped clock, as fast as it
+// can, quits after N frames or T seconds, and prints the final state as one JSON object as its
+// last line (the same as burrak-sim's); with --screenshot it also writes the last frame as a
+// PNG and prints its path. A script's times count from the first frame; its key, mouse, pad and
+// touch commands go through SDL's event queue as a person's input does. Without a display (or
+// with --offscreen) it renders through SDL's offscreen driver. --new and --continue skip the
+// menu and start the game that way.
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_engine.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/input/input_kit.h"
+#include "engine/core/time.h"
+#include "engine/platform/android_host_activity.h"
 #include "engine/platform/application.h"
 #include "engine/platform/sdl_audio_backend.h"
 #include "engine/render/shader_library.h"
-#include "engine/services/services.h"
 #include "game/audio/background_music.h"
-#include "game/audio/game_sounds.h"
-#include "game/core/game_config.h"
-#include "game/device/device_scene.h"
-#include "game/player/player_controls.h"
-#include "game/scenes/game_scenes.h"
+#include "game/core/game_manager.h"
+#include "game/scenes/game_assembly.h"
+#include "game/scenes/game_run.h"
 #include "render_dressing.h"
-#include "stand_in_scenes.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ constexpr const char* Usage =
     "usage: burrak [flags]\n"
     "  --new | --continue    skip the menu: start a new game or continue the saved one\n"
     "  --frames N            run N frames of 1/60 s, then quit\n"
-    "  --screenshot FILE     with --frames: write the last frame as a PNG\n"
+    "  --screenshot FILE     with --frames or --seconds: write the last frame as a PNG\n"
     "  --offscreen           render without a window (SDL's offscreen driver)\n"
     "  --dump-shaders DIR    write every shader, GLSL 3.30 and GLSL ES 3.00, and quit\n";
 
@@ -47,6 +48,7 @@ struct GameOptions {
   std::string Screenshot;
   std::string DumpShaders;
   bool Offscreen = false;
+  game::RunOptions Run;
 };
 
 bool ParseGameOptions(const std::vector<std::string>& args, GameOptions& o, std::string& error) {
@@ -81,6 +83,9 @@ bool ParseGameOptions(const std::vector<std::string>& args, GameOptions& o, std:
       const std::string* v = value();
       if (!v) return false;
       o.DumpShaders = *v;
+    } else if (int used = game::ParseRunOption(a, i + 1 < args.size() ? args[i + 1].c_str() : nullptr, o.Run, &error)) {
+      if (used < 0) return false;
+      i += static_cast<std::size_t>(used - 1);
     } else {
       error = "unknown flag " + a;
       return false;
@@ -90,11 +95,22 @@ bool ParseGameOptions(const std::vector<std::string>& args, GameOptions& o, std:
     error = "--new and --continue exclude each other";
     return false;
   }
-  if (!o.Screenshot.empty() && o.Frames == 0) {
-    error = "--screenshot needs --frames";
+  if (!o.Screenshot.empty() && o.Frames == 0 && !o.Run.Seconds) {
+    error = "--screenshot needs --frames or --seconds";
     return false;
   }
   return true;
+}
+
+// How many frames a counted run has: the script time of the first frame is 0, each further one
+// is 1/60 s on.
+int CountedFrames(const GameOptions& o) {
+  int frames = o.Frames;
+  if (o.Run.Seconds) {
+    const int bySeconds = static_cast<int>(std::ceil(*o.Run.Seconds * 60.0 - 1e-6)) + 1;
+    frames = frames > 0 ? std::min(frames, bySeconds) : bySeconds;
+  }
+  return frames;
 }
 
 int Run(int argc, char** argv) {
@@ -103,11 +119,12 @@ int Run(int argc, char** argv) {
   std::string error;
   GameOptions options;
   if (!engine::ParseWindowOptions(argc, argv, window, rest, &error) || !ParseGameOptions(rest, options, error)) {
-    std::fprintf(stderr, "burrak: %s\n%s%s", error.c_str(), Usage, engine::WindowOptionsHelp());
+    std::fprintf(stderr, "burrak: %s\n%s%s%s%s", error.c_str(), Usage, game::RunOptionsUsage, game::HostOptionsUsage,
+                 engine::WindowOptionsHelp());
     return 2;
   }
   if (window.Help) {
-    std::printf("%s%s", Usage, engine::WindowOptionsHelp());
+    std::printf("%s%s%s%s", Usage, game::RunOptionsUsage, game::HostOptionsUsage, engine::WindowOptionsHelp());
     return 0;
   }
   if (!options.DumpShaders.empty()) {
@@ -119,85 +136,123 @@ int Run(int argc, char** argv) {
     return 0;
   }
 
+  // The log goes to stderr while the game runs in a window; a run with --log gets it the same way.
   const int stderrSink = engine::Log::AddSink(
       [](std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); });
+  const int frameCount = CountedFrames(options);
+  const bool counted = frameCount > 0;
   engine::Application app;
   engine::ApplicationConfig config;
   config.Window = window;
   config.Offscreen = options.Offscreen;
-  config.LimitFrameRate = options.Frames == 0;
+  config.LimitFrameRate = !counted;
   if (!app.Start(config, &error)) {
     engine::Application::ShowFatalError(error);
     engine::Log::RemoveSink(stderrSink);
     return 1;
   }
 
-  // A run of counted frames steps a clock of its own, so it shows the same picture every time.
+  // A counted run steps a clock of its own, so it shows the same picture every time.
   engine::ManualClock stepped;
-  const bool counted = options.Frames > 0;
-  const engine::Clock& clock = counted ? static_cast<const engine::Clock&>(stepped) : app.Clock();
+  int exitCode = 0;
   {
-    engine::Engine engine(clock);
-    engine::Services services(engine);
-    // Sound: the device (the null one where there is none) and every clip, made at start-up.
-    engine::AudioEngine audio(engine);
-    audio.SetBackend(engine::SdlAudioBackend::Create());
-    game::GameSounds::Synthesize(audio.Clips());
-    engine::InputKit input(engine);
-    engine.AddSystem(input, engine::SystemOrder::Input);
-    game::SetUpPlayerControls(input);
-    game::PlayerControls::Use(&input);
-    app.SetPauseOnFocusLoss(services.Prefs().GetInt("PauseOnFocusLoss", 1) != 0);
-    app.Attach(engine, &input);
+    game::AssemblyOptions assembly;
+    assembly.Clock = counted ? static_cast<const engine::Clock*>(&stepped) : &app.Clock();
+    assembly.Seed = options.Run.Seed;
+    assembly.AudioBackend = engine::SdlAudioBackend::Create();
+    assembly.Extensions = burrak::RenderExtensions();
+    assembly.Host = options.Run.Host;
+    assembly.PlatformHost = engine::CreateAndroidHostActivity();  // none on a desktop: the --host choice
+    assembly.Events = &app.Events();
+    // A counted run digs the same way every time.
+    assembly.TerrainWaitsEachFrame = counted;
+    assembly.Without = options.Run.Without;
+    game::GameAssembly game(std::move(assembly));
+    engine::Engine& engine = game.Engine();
 
-    std::shared_ptr<game::GameAssets> assets = game::RegisterGameScenes(engine, burrak::RenderExtensions());
-    burrak::RegisterStandInScenes(engine, &input);
-    game::AddDeviceQuality(engine.PersistentScene());
-    bool musicStarted = false;
-
-    if (options.New || options.Continue) {
-      game::GameConfig::IsContinue = options.Continue;
-      game::GameConfig::IsInGame = true;
-      engine.LoadSceneAsync("Digging");
-    } else {
-      engine.LoadSceneAsync("MenuUI");
+    game::ScriptRunner script;
+    if (!options.Run.ScriptPath.empty()) {
+      std::optional<std::vector<game::ScriptLine>> loaded = game::LoadScript(options.Run.ScriptPath, game.Console(), &error);
+      if (!loaded) {
+        std::fprintf(stderr, "burrak: %s\n", error.c_str());
+        engine::Log::RemoveSink(stderrSink);
+        return 2;
+      }
+      script.SetScript(std::move(*loaded));
     }
+    std::unique_ptr<game::TraceWriter> trace;
+    if (!options.Run.TracePath.empty()) {
+      trace = std::make_unique<game::TraceWriter>(options.Run.TracePath);
+      if (!trace->IsOpen()) {
+        std::fprintf(stderr, "burrak: cannot write the trace %s\n", options.Run.TracePath.c_str());
+        engine::Log::RemoveSink(stderrSink);
+        return 2;
+      }
+      engine.AddSystem(*trace, engine::SystemOrder::Dispatcher);
+    }
+    game::RunReport report;
 
-    // The pointer is captured for looking while the game is played, free in the menu.
+    app.SetPauseOnFocusLoss(game.Services().Prefs().GetInt("PauseOnFocusLoss", 1) != 0);
+    app.Attach(engine, &game.Input());
+    if (options.New || options.Continue)
+      game.StartGame(options.Continue);
+    else
+      game.StartMenu();
+
+    bool musicStarted = false;
+    bool botStarted = !options.Run.Bot;
+    double startTime = -1.0;
+    // One frame, then what follows it: the script's due lines, the report, the bot.
     auto frame = [&]() {
       const engine::Scene* active = engine.ActiveScene();
+      // The pointer is captured for looking while the game is played, free in the menu.
       app.GetDevice().SetCursorLockWanted(active && active->Name() == "Digging");
       if (active && active->Name() == "MenuUI" && !musicStarted) {
         game::EnsureBackgroundMusic();
         musicStarted = true;
       }
-      return app.Frame();
+      if (!app.Frame()) return false;
+      const double now = engine.Time().UnscaledTime();
+      if (startTime < 0.0) startTime = now;
+      report.Watch();
+      if (!botStarted && game::GameManager::Exists() && game::GameManager::Inst().Started()) {
+        botStarted = true;
+        const game::ConsoleResult started = game.Console().Execute("bot");
+        if (!started.Ok) std::printf("The bot did not start: %s\n", started.Text.c_str());
+      }
+      script.RunDue(now - startTime, game.Console());
+      return true;
     };
+
     if (counted) {
       bool written = false;
       app.OnScreenshot = [&written](const std::filesystem::path&, bool ok) { written = ok; };
-      for (int i = 0; i < options.Frames; ++i) {
-        if (i == options.Frames - 1 && !options.Screenshot.empty()) app.RequestScreenshot(options.Screenshot);
+      bool ran = true;
+      for (int i = 0; i < frameCount && ran; ++i) {
+        if (i == frameCount - 1 && !options.Screenshot.empty()) app.RequestScreenshot(options.Screenshot);
         stepped.Advance(1.0 / 60.0);
-        if (!frame()) break;
+        ran = frame();
       }
       app.OnScreenshot = nullptr;
       if (written) std::printf("%s\n", options.Screenshot.c_str());
-      app.Detach();
-      game::PlayerControls::Release(&input);
-      engine.Shutdown();
-      engine::Log::RemoveSink(stderrSink);
-      return options.Screenshot.empty() || written ? 0 : 1;
+      if (!options.Screenshot.empty() && !written) exitCode = 1;
+    } else {
+      while (frame()) {
+      }
     }
-
-    while (frame()) {
+    const nlohmann::json state = report.State();
+    if (trace) {
+      trace->DrainLog();
+      engine.RemoveSystem(*trace);
+      trace.reset();
     }
     app.Detach();
-    game::PlayerControls::Release(&input);
-    engine.Shutdown();
+    // The final state is the last line of a counted run (a window the player closed has no end to report).
+    if (counted) std::printf("%s\n", state.dump().c_str());
   }
   engine::Log::RemoveSink(stderrSink);
-  return 0;
+  std::fflush(stdout);
+  return exitCode;
 }
 
 }  // namespace

@@ -24,7 +24,6 @@
 #include "game/host/host_install.h"
 #include "game/scenes/headless_game.h"
 #include "balance_command.h"
-#include "trace_writer.h"
 
 namespace {
 
@@ -42,56 +41,21 @@ int UsageError(const std::string& why) {
   return 2;
 }
 
-bool ParseNumber(const char* text, double& out) {
-  char* end = nullptr;
-  out = std::strtod(text, &end);
-  return end && *end == '\0' && end != text;
-}
-
 int Play(int argc, char** argv) {
   game::HeadlessOptions options;
+  game::RunOptions run;
+  // The simulator answers every rewarded advert with "watch" unless told otherwise.
+  run.Host = game::HeadlessOptions::DefaultHeadlessHost();
   bool modeGiven = false;
-  double seconds = 10.0;
-  std::string scriptPath;
-  std::string tracePath;
-  bool logToStderr = false;
-  bool bot = false;
   for (int i = 0; i < argc; ++i) {
     std::string_view arg = argv[i];
-    auto value = [&](const char* name) -> const char* {
-      if (i + 1 >= argc) return nullptr;
-      (void)name;
-      return argv[++i];
-    };
     if (arg == "--new" || arg == "--continue") {
       options.Continue = arg == "--continue";
       modeGiven = true;
     } else if (arg == "--data-dir") {
-      const char* v = value("--data-dir");
-      if (!v) return UsageError("--data-dir needs a folder");
-      options.DataDir = v;
-    } else if (arg == "--seed") {
-      const char* v = value("--seed");
-      double seed = 0;
-      if (!v || !ParseNumber(v, seed) || seed < 0) return UsageError("--seed needs a number");
-      options.Seed = static_cast<std::uint64_t>(seed);
-    } else if (arg == "--seconds") {
-      const char* v = value("--seconds");
-      if (!v || !ParseNumber(v, seconds) || seconds < 0) return UsageError("--seconds needs a number");
-    } else if (arg == "--script") {
-      const char* v = value("--script");
-      if (!v) return UsageError("--script needs a file");
-      scriptPath = v;
-    } else if (arg == "--trace") {
-      const char* v = value("--trace");
-      if (!v) return UsageError("--trace needs a file");
-      tracePath = v;
-    } else if (arg == "--log") {
-      logToStderr = true;
-    } else if (arg == "--bot") {
-      bot = true;
-    } else if (std::string error; int used = game::ParseHostOption(arg, i + 1 < argc ? argv[i + 1] : nullptr,
-                                                                     options.Host, &error)) {
+      if (i + 1 >= argc) return UsageError("--data-dir needs a folder");
+      options.DataDir = argv[++i];
+    } else if (std::string error; int used = game::ParseRunOption(arg, i + 1 < argc ? argv[i + 1] : nullptr, run, &error)) {
       if (used < 0) return UsageError(error);
       i += used - 1;
     } else {
@@ -99,47 +63,42 @@ int Play(int argc, char** argv) {
     }
   }
   if (!modeGiven) return UsageError("play needs --new or --continue");
-
-  std::vector<game::ScriptLine> script;
-  if (!scriptPath.empty()) {
-    std::optional<std::string> text = engine::ReadFile(scriptPath, 16u << 20);
-    if (!text) return UsageError("cannot read the script " + scriptPath);
-    std::string error;
-    std::optional<std::vector<game::ScriptLine>> parsed = game::ParseScript(*text, &error);
-    if (!parsed) return UsageError(scriptPath + ": " + error);
-    script = std::move(*parsed);
-  }
+  options.Seed = run.Seed;
+  options.Host = run.Host;
+  options.Without = run.Without;
 
   int stderrSink = 0;
-  if (logToStderr)
+  if (run.Log)
     stderrSink = engine::Log::AddSink([](std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); });
 
   game::HeadlessGame sim(std::move(options));
-  // Unknown commands are a mistake in the script, found before anything runs.
-  for (const game::ScriptLine& line : script) {
-    std::vector<std::string> words = game::DebugConsole::Split(line.Command);
-    std::vector<std::string> known = sim.Console().CommandNames();
-    if (std::find(known.begin(), known.end(), words[0]) == known.end())
-      return UsageError(scriptPath + ": line " + std::to_string(line.LineNumber) + ": unknown command " + words[0]);
+  std::vector<game::ScriptLine> script;
+  if (!run.ScriptPath.empty()) {
+    std::string error;
+    std::optional<std::vector<game::ScriptLine>> loaded = game::LoadScript(run.ScriptPath, sim.Console(), &error);
+    if (!loaded) {
+      if (stderrSink) engine::Log::RemoveSink(stderrSink);
+      return UsageError(error);
+    }
+    script = std::move(*loaded);
   }
-  std::unique_ptr<TraceWriter> trace;
-  if (!tracePath.empty()) {
-    trace = std::make_unique<TraceWriter>(tracePath);
-    if (!trace->IsOpen()) return UsageError("cannot write the trace " + tracePath);
+  std::unique_ptr<game::TraceWriter> trace;
+  if (!run.TracePath.empty()) {
+    trace = std::make_unique<game::TraceWriter>(run.TracePath);
+    if (!trace->IsOpen()) {
+      if (stderrSink) engine::Log::RemoveSink(stderrSink);
+      return UsageError("cannot write the trace " + run.TracePath);
+    }
     sim.Engine().AddSystem(*trace, engine::SystemOrder::Dispatcher);
   }
-  sim.OnCommand = [&sim](const game::ScriptLine& line, const game::ConsoleResult& result) {
-    std::printf("[%7.2f] %s%s%s%s\n", sim.GameTime(), line.Command.c_str(), result.Ok ? "" : " FAILED",
-                result.Text.empty() ? "" : ": ", result.Text.c_str());
-    engine::Trace::Emit("console", {{"command", line.Command}, {"ok", result.Ok}, {"result", result.Text}});
-  };
+  sim.PrintScript(true);
   sim.SetScript(std::move(script));
   if (sim.Start()) {
-    if (bot) {
+    if (run.Bot) {
       const game::ConsoleResult started = sim.Console().Execute("bot");
       if (!started.Ok) std::printf("The bot did not start: %s\n", started.Text.c_str());
     }
-    sim.RunFor(seconds);
+    sim.RunFor(run.Seconds.value_or(10.0));
   } else {
     std::printf("The game did not start: %s\n", game::GameManager::LoadFailure().c_str());
   }
@@ -189,7 +148,7 @@ int main(int argc, char** argv) {
   if (command == "balance") return RunBalanceCommand(argc - 2, argv + 2);
   if (command == "device") return game::RunDeviceCommand(argc - 1, argv + 1);
   if (command == "--help" || command == "-h") {
-    std::printf("%shost options:\n%s", Usage, game::HostOptionsUsage);
+    std::printf("%splay options:\n%s%s", Usage, game::RunOptionsUsage, game::HostOptionsUsage);
     return 0;
   }
   return UsageError("unknown command " + std::string(command));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -29,6 +30,122 @@ struct Application::Sdl {
   SDL_GLContext Context = nullptr;
   std::vector<SDL_GameController*> Pads;
   bool Initialised = false;
+};
+
+// Scripted input as SDL events. What is due later (the up of a tap or a click) waits here and is
+// pushed at the start of the frame after the one that delivers the down.
+class Application::SdlEvents final : public InputEvents {
+public:
+  explicit SdlEvents(Application& app) : m_App(app) {}
+
+  void Key(engine::Key key, bool down) override { Push(KeyEvent(key, down)); }
+  void KeyTap(engine::Key key) override {
+    Push(KeyEvent(key, true));
+    Later(KeyEvent(key, false));
+  }
+  void MouseMove(glm::vec2 delta) override {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = WindowId();
+    e.motion.xrel = static_cast<Sint32>(std::lround(delta.x));
+    e.motion.yrel = static_cast<Sint32>(std::lround(delta.y));
+    // A free pointer moves over the window (and stays on it); a captured one only reports motion.
+    if (!m_App.m_PointerCaptured) m_Pointer = ClampToWindow(m_Pointer + delta);
+    e.motion.x = static_cast<Sint32>(std::lround(m_Pointer.x));
+    e.motion.y = static_cast<Sint32>(std::lround(m_Pointer.y));
+    Push(e);
+  }
+  void MouseButton(engine::MouseButton button, bool down) override { Push(ButtonEvent(button, down)); }
+  void MouseClick(glm::vec2 at) override {
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = WindowId();
+    m_Pointer = ClampToWindow(at);
+    move.motion.x = static_cast<Sint32>(std::lround(m_Pointer.x));
+    move.motion.y = static_cast<Sint32>(std::lround(m_Pointer.y));
+    Push(move);
+    Push(ButtonEvent(engine::MouseButton::Left, true));
+    Later(ButtonEvent(engine::MouseButton::Left, false));
+  }
+  void PadButton(engine::PadButton button, bool down) override {
+    const SDL_GameControllerButton b = platform_detail::SdlPadButtonFrom(button);
+    if (b == SDL_CONTROLLER_BUTTON_INVALID) return;
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.which = 0;
+    e.cbutton.button = static_cast<Uint8>(b);
+    e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    Push(e);
+  }
+  void Touch(TouchPhase phase, long long finger, glm::vec2 at) override {
+    const glm::vec2 size = WindowSize();
+    SDL_Event e{};
+    e.type = phase == TouchPhase::Down ? SDL_FINGERDOWN : phase == TouchPhase::Move ? SDL_FINGERMOTION : SDL_FINGERUP;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = static_cast<SDL_FingerID>(finger);
+    e.tfinger.x = std::clamp(at.x / size.x, 0.0f, 1.0f);
+    e.tfinger.y = std::clamp(at.y / size.y, 0.0f, 1.0f);
+    e.tfinger.pressure = phase == TouchPhase::Up ? 0.0f : 1.0f;
+    e.tfinger.windowID = WindowId();
+    Push(e);
+  }
+
+  // Start of a frame: what was held back for one frame goes into the queue now.
+  void BeginFrame() {
+    std::vector<Pending> keep;
+    for (Pending& p : m_Pending) {
+      if (p.Frames-- <= 0)
+        Push(p.Event);
+      else
+        keep.push_back(p);
+    }
+    m_Pending.swap(keep);
+  }
+
+private:
+  struct Pending {
+    SDL_Event Event;
+    int Frames;
+  };
+
+  Uint32 WindowId() const { return m_App.m_Sdl->Window ? SDL_GetWindowID(m_App.m_Sdl->Window) : 0; }
+  glm::vec2 WindowSize() const {
+    int w = 1, h = 1;
+    if (m_App.m_Sdl->Window) SDL_GetWindowSize(m_App.m_Sdl->Window, &w, &h);
+    return {static_cast<float>(std::max(1, w)), static_cast<float>(std::max(1, h))};
+  }
+  glm::vec2 ClampToWindow(glm::vec2 p) const { return glm::clamp(p, glm::vec2(0.0f), WindowSize() - 1.0f); }
+
+  SDL_Event KeyEvent(engine::Key key, bool down) const {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = WindowId();
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = platform_detail::ScancodeFromKey(key);
+    e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+    return e;
+  }
+  SDL_Event ButtonEvent(engine::MouseButton button, bool down) const {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = WindowId();
+    e.button.button = button == engine::MouseButton::Right    ? SDL_BUTTON_RIGHT
+                      : button == engine::MouseButton::Middle ? SDL_BUTTON_MIDDLE
+                                                              : SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<Sint32>(std::lround(m_Pointer.x));
+    e.button.y = static_cast<Sint32>(std::lround(m_Pointer.y));
+    return e;
+  }
+  static void Push(SDL_Event e) {
+    if (SDL_PushEvent(&e) < 0) Log::Line("Scripted input lost: ", SDL_GetError());
+  }
+  void Later(const SDL_Event& e) { m_Pending.push_back({e, 1}); }
+
+  Application& m_App;
+  glm::vec2 m_Pointer{0.0f};
+  std::vector<Pending> m_Pending;
 };
 
 namespace {
@@ -83,7 +200,9 @@ std::string TimeStamp() {
 
 }  // namespace
 
-Application::Application() : m_Sdl(std::make_unique<Sdl>()) {}
+Application::Application() : m_Sdl(std::make_unique<Sdl>()), m_Events(std::make_unique<SdlEvents>(*this)) {}
+
+InputEvents& Application::Events() { return *m_Events; }
 
 Application::~Application() {
   Detach();
@@ -338,7 +457,7 @@ void Application::PumpEvents() {
       }
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        if (!SDL_GetRelativeMouseMode()) {
+        if (!m_PointerCaptured) {
           if (ui::EventSystem* widgets = ui::EventSystem::Find())
             widgets->FeedPointerMove(ui::EventSystem::MousePointer, ToPixels(e.motion.x, e.motion.y));
         } else if (m_Input)
@@ -353,7 +472,7 @@ void Application::PumpEvents() {
           break;
         }
         // A free pointer meets the widgets first (a captured one aims and shoots).
-        if (!SDL_GetRelativeMouseMode() && e.button.button == SDL_BUTTON_LEFT) {
+        if (!m_PointerCaptured && e.button.button == SDL_BUTTON_LEFT) {
           ui::EventSystem* widgets = ui::EventSystem::Find();
           const glm::vec2 px = ToPixels(e.button.x, e.button.y);
           if (down && widgets && widgets->FeedPointerDown(ui::EventSystem::MousePointer, px)) {
@@ -444,7 +563,8 @@ void Application::PumpEvents() {
 
 void Application::UpdatePointerCapture() {
   if (!m_Device->CursorLockWanted()) m_PointerReleased = false;
-  const bool capture = !m_Offscreen && m_Focused && m_Device->CursorLockWanted() && !m_PointerReleased && !ModalOpen();
+  m_PointerCaptured = m_Focused && m_Device->CursorLockWanted() && !m_PointerReleased && !ModalOpen();
+  const bool capture = m_PointerCaptured && !m_Offscreen;
   if ((SDL_GetRelativeMouseMode() == SDL_TRUE) != capture) SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);
 }
 
@@ -461,6 +581,7 @@ void Application::ApplyDeviceRequests() {
 }
 
 bool Application::Frame() {
+  m_Events->BeginFrame();
   PumpEvents();
   if (m_QuitRequested) return false;
   UpdatePointerCapture();

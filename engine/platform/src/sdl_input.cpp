@@ -63,4 +63,20 @@ bool PadAxisFrom(Uint8 a, PadAxis& out) {
   }
 }
 
+SDL_Scancode ScancodeFromKey(Key key) {
+  // Every scancode the forward mapping knows, searched backwards: the key list is short.
+  for (int code = SDL_SCANCODE_A; code < SDL_NUM_SCANCODES; ++code)
+    if (KeyFromScancode(static_cast<SDL_Scancode>(code)) == key && key != Key::Unknown)
+      return static_cast<SDL_Scancode>(code);
+  return SDL_SCANCODE_UNKNOWN;
+}
+
+SDL_GameControllerButton SdlPadButtonFrom(PadButton button) {
+  for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+    PadButton mapped;
+    if (PadButtonFrom(static_cast<Uint8>(b), mapped) && mapped == button) return static_cast<SDL_GameControllerButton>(b);
+  }
+  return SDL_CONTROLLER_BUTTON_INVALID;
+}
+
 }  // namespace engine::platform_detail

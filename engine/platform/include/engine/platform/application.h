@@ -18,7 +18,11 @@
 // triangles, terrain queue), Escape frees a captured pointer (a click captures it again).
 // The pointer is captured for looking while the game wants it (Device::CursorLockWanted) and the
 // window has focus. With pausing on focus loss, the engine stands still while the window is in
-// the background.
+// the background. Offscreen nothing is captured for real, but the pointer counts as captured
+// under the same rules, so mouse movement looks around as it would in a window.
+//
+// Events() takes a person's input from a script (keys, mouse, pad, touch) and pushes it into
+// SDL's event queue, from where it goes the way the devices' events go.
 //
 // No SDL type appears here: SDL is linked privately.
 
@@ -31,6 +35,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/input/input_events.h"
 #include "engine/platform/app_options.h"
 #include "engine/platform/frame_stats.h"
 #include "engine/platform/log_file.h"
@@ -79,6 +84,8 @@ public:
   PausableClock& Clock() { return m_Clock; }
   Renderer& GetRenderer() { return *m_Renderer; }
   Device& GetDevice() { return *m_Device; }
+  // Scripted input, delivered through SDL's event queue from the next frame on.
+  InputEvents& Events();
   const FrameStats& Frames() const { return m_Frames; }
   bool IsOffscreen() const { return m_Offscreen; }
   std::filesystem::path DataFolder() const;
@@ -105,6 +112,7 @@ public:
 
 private:
   struct Sdl;  // the SDL handles, in the source
+  class SdlEvents;
   void PumpEvents();
   void ApplyDeviceRequests();
   void UpdateScreenSize();
@@ -116,6 +124,7 @@ private:
   void TakeScreenshot();
 
   std::unique_ptr<Sdl> m_Sdl;
+  std::unique_ptr<SdlEvents> m_Events;
   PausableClock m_Clock;
   std::unique_ptr<Device> m_Device;
   std::unique_ptr<Renderer> m_Renderer;
@@ -133,6 +142,7 @@ private:
   bool m_LimitFrameRate = true;
   bool m_Focused = true;
   bool m_PointerReleased = false;  // Escape freed it; a click takes it back
+  bool m_PointerCaptured = false;  // looking with the mouse (relative mode, where there is a window)
   bool m_MouseOnWidgets = false;   // the button went down on a widget: its up goes there too
   std::vector<long long> m_FingersOnWidgets;
   bool m_Overlay = false;

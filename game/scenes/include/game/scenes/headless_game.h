@@ -1,8 +1,8 @@
 #pragma once
-// HeadlessGame: the whole game without a window, stepped frame by frame on a manual clock.
-// The headless runner, the benches and whole-game tests drive it. It makes the engine and its
-// services, registers the scenes, starts "Digging" as a new or continued game, runs timed
-// console commands, and reports the player state.
+// HeadlessGame: the whole game (a GameAssembly) without a window, stepped frame by frame on a
+// manual clock. The headless runner, the benches and whole-game tests drive it. It starts
+// "Digging" as a new or continued game, runs timed console commands, and reports the player
+// state.
 //
 //   HeadlessGame game({.DataDir = dir, .Seed = 1, .Continue = false});
 //   game.Start();                // builds the scene and runs its first frame
@@ -12,33 +12,21 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/audio/audio_engine.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/input/input_kit.h"
-#include "engine/physics/physics_world.h"
-#include "engine/services/services.h"
 #include "game/core/debug_console.h"
 #include "game/host/host_install.h"
+#include "game/scenes/game_assembly.h"
+#include "game/scenes/game_run.h"
 #include "game/scenes/game_scenes.h"
 
 namespace game {
-
-struct ScriptLine {
-  double Time = 0.0;  // game seconds after the start
-  std::string Command;
-  int LineNumber = 0;
-};
-
-// Parses "<seconds> <command ...>" lines; blank lines and lines starting with '#' are skipped.
-// Returns nothing (with error set) on a malformed line.
-std::optional<std::vector<ScriptLine>> ParseScript(std::string_view text, std::string* error);
 
 struct HeadlessOptions {
   std::filesystem::path DataDir;  // empty: the usual persistent data folder
@@ -58,6 +46,7 @@ struct HeadlessOptions {
     host.KeepLog = true;
     return host;
   }
+  LeftOut Without = LeftOut::Nothing;
 };
 
 class HeadlessGame {
@@ -76,44 +65,25 @@ public:
   void SetScript(std::vector<ScriptLine> script);
   // Called with every script line run and its result.
   std::function<void(const ScriptLine&, const ConsoleResult&)> OnCommand;
+  // Prints each script line run and traces it as a "console" event (the runner's output).
+  void PrintScript(bool print) { m_Script.Print = print; }
 
-  DebugConsole& Console() { return m_Console; }
-  engine::Engine& Engine() { return *m_Engine; }
-  engine::InputKit& Input() { return *m_Input; }
-  HostRuntime& Host() { return *m_Host; }
+  DebugConsole& Console() { return m_Game->Console(); }
+  engine::Engine& Engine() { return m_Game->Engine(); }
+  engine::InputKit& Input() { return m_Game->Input(); }
+  HostRuntime& Host() { return *m_Game->Host(); }
+  GameAssembly& Assembly() { return *m_Game; }
   double GameTime() const;  // since Start
-  // The player state as one JSON object (role state names as keys), with what the run did:
-  // "Upgrades" (levels bought per upgrade kind since Start), "OresSold", "MoneyEarned" (by
-  // selling) and "SaveWritten" (a save completed since Start).
-  nlohmann::json State() const;
+  // The player state as one JSON object: see RunReport.
+  nlohmann::json State() const { return m_Report.State(); }
 
 private:
-  void RunDueScript();
-
   HeadlessOptions m_Options;
   engine::ManualClock m_Clock;
-  std::unique_ptr<engine::Engine> m_Engine;
-  std::unique_ptr<engine::Services> m_Services;
-  std::unique_ptr<engine::PhysicsWorld> m_Physics;
-  std::unique_ptr<engine::InputKit> m_Input;
-  std::unique_ptr<engine::AudioEngine> m_Audio;  // the null backend: same timing, no device
-  std::unique_ptr<HostRuntime> m_Host;
-  std::shared_ptr<GameAssets> m_Assets;
-  DebugConsole m_Console;
-  std::vector<ScriptLine> m_Script;
-  std::size_t m_NextScript = 0;
+  std::unique_ptr<GameAssembly> m_Game;
+  ScriptRunner m_Script;
+  RunReport m_Report;
   double m_StartTime = 0.0;
-  // What the run did, for State().
-  struct RunStats {
-    int StartLevels[4]{};
-    int OresSold = 0;
-    int MoneyEarned = 0;
-    int LastMoney = 0;
-    // The save files' times when the run started (none: the file did not exist).
-    std::optional<std::filesystem::file_time_type> RoleFileTime, OreFileTime;
-  };
-  RunStats m_Stats;
-  void WatchRun();
 };
 
 }  // namespace game
