@@ -54,6 +54,8 @@ constexpr int MaxClimbStrikes = 12;
 constexpr float ReturnBattery = 0.4f;
 constexpr float RefillBattery = 0.7f;
 constexpr float TripTimeLimit = 170.0f;
+// Seconds on one spot (away from a station) before it takes itself for caught.
+constexpr float StillLimit = 6.0f;
 
 // Widgets of the panels the bot presses.
 constexpr const char* SellButton = "SellPanel/m_SellBtn";
@@ -215,12 +217,12 @@ bool Bot::Blocked(glm::vec3 point, float margin, glm::vec3* hit) const {
   return true;
 }
 
-bool Bot::OnSurface() const {
+bool Bot::OnSurface(float below) const {
   // Up at the height of the undug ground here (not at the bottom of a pit open to the sky).
   const glm::vec3 feet = Feet();
   if (engine::GameObject* terrain = FindObject(names::Terrain))
     if (const TerrainHost* host = terrain->GetComponent<TerrainHost>())
-      return feet.y > host->Generator().SurfaceHeight(feet.x, feet.z) - 0.8f;
+      return feet.y > host->Generator().SurfaceHeight(feet.x, feet.z) - below;
   engine::PhysicsWorld* physics = engine::PhysicsWorld::TryGet();
   return !physics ||
          !physics->Raycast(EyePosition(), {0.0f, 1.0f, 0.0f}, 60.0f, engine::LayerBit(layers::Ground)).has_value();
@@ -457,6 +459,8 @@ void Bot::Travel(bool returning) {
     m_Climbing = true;
     m_ClimbStep = 0;
     m_ClimbAlong = 0.0f;
+    m_ClimbFails = 0;
+    m_ClimbTurns = 0;
     m_Strikes = 0;
     engine::Trace::Emit("bot", {{"climb", true}});
     return;
@@ -477,15 +481,22 @@ void Bot::Travel(bool returning) {
 
 glm::vec2 Bot::ClimbDirection(glm::vec3 feet) {
   // Towards the stations' side; along it once at the field's edge, to the side with more room.
-  if (feet.z > RampStartZ - 0.5f && m_ClimbAlong == 0.0f) return {0.0f, -1.0f};
-  if (m_ClimbAlong == 0.0f) m_ClimbAlong = feet.x < 0.0f ? 1.0f : -1.0f;
-  if (std::fabs(feet.x) > 30.0f) m_ClimbAlong = feet.x > 0.0f ? -1.0f : 1.0f;
-  return {m_ClimbAlong, 0.0f};
+  glm::vec2 d;
+  if (feet.z > RampStartZ - 0.5f && m_ClimbAlong == 0.0f) {
+    d = {0.0f, -1.0f};
+  } else {
+    if (m_ClimbAlong == 0.0f) m_ClimbAlong = feet.x < 0.0f ? 1.0f : -1.0f;
+    if (std::fabs(feet.x) > 30.0f) m_ClimbAlong = feet.x > 0.0f ? -1.0f : 1.0f;
+    d = {m_ClimbAlong, 0.0f};
+  }
+  // A way that would not give: a quarter turn for each.
+  for (int i = 0; i < (m_ClimbTurns & 3); ++i) d = {-d.y, d.x};
+  return d;
 }
 
 void Bot::Climb() {
   const glm::vec3 feet = Feet();
-  if (OnSurface()) {
+  if (OnSurface(0.45f)) {
     // Out on the surface.
     m_Climbing = false;
     m_Path.clear();
@@ -503,8 +514,11 @@ void Bot::Climb() {
     case 0:
     case 1: {
       // Room ahead at eye level, then over the step it leaves below: a strike digs on along its
-      // line, so these two never cut into the step itself.
-      const glm::vec3 q = m_ClimbStep == 0 ? eye + forward * 2.0f : eye + forward * 1.4f + glm::vec3(0.0f, 1.3f, 0.0f);
+      // line, so these two never cut into the step itself. After a hop that did not take, the
+      // step is cut lower, then the roof over the head is raised, in turn.
+      glm::vec3 q = m_ClimbStep == 0 ? eye + forward * 2.0f : eye + forward * 1.4f + glm::vec3(0.0f, 1.3f, 0.0f);
+      if (m_ClimbStep == 0 && m_ClimbFails % 3 == 1) q = feet + forward * 1.0f + glm::vec3(0.0f, 1.0f, 0.0f);
+      if (m_ClimbStep == 0 && m_ClimbFails % 3 == 2) q = feet + forward * 0.5f + glm::vec3(0.0f, 2.8f, 0.0f);
       Walk(0.0f);
       if (m_Strikes < MaxClimbStrikes && Blocked(q, 0.3f)) {
         StrikeAt(q);
@@ -529,8 +543,16 @@ void Bot::Climb() {
         m_HopWait = 0.5f;
       }
       m_ClimbTime += dt;
-      if (feet.y > m_ClimbFrom.y + 0.4f || glm::length(Flat(feet) - Flat(m_ClimbFrom)) > 1.2f || m_ClimbTime > 1.5f)
+      const bool gained = feet.y > m_ClimbFrom.y + 0.4f || glm::length(Flat(feet) - Flat(m_ClimbFrom)) > 1.2f;
+      if (gained || m_ClimbTime > 1.5f) {
         m_ClimbStep = 0;
+        m_ClimbFails = gained ? 0 : m_ClimbFails + 1;
+        if (m_ClimbFails >= 6) {
+          ++m_ClimbTurns;
+          m_ClimbFails = 0;
+          engine::Trace::Emit("bot", {{"climbTurn", m_ClimbTurns}});
+        }
+      }
     }
   }
 }
@@ -587,6 +609,18 @@ bool Bot::UseStation(const char* name, const std::function<bool()>& panelOpen) {
       m_BestAcross = across;
       m_StuckTime = 0.0f;
     }
+    if (m_StuckTime > 1.0f) {
+      // A lip or a low roof on the way: raise the roof and hop, in turn.
+      const float across2 = glm::length(Flat(stand) - Flat(feet));
+      const glm::vec2 dir = across2 > 1e-3f ? (Flat(stand) - Flat(feet)) / across2 : glm::vec2(0.0f, -1.0f);
+      const glm::vec3 ahead{dir.x, 0.0f, dir.y};
+      // (Never lower: a strike aimed down digs on into the floor and makes a pit of the way.)
+      const bool charge = m_Parts.Role->Battery() > m_Parts.Role->MaxBattery() * 0.15f;
+      if (static_cast<int>(m_StuckTime * 2.0f) % 2 == 0 && charge)
+        StrikeAt(feet + ahead * 0.8f + glm::vec3(0.0f, 2.7f, 0.0f));
+      else if (!m_Pressed && m_Parts.Move->IsGrounded())
+        Tap("Jump");
+    }
     if (m_StuckTime > 3.0f) {
       const Phase resume = m_Phase;
       SetPhase(Phase::Return);
@@ -594,6 +628,8 @@ bool Bot::UseStation(const char* name, const std::function<bool()>& panelOpen) {
       m_Climbing = true;
       m_ClimbStep = 0;
       m_ClimbAlong = 0.0f;
+      m_ClimbFails = 0;
+      m_ClimbTurns = 0;
       m_ResumePhase = resume;
     }
     return false;
@@ -690,7 +726,31 @@ void Bot::Update() {
       Save();
       break;
   }
-  m_LastFeet = Feet();
+  // Whatever it was doing, standing on one spot this long means it is caught: cut a stair out,
+  // a quarter turn further round each time it comes to this.
+  const glm::vec3 feetNow = Feet();
+  if (AtStation() || glm::distance(feetNow, m_StillAt) > 0.3f) {
+    m_StillAt = feetNow;
+    m_StillTime = 0.0f;
+  } else if ((m_StillTime += dt) > StillLimit) {
+    engine::Trace::Emit("bot", {{"unstick", m_ClimbTurns + 1}});
+    if (m_Phase != Phase::Return) {
+      const Phase resume = m_Phase == Phase::Sell || m_Phase == Phase::Shop || m_Phase == Phase::Save ? m_Phase
+                                                                                                     : Phase::Return;
+      SetPhase(Phase::Return);
+      m_ResumePhase = resume;
+    }
+    m_Path.clear();
+    if (!m_Climbing) {
+      m_ClimbAlong = 0.0f;
+      m_ClimbFails = 0;
+    }
+    m_Climbing = true;
+    m_ClimbStep = 0;
+    ++m_ClimbTurns;
+    m_StillTime = 0.0f;
+  }
+  m_LastFeet = feetNow;
   // A line of where it is every few seconds, for whoever reads the trace.
   m_ReportTime += dt;
   if (m_ReportTime >= 2.0f && engine::Trace::Enabled()) {
@@ -709,6 +769,11 @@ void Bot::Update() {
     at["climbStep"] = m_Climbing ? m_ClimbStep : -1;
     at["stuck"] = m_StuckTime;
     at["strikes"] = m_Strikes;
+    if (engine::PhysicsWorld* physics = engine::PhysicsWorld::TryGet()) {
+      const glm::vec3 fwd = m_Parts.Body->Forward();
+      if (auto h = physics->Raycast(m_Parts.Body->Position(), fwd, 1.5f, ~0u & ~engine::LayerBit(layers::Player)))
+        at["blocker"] = {h->Object().Name(), h->Object().Layer(), h->Distance};
+    }
     const ToolController::AimResult& aim = m_Parts.Tools->LastAim();
     if (aim.Hit) at["aim"] = {aim.Distance, aim.Ground};
     engine::Trace::Emit("botat", at);

@@ -86,7 +86,7 @@ private:
   bool Blocked(glm::vec3 point, float margin, glm::vec3* hit = nullptr) const;
   float GroundHeight(float x, float z) const;
   // Back up at the height of the undug ground.
-  bool OnSurface() const;
+  bool OnSurface(float below = 0.8f) const;
   bool OreInSight(const OreItem& ore) const;
   OreItem* NearbyOre() const;
 
@@ -125,11 +125,15 @@ private:
   int m_ClimbStep = 0;
   float m_ClimbAlong = 0.0f;  // along the field's edge: +1 or -1 on x, 0 not yet
   float m_ClimbTime = 0.0f;
+  int m_ClimbFails = 0;  // hops in a row that gained nothing
+  int m_ClimbTurns = 0;  // quarter turns away from the first way up
   glm::vec3 m_ClimbFrom{0.0f};
   Phase m_ResumePhase = Phase::Return;  // what a stair dug out of a station walk goes back to
   float m_StuckTime = 0.0f;             // since the last headway towards the next spot
   float m_BestAcross = 1e9f;            // the closest it came to the next spot, across
   glm::vec3 m_LastFeet{0.0f};
+  glm::vec3 m_StillAt{0.0f};  // where the current stretch on one spot began
+  float m_StillTime = 0.0f;
   int m_Strikes = 0;
   int m_Step = 0;  // progress inside the station phases
 };
