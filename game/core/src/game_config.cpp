@@ -91,7 +91,7 @@ bool IsStrictBase64(const std::string& text) {
 
 }  // namespace
 
-const std::array<std::uint8_t, 8>& GameConfig::Keys() {
+const std::array<std::uint8_t, 8>& GameConfig::SaveIv() {
   static const std::array<std::uint8_t, 8> iv = ParseIv(settings::SaveIvHex);
   return iv;
 }
@@ -138,7 +138,7 @@ std::string GameConfig::EncryptDES(const std::string& encryptString, const std::
   std::string plain = encryptString;
   plain.append(padding, static_cast<char>(padding));
   std::string cipher(plain.size(), '\0');
-  std::array<std::uint8_t, 8> iv = Keys();
+  std::array<std::uint8_t, 8> iv = SaveIv();
   cbc_encrypt(&ctx, reinterpret_cast<nettle_cipher_func*>(des_encrypt), DES_BLOCK_SIZE, iv.data(), plain.size(),
               reinterpret_cast<std::uint8_t*>(cipher.data()), reinterpret_cast<const std::uint8_t*>(plain.data()));
   std::string out(BASE64_ENCODE_RAW_LENGTH(cipher.size()), '\0');
@@ -161,7 +161,7 @@ std::string GameConfig::DecryptDES(const std::string& decryptString, const std::
   cipher.resize(length);
   if (cipher.empty() || cipher.size() % DES_BLOCK_SIZE != 0) return decryptString;
   std::string plain(cipher.size(), '\0');
-  std::array<std::uint8_t, 8> iv = Keys();
+  std::array<std::uint8_t, 8> iv = SaveIv();
   cbc_decrypt(&ctx, reinterpret_cast<nettle_cipher_func*>(des_decrypt), DES_BLOCK_SIZE, iv.data(), cipher.size(),
               reinterpret_cast<std::uint8_t*>(plain.data()), reinterpret_cast<const std::uint8_t*>(cipher.data()));
   const auto padding = static_cast<unsigned char>(plain.back());

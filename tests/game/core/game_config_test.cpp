@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 
 #include "engine/services/services.h"
 #include "game/core/game_config.h"
@@ -64,7 +65,19 @@ TEST_F(ConfigTest, RandomItemOfOneElementIsThatElement) {
 TEST(GameConfigTables, PricesAndPacks) {
   EXPECT_EQ(GameConfig::OrePrices, (std::array<int, 8>{1, 2, 5, 10, 20, 50, 100, 250}));
   EXPECT_EQ(GameConfig::RechargeReward, (std::array<int, 4>{50, 500, 1000, 2000}));
-  EXPECT_EQ(GameConfig::Keys(), (std::array<std::uint8_t, 8>{0x5E, 0x0B, 0xC7, 0x19, 0x64, 0xF2, 0x3A, 0x81}));
+}
+
+// The cipher's vector and key are what this build was configured with (BURRAK_SAVE_IV and
+// BURRAK_SAVE_KEY; by default the 8 bytes 5E 0B C7 19 64 F2 3A 81 and the game's key text).
+TEST(GameConfigTables, TheSaveCipherUsesTheConfiguredSettings) {
+  const std::string hex = BURRAK_TEST_SAVE_IV;
+  ASSERT_EQ(hex.size(), 16u);
+  std::array<std::uint8_t, 8> expected{};
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    expected[i] = static_cast<std::uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+  EXPECT_EQ(GameConfig::SaveIv(), expected);
+  EXPECT_EQ(GameConfig::Keys(), expected);
+  EXPECT_EQ(GameConfig::SaveKeyText(), BURRAK_TEST_SAVE_KEY);
 }
 
 }  // namespace

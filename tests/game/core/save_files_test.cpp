@@ -51,7 +51,7 @@ TEST_F(SaveTest, ASavedFileDecryptsWithOpenSslToTheExactJson) {
     keyHex += buf;
   }
   std::string ivHex;
-  for (std::uint8_t b : GameConfig::Keys()) {
+  for (std::uint8_t b : GameConfig::SaveIv()) {
     char buf[3];
     std::snprintf(buf, sizeof buf, "%02X", b);
     ivHex += buf;

@@ -1,7 +1,7 @@
 #pragma once
 // GameConfig: what many parts of the game share. No instances.
 //   constants      touch-control names, scene tags
-//   tables         OrePrices, RechargeReward, RechargePrice, Keys (the save cipher's IV)
+//   tables         OrePrices, RechargeReward, RechargePrice, SaveIv (the save cipher's IV)
 //   settings       MasterVolume, BGMVolume, SFXVolume, Sensitivity (preference-backed, read once)
 //   flags          IsContinue, IsInGame (carry the menu's choice into the game scene)
 //   helpers        GetLean, RandomItem, LinearToDecibel
@@ -37,8 +37,10 @@ public:
   static constexpr std::array<int, OreTypeCount> OrePrices{1, 2, 5, 10, 20, 50, 100, 250};
   static constexpr std::array<int, 4> RechargeReward{50, 500, 1000, 2000};
   static constexpr std::array<float, 4> RechargePrice{0.0f, 1.99f, 2.99f, 3.99f};
-  // The save cipher's initialisation vector (a build setting).
-  static const std::array<std::uint8_t, 8>& Keys();
+  // The save cipher's initialisation vector (the build setting BURRAK_SAVE_IV).
+  static const std::array<std::uint8_t, 8>& SaveIv();
+  // The same vector under the name of the game's constants table.
+  static const std::array<std::uint8_t, 8>& Keys() { return SaveIv(); }
   // The save cipher's key text (a build setting).
   static const std::string& SaveKeyText();
 
