@@ -69,10 +69,11 @@ glm::vec3 Layer(int layer, float u, float v) {
     case 1: {  // dirt a dig exposed: fresh, darker and redder, in bands, with the tool's scrapes
       const float n = Fbm(u, v, 8, 5, 21);
       const float bands = 0.5f + 0.5f * std::sin((v * 6.0f + Fbm(u, v, 4, 3, 22) * 2.0f) * 6.2831853f);
-      const float scrape = Fbm(u * 0.5f, v * 2.0f, 16, 2, 23);
+      // Stretched four to one along v, with whole periods both ways so the tile repeats seamlessly.
+      const float scrape = Fbm(u, v * 4.0f, 8, 2, 23);
       glm::vec3 c = glm::mix(glm::vec3(0.24f, 0.15f, 0.1f), glm::vec3(0.44f, 0.29f, 0.19f), n);
       c *= 0.85f + 0.25f * bands;
-      if (scrape > 0.64f) c *= 0.7f;
+      c *= 1.0f - 0.3f * glm::smoothstep(0.6f, 0.7f, scrape);  // soft-edged, not a hard cut-out
       return c;
     }
     case 2: {  // clay

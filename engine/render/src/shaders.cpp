@@ -161,22 +161,28 @@ void main() {
   vec3 w = abs(n);
   w = w * w * w * w;
   w /= (w.x + w.y + w.z);
-  // Where kinds meet, each point takes one of them with the chance of its weight (a fine,
-  // world-fixed dither), so a pixel samples one texture set whatever the mix; no branches,
-  // which a software rasteriser would run both ways.
-  vec3 cell = fract(floor(v_World * 6.0) * 0.1031);
-  cell += dot(cell, cell.yzx + 33.33);
-  float r = fract((cell.x + cell.y) * cell.z);
-  vec4 a = v_MatLow, b = v_MatHigh;
-  vec4 cumA = vec4(a.x, a.x + a.y, a.x + a.y + a.z, a.x + a.y + a.z + a.w);
-  vec4 cumB = cumA.w + vec4(b.x, b.x + b.y, b.x + b.y + b.z, b.x + b.y + b.z + b.w);
-  float pick = r * cumB.w;
-  float layer = min(7.0, dot(step(cumA, vec4(pick)), vec4(1.0)) + dot(step(cumB, vec4(pick)), vec4(1.0)));
-  vec3 albedo = ToLinear(Triplanar(layer, v_World, w, n));
+  // Where kinds meet, the two strongest of the weights (interpolated across the triangle from
+  // its corners' kinds) are blended, so a change of kind fades over a triangle instead of
+  // stepping at its edges. Selects, not branches: a software rasteriser runs both ways of one.
+  float wts[8] = float[8](v_MatLow.x, v_MatLow.y, v_MatLow.z, v_MatLow.w,
+                          v_MatHigh.x, v_MatHigh.y, v_MatHigh.z, v_MatHigh.w);
+  float l1 = 0.0, w1 = -1.0, l2 = 0.0, w2 = -1.0;
+  for (int i = 0; i < 8; ++i) {
+    float wi = wts[i];
+    bool first = wi > w1;
+    bool second = !first && wi > w2;
+    l2 = first ? l1 : (second ? float(i) : l2);
+    w2 = first ? w1 : (second ? wi : w2);
+    l1 = first ? float(i) : l1;
+    w1 = first ? wi : w1;
+  }
+  float t = clamp(w2, 0.0, 1.0) / max(w1 + max(w2, 0.0), 1e-4);  // 0 (all the first) .. 0.5
+  t = smoothstep(0.1, 0.5, t) * 0.5;
+  vec3 albedo = ToLinear(mix(Triplanar(l1, v_World, w, n), Triplanar(l2, v_World, w, n), t));
   vec3 v = normalize(u_EyeTime.xyz - v_World);
   vec3 c = albedo * Lighting(v_World, n, v, 0.0);  // rough ground: no highlight (and no cost for one)
   // Magma (material 7) glows by itself, brighter where its texture shows veins, slowly breathing.
-  float magma = step(6.5, layer);
+  float magma = (l1 > 6.5 ? 1.0 - t : 0.0) + (l2 > 6.5 ? t : 0.0);
   c += magma * albedo * (2.2 + 0.6 * sin(u_EyeTime.w * 1.3 + v_World.x * 0.7 + v_World.z * 0.5));
   o_Colour = vec4(Finish(c, v_World), 1.0);
 }
