@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "engine/terrain/coarse_mesh.h"
+#include "engine/terrain/surface_nets.h"
+#include "terrain_fixtures.h"
+
+namespace {
+
+namespace terrain = engine::terrain;
+using terrain::ChunkCells;
+using terrain::ChunkMesh;
+using terrain::ChunkVoxels;
+using testsupport::FlatGround;
+
+// A ball of matter in empty space.
+class Ball final : public terrain::TerrainGenerator {
+public:
+  Ball(glm::vec3 centre, float radius, glm::ivec3 chunks) : m_Centre(centre), m_Radius(radius) {
+    m_Layout.VoxelSize = 0.5f;
+    m_Layout.ChunkCount = chunks;
+  }
+  const terrain::TerrainLayout& Layout() const override { return m_Layout; }
+  void Generate(glm::ivec3 first, ChunkVoxels& out) const override {
+    for (int z = 0; z < terrain::ChunkSamples; ++z)
+      for (int y = 0; y < terrain::ChunkSamples; ++y)
+        for (int x = 0; x < terrain::ChunkSamples; ++x) {
+          const glm::vec3 p = m_Layout.SamplePosition(first + glm::ivec3(x, y, z));
+          const auto i = static_cast<std::size_t>(ChunkVoxels::Index(x, y, z));
+          out.Densities[i] = terrain::QuantizeDensity((m_Radius - glm::distance(p, m_Centre)) / m_Layout.VoxelSize);
+          out.Materials[i] = p.y > m_Centre.y + 2.0f ? 0 : 3;
+        }
+  }
+  std::uint64_t Fingerprint() const override { return 7; }
+
+private:
+  glm::vec3 m_Centre;
+  float m_Radius;
+  terrain::TerrainLayout m_Layout;
+};
+
+struct Surface {
+  const std::vector<glm::vec3>* Positions;
+  const std::vector<std::uint16_t>* Indices;
+};
+
+Surface LevelOf(const ChunkMesh& mesh, int level) {
+  if (level == 0) return {&mesh.Positions, &mesh.Indices};
+  const terrain::CoarseChunkMesh& c = mesh.Coarse[static_cast<std::size_t>(level - 1)];
+  return {&c.Positions, &c.Indices};
+}
+
+// The merging keeps one vertex per cluster of cells, and every cell on the chunk's sides as it
+// is. Level ground across a whole chunk (33 x 33 cells, 2048 triangles): the 128 side cells, then
+// 16 x 16 clusters inside at level 1 and 8 x 8 at level 2; every vertex still on the ground.
+TEST(CoarseMesh, LevelGroundMergesIntoClustersAndStaysFlat) {
+  const FlatGround flat(FlatGround::Params{{3, 1, 3}, 0.5f, 10.2f, -1.0f});
+  terrain::SurfaceNetsMesher mesher;
+  terrain::CoarseMesher coarse;
+  ChunkVoxels v;
+  flat.Generate({ChunkCells, 0, ChunkCells}, v);
+  auto mesh = mesher.Mesh(v, {{ChunkCells, 0, ChunkCells}, glm::vec3(0.0f), 0.5f, glm::bvec3(false)});
+  ASSERT_TRUE(mesh);
+  ASSERT_EQ(mesh->TriangleCount(), 2048u);
+  ASSERT_FALSE(mesh->HasCoarse());
+  coarse.Build(*mesh);
+  ASSERT_TRUE(mesh->HasCoarse());
+  // Triangles: the clusters' own grid, (n - 1)^2 quads, and four strips tying its edge to the side
+  // cells, each with a triangle per side cell between the corners (31) and per cluster (n).
+  const std::tuple<int, std::size_t, std::size_t> cases[] = {{1, 128u + 16u * 16u, 15u * 15u * 2u + 4u * (31u + 16u)},
+                                                             {2, 128u + 8u * 8u, 7u * 7u * 2u + 4u * (31u + 8u)}};
+  for (const auto& [level, vertices, triangles] : cases) {
+    const terrain::CoarseChunkMesh& c = mesh->Coarse[static_cast<std::size_t>(level - 1)];
+    EXPECT_EQ(c.Positions.size(), vertices) << "level " << level;
+    EXPECT_EQ(c.TriangleCount(), triangles) << "level " << level;
+    for (std::size_t i = 0; i < c.Positions.size(); ++i) {
+      EXPECT_NEAR(c.Positions[i].y, 10.2f, 0.5f / 64.0f);
+      EXPECT_NEAR(c.Normals[i].y, 1.0f, 1e-4f);
+      EXPECT_EQ(c.Materials[i], FlatGround::Grass);
+    }
+    for (std::size_t t = 0; t < c.Indices.size(); t += 3) {
+      const glm::vec3 a = c.Positions[c.Indices[t]], b = c.Positions[c.Indices[t + 1]], d = c.Positions[c.Indices[t + 2]];
+      EXPECT_GT(glm::cross(b - a, d - a).y, 0.0f) << "level " << level;  // still facing up, out of the ground
+    }
+  }
+}
+
+// A ball across the corner where eight chunks meet, each chunk drawn at its own level: whatever
+// the mix, the chunks still close into one surface (every edge met by the opposite edge of
+// another triangle, as many times), and it keeps about the ball's volume.
+TEST(CoarseMesh, ChunksAtAnyMixOfLevelsCloseIntoOneSurface) {
+  const glm::vec3 centre(16.2f, 15.9f, 16.1f);
+  const float radius = 6.3f;
+  auto terrainPtr = testsupport::MakeTerrain(std::make_shared<Ball>(centre, radius, glm::ivec3(2, 2, 2)));
+  terrainPtr->Initialize({false, false, true});
+  const double ideal = 4.0 / 3.0 * 3.14159265 * radius * radius * radius;
+
+  // Levels of the chunks 0..7 (x fastest), as digits.
+  const std::tuple<const char*, double> mixes[] = {
+      {"00000000", 0.03}, {"11111111", 0.06}, {"22222222", 0.15}, {"01101001", 0.06},
+      {"02202002", 0.15}, {"12212112", 0.15}, {"01200210", 0.15}, {"00000001", 0.03},
+  };
+  for (const auto& [mix, tolerance] : mixes) {
+    std::map<std::tuple<float, float, float, float, float, float>, int> balance;
+    double volume = 0.0;
+    for (int i = 0; i < 8; ++i) {
+      const ChunkMesh* mesh = terrainPtr->Mesh({i & 1, (i >> 1) & 1, i >> 2});
+      ASSERT_TRUE(mesh && mesh->HasCoarse());
+      const Surface s = LevelOf(*mesh, mix[i] - '0');
+      for (std::size_t t = 0; t + 2 < s.Indices->size(); t += 3) {
+        glm::vec3 p[3];
+        for (int k = 0; k < 3; ++k) p[k] = (*s.Positions)[(*s.Indices)[t + static_cast<std::size_t>(k)]];
+        for (int k = 0; k < 3; ++k) {
+          const glm::vec3 a = p[k], b = p[(k + 1) % 3];
+          // Each directed edge counts +1, the same edge the other way -1: a closed surface sums to 0.
+          const bool forward = std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
+          const glm::vec3 lo = forward ? a : b, hi = forward ? b : a;
+          balance[{lo.x, lo.y, lo.z, hi.x, hi.y, hi.z}] += forward ? 1 : -1;
+        }
+        volume += glm::dot(p[0] - centre, glm::cross(p[1] - centre, p[2] - centre)) / 6.0;
+      }
+    }
+    int open = 0;
+    for (const auto& [edge, n] : balance) open += n != 0;
+    EXPECT_EQ(open, 0) << "levels " << mix << ": open edges, a crack";
+    EXPECT_NEAR(volume, ideal, ideal * tolerance) << "levels " << mix;
+  }
+}
+
+// Coarse meshes are made with every full mesh: a dig swaps in new ones for the chunk it carved,
+// and they show the hole.
+TEST(CoarseMesh, ADigRenewsTheCoarseMeshesOfTheChunksItCarves) {
+  testsupport::TerrainRig rig(std::make_shared<FlatGround>(FlatGround::Params{{2, 1, 2}, 0.5f, 10.2f, -1.0f}));
+  const std::shared_ptr<const ChunkMesh> before = rig.Terrain->SharedMesh({0, 0, 0});
+  ASSERT_TRUE(before && before->HasCoarse());
+  ASSERT_TRUE(rig.Runtime.ModifyBuffered(testsupport::TerrainRig::Dig({6.0f, 10.2f, 6.0f}, 2.5f)));
+  rig.Runtime.WaitIdle();
+  rig.Frame();
+  const std::shared_ptr<const ChunkMesh> after = rig.Terrain->SharedMesh({0, 0, 0});
+  ASSERT_TRUE(after && after->HasCoarse());
+  ASSERT_NE(after, before);
+  for (int level = 1; level <= terrain::CoarseLevelCount; ++level) {
+    const terrain::CoarseChunkMesh& c = after->Coarse[static_cast<std::size_t>(level - 1)];
+    float lowest = 100.0f;
+    for (const glm::vec3& p : c.Positions)
+      if (glm::distance(glm::vec2(p.x, p.z), glm::vec2(6.0f, 6.0f)) < 1.5f) lowest = std::min(lowest, p.y);
+    EXPECT_LT(lowest, 9.0f) << "level " << level << " shows no hole";
+  }
+}
+
+}  // namespace
