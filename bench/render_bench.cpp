@@ -5,6 +5,10 @@
 //     shaft and tunnels dug with the terrain kit, lit by the lamps placed along them;
 //   - the renderer's sample site, the same two views (the render tests' scene);
 //   - the start-up to the first drawn frame of the menu (window, GL, audio synthesis, scenes).
+// The dig site's surface view also reports the terrain's triangles in the view and in the sun's
+// shadow pass (the most of any frame measured; a frame that keeps its shadow map draws none), and
+// the same figures with every chunk at full detail, as the terrain was drawn before distant
+// chunks had coarse meshes.
 // Each frame is timed to the end of its drawing (glFinish), so the figure is what the picture
 // costs, not what was queued.
 
@@ -59,6 +63,7 @@ struct ViewResult {
   double RenderCpu = 0;  // median time the main thread spent in the renderer's frame
   int DrawCallsMax = 0;
   std::size_t Triangles = 0;
+  std::size_t TerrainTriangles = 0, ShadowTerrainTriangles = 0;
   int Lights = 0;
 };
 
@@ -86,6 +91,8 @@ ViewResult Measure(engine::Application& app, int frames, Step step) {
     cpu.push_back(s.CpuMs);
     r.DrawCallsMax = std::max(r.DrawCallsMax, s.DrawCalls);
     r.Triangles = std::max(r.Triangles, s.Triangles);
+    r.TerrainTriangles = std::max(r.TerrainTriangles, s.TerrainTriangles);
+    r.ShadowTerrainTriangles = std::max(r.ShadowTerrainTriangles, s.ShadowTerrainTriangles);
     r.Lights = std::max(r.Lights, s.LightsDrawn);
   }
   std::sort(times.begin(), times.end());
@@ -124,6 +131,7 @@ void AddRenderParts(engine::Scene& scene, game::GameAssets&) {
 struct DigSiteResult {
   bool Ran = false;
   ViewResult Surface, Deep;
+  ViewResult SurfaceFullDetail;  // the surface view with every chunk at full detail
   double LogicMs = 0;  // median game frame without the renderer, at the surface view
 };
 
@@ -194,6 +202,14 @@ DigSiteResult MeasureDigSite(engine::Application& app, const std::filesystem::pa
   eye->GetTransform().SetEulerAngles({10.0f, 0.0f, 0.0f});
   out.Surface = Measure(app, frames, step);
   Keep(app, "dig_site_surface");
+  auto setDetailLevels = [&scene](bool on) {
+    for (const auto& o : scene.Objects())
+      if (auto* view = o->GetComponent<engine::TerrainView>()) view->DetailLevels = on;
+  };
+  setDetailLevels(false);
+  out.SurfaceFullDetail = Measure(app, std::max(10, frames / 4), step);
+  Keep(app, "dig_site_surface_full_detail");
+  setDetailLevels(true);
   // The game's own share of a frame: the same frames with the renderer taken out.
   app.Detach();
   out.LogicMs = Measure(app, std::max(10, frames / 2), step).Median;
@@ -294,6 +310,13 @@ int RunRenderBench(int argc, char** argv) {
   };
   if (digSite.Ran) {
     line("dig site surface", digSite.Surface);
+    const ViewResult& full = digSite.SurfaceFullDetail;
+    std::printf("  dig site surface terrain triangles  view %6zu  shadow %6zu  (full detail %6zu and %6zu: %.2fx, %.2fx)\n",
+                digSite.Surface.TerrainTriangles, digSite.Surface.ShadowTerrainTriangles, full.TerrainTriangles,
+                full.ShadowTerrainTriangles,
+                static_cast<double>(digSite.Surface.TerrainTriangles) / static_cast<double>(std::max<std::size_t>(1, full.TerrainTriangles)),
+                static_cast<double>(digSite.Surface.ShadowTerrainTriangles) /
+                    static_cast<double>(std::max<std::size_t>(1, full.ShadowTerrainTriangles)));
     line("dig site deep", digSite.Deep);
     std::printf("  dig site game frame without rendering  %6.2f ms\n", digSite.LogicMs);
   } else {
@@ -313,6 +336,10 @@ int RunRenderBench(int argc, char** argv) {
                                 {"sample_frame_median_ms_surface", sampleSurface.Median},
                                 {"sample_frame_median_ms_deep", sampleDeep.Median},
                                 {"triangles_max", std::max(surface.Triangles, deep.Triangles)},
+                                {"terrain_triangles_surface", surface.TerrainTriangles},
+                                {"shadow_triangles_surface", surface.ShadowTerrainTriangles},
+                                {"terrain_triangles_surface_full_detail", digSite.SurfaceFullDetail.TerrainTriangles},
+                                {"shadow_triangles_surface_full_detail", digSite.SurfaceFullDetail.ShadowTerrainTriangles},
                                 {"lights_deep", deep.Lights},
                                 {"startup_ms", startupMs},
                                 {"width", width},

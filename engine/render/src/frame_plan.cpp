@@ -49,7 +49,7 @@ struct Collected {
   const Light* Sun = nullptr;
   std::vector<const Light*> PointLights;
   std::vector<const MeshRenderer*> Renderers;
-  std::vector<const TerrainView*> Terrains;
+  std::vector<TerrainView*> Terrains;
 };
 
 void Gather(const Scene& scene, Collected& out) {
@@ -70,7 +70,7 @@ void Gather(const Scene& scene, Collected& out) {
         if (!out.MainCamera || cam->Depth > out.MainCamera->Depth) out.MainCamera = cam;
       } else if (auto* env = dynamic_cast<const Environment*>(c)) {
         if (!out.Env) out.Env = env;
-      } else if (auto* terrain = dynamic_cast<const TerrainView*>(c)) {
+      } else if (auto* terrain = dynamic_cast<TerrainView*>(c)) {
         if (terrain->Source) out.Terrains.push_back(terrain);
       }
     }
@@ -271,7 +271,7 @@ void BuildFramePlan(Engine& engine, const QualitySettings& quality, RenderSize r
 
   // Terrain chunks.
   std::vector<TerrainChunkInfo> chunks;
-  for (const TerrainView* view : got.Terrains) {
+  for (TerrainView* view : got.Terrains) {
     ++plan.TerrainSources;
     plan.TerrainQueueDepth += view->Source->QueueDepth();
     chunks.clear();
@@ -281,6 +281,9 @@ void BuildFramePlan(Engine& engine, const QualitySettings& quality, RenderSize r
       d.Source = view->Source;
       d.Info = info;
       d.Distance = glm::length(info.WorldBounds.Centre() - plan.Eye);
+      // The level goes by the chunk's nearest point: the chunk the eye stands in is always whole.
+      const glm::vec3 nearest = glm::clamp(plan.Eye, info.WorldBounds.Min, info.WorldBounds.Max);
+      d.Level = view->LevelFor(info, glm::length(nearest - plan.Eye));
       d.Visible = plan.ViewFrustum.Intersects(info.WorldBounds);
       // Below the depth where daylight ends nothing is sunlit, and what lies there can only shade
       // what lies deeper still: it casts no shadow worth drawing.

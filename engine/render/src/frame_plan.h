@@ -68,7 +68,8 @@ struct Batch {
 struct TerrainDraw {
   TerrainMeshSource* Source = nullptr;
   TerrainChunkInfo Info;
-  float Distance = 0.0f;
+  float Distance = 0.0f;      // of the chunk's centre from the eye
+  int Level = 0;              // of detail: 0 full, higher coarser (the same in both passes)
   bool Visible = false;       // in the camera's view
   bool ShadowCaster = false;  // in the sun's shadow box
 };

@@ -179,7 +179,7 @@ bool GlRenderer::ShadowMapCurrent(const FramePlan& plan) {
   for (const TerrainDraw& t : plan.Terrain) {
     if (!t.ShadowCaster) continue;
     casters = (casters ^ (t.Source->SourceId() * 31 + t.Info.Id)) * 1099511628211ull;
-    casters = (casters ^ t.Info.Revision) * 1099511628211ull;
+    casters = (casters ^ (t.Info.Revision * 4 + static_cast<std::uint64_t>(t.Level))) * 1099511628211ull;
   }
   const bool current = m_ShadowTexture && m_ShadowSize == plan.Quality.ShadowMapSize &&
                        m_ShadowDrawnFor == plan.ShadowViewProjection && m_ShadowCasters == casters &&
@@ -212,6 +212,7 @@ void GlRenderer::DrawShadows(const FramePlan& plan, RenderStats& stats) {
     if (!chunk) continue;
     gl.BindVertexArray(chunk->Vao);
     Draw(GL_TRIANGLES, chunk->IndexCount, 0, 1, stats, chunk->IndexType);
+    stats.ShadowTerrainTriangles += static_cast<std::size_t>(chunk->IndexCount / 3);
   }
   gl.UseProgram(m_ShadowObject.Id);
   for (std::size_t i = 0; i < plan.Opaque.size(); ++i) {
@@ -282,6 +283,7 @@ void GlRenderer::DrawScene(const FramePlan& plan, RenderStats& stats) {
     gl.BindVertexArray(chunk->Vao);
     gl.FrontFace(chunk->Reversed ? GL_CCW : GL_CW);
     Draw(GL_TRIANGLES, chunk->IndexCount, 0, 1, stats, chunk->IndexType);
+    stats.TerrainTriangles += static_cast<std::size_t>(chunk->IndexCount / 3);
     ++stats.TerrainChunksDrawn;
   }
   gl.FrontFace(GL_CW);

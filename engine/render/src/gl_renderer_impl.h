@@ -52,12 +52,13 @@ struct GpuChunk {
 struct ChunkKey {
   std::uint64_t Source;  // TerrainMeshSource::SourceId
   std::uint64_t Id;
+  int Level;             // of detail: each level the chunk was drawn at has its own copy
   bool operator==(const ChunkKey&) const = default;
 };
 struct ChunkKeyHash {
   std::size_t operator()(const ChunkKey& k) const {
     return std::hash<std::uint64_t>()(k.Source * 0x100000001b3ull) ^
-           (std::hash<std::uint64_t>()(k.Id) * 0x9e3779b97f4a7c15ull);
+           (std::hash<std::uint64_t>()(k.Id * 4 + static_cast<std::uint64_t>(k.Level)) * 0x9e3779b97f4a7c15ull);
   }
 };
 

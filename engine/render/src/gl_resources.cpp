@@ -216,15 +216,16 @@ GpuMesh& GlRenderer::MeshFor(const MeshPtr& mesh) {
 }
 
 GpuChunk* GlRenderer::ChunkFor(const TerrainDraw& draw) {
-  const ChunkKey key{draw.Source->SourceId(), draw.Info.Id};
+  const ChunkKey key{draw.Source->SourceId(), draw.Info.Id, draw.Level};
   auto it = m_Chunks.find(key);
   if (it != m_Chunks.end() && it->second.Revision == draw.Info.Revision && it->second.Vao) {
     it->second.LastSeen = m_Frame;
     return &it->second;
   }
   TerrainMeshView view;
-  if (!draw.Source->GetChunkMesh(draw.Info.Id, view) || view.Positions.empty() || view.IndexCount() == 0)
-    return nullptr;
+  const bool got = draw.Level > 0 ? draw.Source->GetCoarseChunkMesh(draw.Info.Id, draw.Level, view)
+                                  : draw.Source->GetChunkMesh(draw.Info.Id, view);
+  if (!got || view.Positions.empty() || view.IndexCount() == 0) return nullptr;
   GpuChunk& chunk = m_Chunks[key];
   if (!chunk.Vao) {
     gl.GenVertexArrays(1, &chunk.Vao);

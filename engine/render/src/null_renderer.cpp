@@ -22,15 +22,18 @@ void NullRenderer::DrawFrame(Engine& engine, RenderStats& stats) {
     for (const TerrainDraw& t : plan.Terrain) {
       ++stats.TerrainChunksTotal;
       TerrainMeshView view;
-      const bool has = t.Source->GetChunkMesh(t.Info.Id, view);
+      const bool has = t.Level > 0 ? t.Source->GetCoarseChunkMesh(t.Info.Id, t.Level, view)
+                                   : t.Source->GetChunkMesh(t.Info.Id, view);
       if (t.Visible && has) {
         ++stats.TerrainChunksDrawn;
         ++stats.DrawCalls;
         stats.Triangles += view.IndexCount() / 3;
+        stats.TerrainTriangles += view.IndexCount() / 3;
       }
       if (t.ShadowCaster && has) {
         ++stats.ShadowDrawCalls;
         stats.Triangles += view.IndexCount() / 3;
+        stats.ShadowTerrainTriangles += view.IndexCount() / 3;
       }
     }
     auto count = [&](const std::vector<Batch>& list, bool shadowPass) {

@@ -19,6 +19,7 @@ void VoxelTerrainMeshSource::ListChunks(std::vector<TerrainChunkInfo>& out) cons
     info.Revision = m_Terrain->MeshVersion(c);
     const glm::vec3 min = layout.Origin + glm::vec3(c) * chunkSize;
     info.WorldBounds = {min, min + glm::vec3(meshSize)};
+    info.Levels = mesh->HasCoarse() ? 1 + terrain::CoarseLevelCount : 1;
     out.push_back(info);
   }
 }
@@ -43,6 +44,27 @@ bool VoxelTerrainMeshSource::GetChunkMesh(std::uint64_t id, TerrainMeshView& out
   out.Normals = mesh->Normals;
   out.Materials = mesh->Materials;
   out.Indices16 = mesh->Indices;
+  out.ReversedWinding = m_Winding < 0;
+  return true;
+}
+
+bool VoxelTerrainMeshSource::GetCoarseChunkMesh(std::uint64_t id, int level, TerrainMeshView& out) const {
+  const terrain::TerrainLayout& layout = m_Terrain->Layout();
+  if (id >= static_cast<std::uint64_t>(layout.ChunkTotal()) || level < 1 || level > terrain::CoarseLevelCount)
+    return false;
+  const terrain::ChunkMesh* mesh = m_Terrain->Mesh(layout.ChunkAt(static_cast<int>(id)));
+  if (!mesh || !mesh->HasCoarse()) return false;
+  // The winding is the full mesh's: read it off that first.
+  if (m_Winding == 0) {
+    TerrainMeshView full;
+    if (!GetChunkMesh(id, full)) return false;
+  }
+  const terrain::CoarseChunkMesh& coarse = mesh->Coarse[static_cast<std::size_t>(level - 1)];
+  out = TerrainMeshView{};
+  out.Positions = coarse.Positions;
+  out.Normals = coarse.Normals;
+  out.Materials = coarse.Materials;
+  out.Indices16 = coarse.Indices;
   out.ReversedWinding = m_Winding < 0;
   return true;
 }

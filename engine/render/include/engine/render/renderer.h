@@ -31,6 +31,8 @@ struct RenderStats {
   int ShadowDrawCalls = 0;  // 0 in a frame that kept the last frame's shadow map
   bool Shadows = false;     // the frame is lit by the sun's shadow map
   int TerrainChunksDrawn = 0;
+  std::size_t TerrainTriangles = 0;        // the terrain's share of Triangles in the view
+  std::size_t ShadowTerrainTriangles = 0;  // the terrain's in the shadow pass (0 when the map was kept)
   int TerrainChunksTotal = 0;
   int Batches = 0;      // instanced mesh draws of the scene
   int Instances = 0;    // mesh renderers drawn

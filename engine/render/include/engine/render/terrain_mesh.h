@@ -5,12 +5,17 @@
 // scene points the renderer at it. Main thread only; a view stays valid until the source next
 // swaps meshes in (the engine's EndFrame, before Render).
 //
+// Detail levels: a source may offer coarser copies of its chunks (level 1, 2, ...) for the
+// distant view; the view picks each chunk's level by its distance from the eye (ChooseTerrainLevel).
+//
 // Materials are per vertex, the voxel kit's texture indices: 0 untouched ground (grass on top,
 // soil on the sides), 1 dirt (what digging exposes), 2 clay, 3 stone, 4 dark stone, 5 deep rock,
 // 6 bedrock, 7 magma (which glows); each has its own procedural texture.
 
+#include <array>
 #include <cstdint>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -24,6 +29,7 @@ struct TerrainChunkInfo {
   std::uint64_t Id = 0;
   std::uint64_t Revision = 0;
   Bounds WorldBounds;
+  int Levels = 1;  // detail levels on offer: 1 full detail only, 3 full and two coarser
 };
 
 struct TerrainMeshView {
@@ -55,6 +61,12 @@ public:
   virtual void ListChunks(std::vector<TerrainChunkInfo>& out) const = 0;
   // The mesh of a listed chunk at its current revision; false when the chunk is gone.
   virtual bool GetChunkMesh(std::uint64_t id, TerrainMeshView& out) const = 0;
+  // A coarser copy of it, level 1 .. Levels - 1, at the same revision; it meets its neighbours
+  // at any level without cracks. False when it has none.
+  virtual bool GetCoarseChunkMesh(std::uint64_t id, int level, TerrainMeshView& out) const {
+    (void)id, (void)level, (void)out;
+    return false;
+  }
   // Modification requests waiting or being carved (the F3 overlay shows it).
   virtual int QueueDepth() const { return 0; }
 
@@ -62,12 +74,34 @@ private:
   std::uint64_t m_SourceId;
 };
 
+// Where the coarser levels begin: a chunk whose nearest point lies beyond Distances[l - 1] from
+// the eye is drawn at level l (when its source offers it). A chunk changes level only once it is
+// Hysteresis past a boundary, so one on the edge does not flicker as the eye sways.
+struct TerrainDetailSettings {
+  std::array<float, 2> Distances{16.0f, 32.0f};  // world units
+  float Hysteresis = 3.0f;
+};
+
+// The level for a chunk drawn at previous last frame (-1: not drawn then) now at distance, of
+// levels on offer.
+int ChooseTerrainLevel(int previous, float distance, int levels, const TerrainDetailSettings& settings);
+
 class TerrainView : public Component {
 public:
   TerrainView() = default;
   explicit TerrainView(TerrainMeshSource* source) : Source(source) {}
   TerrainMeshSource* Source = nullptr;
   bool CastShadows = true;
+  bool DetailLevels = true;  // false: every chunk at full detail
+  TerrainDetailSettings Detail;
+
+  // The renderer's call, once a frame for each listed chunk: its level this frame, remembered
+  // for the next.
+  int LevelFor(const TerrainChunkInfo& chunk, float distance);
+
+private:
+  std::unordered_map<std::uint64_t, int> m_Levels;  // by chunk id, for the source below
+  std::uint64_t m_LevelsSource = 0;
 };
 
 }  // namespace engine

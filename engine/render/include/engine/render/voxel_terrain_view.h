@@ -1,7 +1,7 @@
 #pragma once
 // The voxel terrain kit's meshes as the renderer draws them: VoxelTerrainMeshSource lists the
 // kit's chunks (id = chunk index, revision = the chunk's mesh version) and hands out their mesh
-// data as it is; VoxelTerrainView is the scene component that points the renderer at one.
+// data as it is, full or coarse; VoxelTerrainView is the scene component that points the renderer at one.
 // Main thread only, as the kit's meshes are.
 
 #include "engine/render/terrain_mesh.h"
@@ -19,6 +19,8 @@ public:
 
   void ListChunks(std::vector<TerrainChunkInfo>& out) const override;
   bool GetChunkMesh(std::uint64_t id, TerrainMeshView& out) const override;
+  // The kit's coarse meshes, made with each full mesh on the same worker.
+  bool GetCoarseChunkMesh(std::uint64_t id, int level, TerrainMeshView& out) const override;
   int QueueDepth() const override;
 
 private:

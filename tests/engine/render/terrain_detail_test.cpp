@@ -1,0 +1,169 @@
+// Distant terrain drawn from coarse meshes: which level a chunk gets, and what the picture at
+// the dig site's surface loses by it (next to nothing away from the silhouettes).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <tuple>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/environment.h"
+#include "engine/render/light.h"
+#include "engine/render/voxel_terrain_view.h"
+#include "engine/terrain/dig_site_generator.h"
+#include "engine/terrain/voxel_terrain.h"
+#include "offscreen_rig.h"
+
+namespace {
+
+TEST(TerrainDetail, LevelsGoByDistanceWithABandOfHysteresis) {
+  engine::TerrainDetailSettings s;
+  s.Distances = {20.0f, 40.0f};
+  s.Hysteresis = 3.0f;
+  // previous level (-1: none), distance, levels on offer, expected
+  const std::tuple<int, float, int, int> cases[] = {
+      {-1, 5.0f, 3, 0},  {-1, 25.0f, 3, 1}, {-1, 45.0f, 3, 2},   // a new chunk: the plain boundaries
+      {-1, 45.0f, 2, 1}, {-1, 45.0f, 1, 0},                      // never a level the chunk lacks
+      {0, 22.0f, 3, 0},  {0, 23.5f, 3, 1},                       // coarser only past the band
+      {1, 18.0f, 3, 1},  {1, 16.5f, 3, 0},                       // finer only once back past it
+      {2, 38.0f, 3, 2},  {2, 36.5f, 3, 1}, {1, 42.0f, 3, 1},
+      {0, 60.0f, 3, 2},  {2, 2.0f, 3, 0},                        // a jump crosses every boundary at once
+      {2, 60.0f, 2, 1},                                          // the source offers fewer levels now
+  };
+  for (const auto& [previous, distance, levels, expected] : cases)
+    EXPECT_EQ(engine::ChooseTerrainLevel(previous, distance, levels, s), expected)
+        << "from " << previous << " at " << distance << " of " << levels;
+}
+
+// ---- the picture ------------------------------------------------------------------------------
+
+constexpr int Width = 480;
+constexpr int Height = 270;
+
+// Keeps the pictures when BURRAK_RENDER_TEST_OUT names a folder.
+void Keep(const engine::Image& image, const char* name) {
+  if (const char* dir = std::getenv("BURRAK_RENDER_TEST_OUT"))
+    engine::WritePng(std::string(dir) + "/" + name + ".png", image);
+}
+
+// The dig site as a new game has it, drawn from the game's surface view: the eye 1.7 units over
+// the ground at (0, -27), looking north over the hills to the far wall.
+class TerrainDetailPicture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!m_Rig.Start(Width, Height)) GTEST_SKIP() << "no offscreen OpenGL context: " << m_Rig.Error();
+    engine::terrain::TerrainConfig config;
+    config.Generator = std::make_shared<engine::terrain::DigSiteGenerator>();
+    m_Terrain = std::make_unique<engine::terrain::VoxelTerrain>(std::move(config));
+    m_Terrain->Initialize({false, false, true});
+    m_Rig.Load([this](engine::Scene& s) {
+      m_View = s.CreateObject("Terrain")->AddComponent<engine::VoxelTerrainView>(*m_Terrain);
+      engine::Environment* env = s.CreateObject("Environment")->AddComponent<engine::Environment>();
+      engine::GameObject* sun = s.CreateObject("Sun");
+      sun->GetTransform().SetRotation(glm::quatLookAtLH(glm::normalize(env->Settings.SunDirection), glm::vec3(0, 1, 0)));
+      engine::Light* light = sun->AddComponent<engine::Light>();
+      light->Type = engine::LightType::Directional;
+      light->Colour = env->Settings.SunColour;
+      light->Intensity = env->Settings.SunIntensity;
+      engine::GameObject* eye = s.CreateObject("Eye");
+      m_Camera = eye->AddComponent<engine::Camera>();
+      m_Camera->Lens.FieldOfView = 65.0f;
+      const auto ground = m_Terrain->Raycast({0.0f, 100.0f, -27.0f}, {0.0f, -1.0f, 0.0f});
+      eye->GetTransform().SetPosition({0.0f, (ground ? ground->Point.y : 0.0f) + 1.7f, -27.0f});
+      eye->GetTransform().SetEulerAngles({10.0f, 0.0f, 0.0f});
+    });
+  }
+  void TearDown() override { m_Rig.Engine().Shutdown(); }
+
+  // Distance to the full-detail terrain through each pixel (rows from the top), infinite for sky.
+  std::vector<float> DepthOfPixels() const {
+    std::vector<float> depth(static_cast<std::size_t>(Width * Height), std::numeric_limits<float>::infinity());
+    for (int y = 0; y < Height; ++y)
+      for (int x = 0; x < Width; ++x) {
+        const engine::Ray ray = m_Camera->ScreenPointToRay(
+            {static_cast<float>(x) + 0.5f, static_cast<float>(Height - y) - 0.5f, 0.0f});
+        if (const auto hit = m_Terrain->Raycast(ray.Origin, ray.Direction, 400.0f))
+          depth[static_cast<std::size_t>(y * Width + x)] = hit->Distance;
+      }
+    return depth;
+  }
+
+  OffscreenRig m_Rig;
+  std::unique_ptr<engine::terrain::VoxelTerrain> m_Terrain;
+  engine::TerrainView* m_View = nullptr;
+  engine::Camera* m_Camera = nullptr;
+};
+
+// A pixel lies on a silhouette when within Reach pixels the terrain behind it is more than a
+// tenth nearer or farther, or sky meets ground: there the coarse outline may pass a pixel or two
+// to one side. Everywhere else the two pictures are compared pixel by pixel, by the largest
+// difference of the three colour channels (0..255).
+TEST_F(TerrainDetailPicture, CoarseDistantChunksLookLikeTheFullDetailAwayFromSilhouettes) {
+  m_View->DetailLevels = false;
+  const engine::Image full = m_Rig.Render(3);
+  const std::size_t fullTriangles = m_Rig.Renderer().Stats().TerrainTriangles;
+  m_View->DetailLevels = true;
+  const engine::Image coarse = m_Rig.Render(3);
+  const std::size_t coarseTriangles = m_Rig.Renderer().Stats().TerrainTriangles;
+  Keep(full, "terrain_full_detail");
+  Keep(coarse, "terrain_coarse_distant");
+  ASSERT_EQ(full.Width, Width);
+  ASSERT_EQ(coarse.Width, Width);
+  // Coarse chunks are drawn at all.
+  EXPECT_LT(coarseTriangles, fullTriangles * 3 / 4);
+
+  const std::vector<float> depth = DepthOfPixels();
+  constexpr int Reach = 2;
+  auto silhouette = [&](int x, int y) {
+    const float d = depth[static_cast<std::size_t>(y * Width + x)];
+    for (int dy = -Reach; dy <= Reach; ++dy)
+      for (int dx = -Reach; dx <= Reach; ++dx) {
+        const int nx = std::clamp(x + dx, 0, Width - 1), ny = std::clamp(y + dy, 0, Height - 1);
+        const float n = depth[static_cast<std::size_t>(ny * Width + nx)];
+        if (std::isinf(d) != std::isinf(n)) return true;
+        if (!std::isinf(d) && std::abs(n - d) > 0.1f * std::min(n, d)) return true;
+      }
+    return false;
+  };
+
+  std::vector<int> differences;
+  int terrainPixels = 0;
+  engine::Image diff = full;
+  for (int y = 0; y < Height; ++y)
+    for (int x = 0; x < Width; ++x) {
+      const glm::ivec4 a(full.At(x, y)), b(coarse.At(x, y));
+      const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+      std::uint8_t* out = &diff.Rgba[static_cast<std::size_t>(y * Width + x) * 4];
+      if (silhouette(x, y)) {
+        out[0] = out[1] = out[2] = 64;
+        continue;
+      }
+      out[0] = out[1] = out[2] = static_cast<std::uint8_t>(std::min(255, d * 8));
+      differences.push_back(d);
+      terrainPixels += std::isinf(depth[static_cast<std::size_t>(y * Width + x)]) ? 0 : 1;
+    }
+  Keep(diff, "terrain_detail_difference");
+  ASSERT_GT(terrainPixels, Width * Height / 3);  // the comparison covers the ground, not just sky
+  std::sort(differences.begin(), differences.end());
+  double mean = 0.0;
+  for (int d : differences) mean += d;
+  mean /= static_cast<double>(differences.size());
+  const int p99 = differences[differences.size() * 99 / 100];
+  const int p999 = differences[differences.size() * 999 / 1000];
+  const int worst = differences.back();
+  std::printf("terrain detail picture: triangles %zu -> %zu; away from silhouettes (%zu pixels): mean %.2f, p99 %d, "
+              "p99.9 %d, max %d\n",
+              fullTriangles, coarseTriangles, differences.size(), mean, p99, p999, worst);
+  EXPECT_LT(mean, 1.0);
+  EXPECT_LE(p99, 8);
+  EXPECT_LE(p999, 16);
+}
+
+}  // namespace
