@@ -95,10 +95,25 @@ void InputKit::FeedPadAxis(PadAxis axis, float value) {
   m_PadAxis[Index(axis)] = std::clamp(value, -1.0f, 1.0f);
 }
 
-glm::vec2 InputKit::ToReference(glm::vec2 pixels) const {
-  glm::vec2 screen = glm::max(m_Screen, glm::vec2(1.0f));
-  // Pixels run down from the top; reference units run up from the bottom.
-  return {pixels.x / screen.x * m_Reference.x, (1.0f - pixels.y / screen.y) * m_Reference.y};
+float InputKit::ScreenScale() const { return std::max(m_Screen.y, 1.0f) / std::max(m_Reference.y, 1.0f); }
+
+InputKit::ScreenArea InputKit::AreaOnScreen(const TouchControl& control) const {
+  const glm::vec2 screen = glm::max(m_Screen, glm::vec2(1.0f));
+  const glm::vec2 ref = glm::max(m_Reference, glm::vec2(1.0f));
+  glm::vec2 centre, size;  // pixels, origin bottom-left for now
+  if (control.Stretch) {
+    centre = control.Area.Center / ref * screen;
+    size = control.Area.Size / ref * screen;
+  } else {
+    // Anchored to the nearer edge on each axis: the offset from it keeps its reference length.
+    const float s = ScreenScale();
+    const glm::vec2 anchor(control.Area.Center.x < ref.x * 0.5f ? 0.0f : 1.0f,
+                           control.Area.Center.y < ref.y * 0.5f ? 0.0f : 1.0f);
+    centre = anchor * screen + (control.Area.Center - anchor * ref) * s;
+    size = control.Area.Size * s;
+  }
+  // Reference units run up from the bottom; pixels run down from the top.
+  return {{centre.x, screen.y - centre.y}, size};
 }
 
 int InputKit::ControlAt(glm::vec2 p, bool swipeInOnly) const {
@@ -106,7 +121,7 @@ int InputKit::ControlAt(glm::vec2 p, bool swipeInOnly) const {
   int lookPad = -1;
   for (std::size_t i = 0; i < m_Controls.size(); ++i) {
     const TouchControl& c = m_Controls[i];
-    if (!c.Visible || (swipeInOnly && !c.SwipeIn) || !c.Area.Contains(p)) continue;
+    if (!c.Visible || (swipeInOnly && !c.SwipeIn) || !AreaOnScreen(c).Contains(p)) continue;
     if (c.Type == TouchControl::Kind::LookPad) {
       if (lookPad < 0) lookPad = static_cast<int>(i);
       continue;
@@ -118,7 +133,7 @@ int InputKit::ControlAt(glm::vec2 p, bool swipeInOnly) const {
 
 void InputKit::FeedTouch(long long finger, glm::vec2 pixels, bool down) {
   if (!m_TouchShown) return;
-  const glm::vec2 p = ToReference(pixels);
+  const glm::vec2 p = pixels;
   auto it = m_Fingers.find(finger);
   if (!down) {
     if (it != m_Fingers.end()) m_Fingers.erase(it);
@@ -142,7 +157,7 @@ void InputKit::FeedTouch(long long finger, glm::vec2 pixels, bool down) {
   }
   for (int c : {f.Control, f.SwipeControl}) {
     if (c >= 0 && m_Controls[static_cast<std::size_t>(c)].Type == TouchControl::Kind::LookPad) {
-      m_TouchLookDelta += delta * (m_Screen.x / std::max(m_Reference.x, 1.0f));  // back to pixels
+      m_TouchLookDelta += delta;
       break;
     }
   }
@@ -208,7 +223,9 @@ void InputKit::PollInput() {
     if (c.Type != TouchControl::Kind::Stick) continue;
     for (const auto& [id, f] : m_Fingers) {
       if (f.Control < 0 || &m_Controls[static_cast<std::size_t>(f.Control)] != &c) continue;
-      glm::vec2 d = (f.Last - c.Area.Center) / std::max(c.Radius, 1.0f);
+      const ScreenArea area = AreaOnScreen(c);
+      glm::vec2 d = (f.Last - area.Center) / std::max(c.Radius * ScreenScale(), 1.0f);
+      d.y = -d.y;  // pixels run down; the stick's up is positive
       if (glm::length(d) > 1.0f) d = glm::normalize(d);
       if (!c.AxisX.empty()) m_Axes[c.AxisX] += d.x;
       if (!c.AxisY.empty()) m_Axes[c.AxisY] += d.y;

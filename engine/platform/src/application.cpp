@@ -14,12 +14,14 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input_kit.h"
+#include "engine/platform/sdl_locale_source.h"
 #include "engine/platform/widget_drawing.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/image.h"
 #include "engine/render/touch_controls_draw.h"
 #include "engine/services/host_activity.h"
 #include "engine/services/paths.h"
+#include "engine/services/services.h"
 #include "engine/ui/event_system.h"
 #include "sdl_input.h"
 
@@ -214,6 +216,7 @@ Application::~Application() {
   if (m_Sdl->Window) SDL_DestroyWindow(m_Sdl->Window);
   if (m_Sdl->Initialised) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
   m_Log.Close();
+  if (LocaleSource::Installed() == m_Locales.get()) LocaleSource::Install(nullptr);
 }
 
 void Application::ShowFatalError(const std::string& message) {
@@ -253,6 +256,13 @@ bool Application::Start(const ApplicationConfig& config, std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return fail(std::string("cannot start the video system: ") + SDL_GetError());
   m_Sdl->Initialised = true;
+  m_Locales = std::make_unique<SdlLocaleSource>();
+  LocaleSource::Install(m_Locales.get());
+  {
+    std::string names;
+    for (const std::string& l : m_Locales->PreferredLocales()) names += (names.empty() ? "" : ", ") + l;
+    Log::Line("Device languages: ", names.empty() ? "none" : names, " -> ", DeviceLanguage());
+  }
   if (!m_Offscreen) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   Log::Line("Video driver: ", SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none");
 
@@ -402,6 +412,12 @@ void Application::PumpEvents() {
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT: m_QuitRequested = true; break;
+      case SDL_LOCALECHANGED:
+        if (Services* services = Services::TryGet()) {
+          const std::string choice = services->Prefs().GetString(Services::LanguageKey);
+          if (choice.empty() || choice == SystemLanguage) services->Lang().SetLanguage(DeviceLanguage());
+        }
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
           m_Focused = true;
@@ -632,12 +648,7 @@ void Application::DrawOverlay(UiDrawList& ui) {
 }
 
 void Application::DrawTouchControls(UiDrawList& ui) {
-  // The kit lays its controls out in reference units, origin bottom-left; the screen is y-down pixels.
-  const glm::vec2 screen = ui.ScreenSize();
-  const glm::vec2 ref = m_Input->ReferenceSize();
-  if (ref.x <= 0 || ref.y <= 0) return;
-  const float scale = std::min(screen.x / ref.x, screen.y / ref.y);
-  const glm::vec2 offset = (screen - ref * scale) * 0.5f;
+  // The kit says where each control is on this screen (the same rectangles its touches use).
   std::vector<TouchControlVisual> visuals;
   for (const TouchControl& c : m_Input->Controls()) {
     TouchControlVisual v;
@@ -645,8 +656,9 @@ void Application::DrawTouchControls(UiDrawList& ui) {
     v.Shape = c.Type == TouchControl::Kind::Button  ? TouchControlShape::Button
               : c.Type == TouchControl::Kind::Stick ? TouchControlShape::Stick
                                                     : TouchControlShape::LookPad;
-    const glm::vec2 size = c.Area.Size * scale;
-    const glm::vec2 centre(offset.x + c.Area.Center.x * scale, screen.y - (offset.y + c.Area.Center.y * scale));
+    const InputKit::ScreenArea area = m_Input->AreaOnScreen(c);
+    const glm::vec2 size = area.Size;
+    const glm::vec2 centre = area.Center;
     v.Area = {centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y};
     v.Pressed = c.Type == TouchControl::Kind::Button && m_Input->GetButton(c.Name);
     if (c.Type == TouchControl::Kind::Stick && !c.AxisX.empty())

@@ -41,8 +41,29 @@ bool Localisation::LoadTable(const std::string& language, std::string_view jsonT
 
 bool Localisation::SetLanguage(const std::string& language) {
   if (m_Tables.find(language) == m_Tables.end()) return false;
+  if (language == m_Language) return true;
   m_Language = language;
+  OnLanguageChanged.Invoke(m_Language);
   return true;
+}
+
+bool Localisation::HasIn(std::string_view language, std::string_view phrase) const {
+  auto table = m_Tables.find(language);
+  return table != m_Tables.end() && table->second.find(phrase) != table->second.end();
+}
+
+std::vector<std::string> Localisation::Languages() const {
+  std::vector<std::string> out;
+  for (const auto& [name, table] : m_Tables) out.push_back(name);
+  return out;
+}
+
+std::vector<std::string> Localisation::Phrases(std::string_view language) const {
+  std::vector<std::string> out;
+  auto table = m_Tables.find(language);
+  if (table == m_Tables.end()) return out;
+  for (const auto& [phrase, text] : table->second) out.push_back(phrase);
+  return out;
 }
 
 bool Localisation::Has(std::string_view phrase) const {

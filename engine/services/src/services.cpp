@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstdlib>
 
+#include "engine/services/device_locale.h"
 #include "engine/services/paths.h"
 
 namespace engine {
@@ -25,7 +26,9 @@ Services::Services(Engine& engine)
   m_Lang.LoadLanguage(langDir, "en");
   m_Lang.LoadLanguage(langDir, "zh-Hans");
   const char* lang = std::getenv("BURRAK_LANG");
-  m_Lang.SetLanguage(lang && *lang ? lang : "en");
+  const LocaleSource* device = LocaleSource::Installed();
+  m_Lang.SetLanguage(ChooseLanguage(lang ? lang : "", m_Prefs.GetString(LanguageKey),
+                                    device ? device->PreferredLocales() : std::vector<std::string>{}));
 }
 
 Services::~Services() {

@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/services/services.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -132,10 +133,17 @@ EventSystem* EventSystem::Find() { return s_Current.Get(); }
 
 void EventSystem::Awake() {
   if (!s_Current) s_Current = this;
+  // A change of language reaches every text at once, hidden panels included.
+  if (Services* services = Services::TryGet())
+    m_LanguageListener = services->Lang().OnLanguageChanged.Subscribe(
+        [](const std::string&) { RelocaliseAll(Engine::Get()); });
 }
 
 void EventSystem::OnDestroy() {
   if (s_Current == this) s_Current.Reset();
+  if (m_LanguageListener)
+    if (Services* services = Services::TryGet()) services->Lang().OnLanguageChanged.Unsubscribe(m_LanguageListener);
+  m_LanguageListener = 0;
 }
 
 std::vector<Canvas*> EventSystem::Canvases() const {

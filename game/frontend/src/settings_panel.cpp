@@ -8,12 +8,15 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/trace.h"
+#include "engine/services/device_locale.h"
 #include "engine/ui/button.h"
+#include "engine/ui/layout_loader.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
 #include "game/core/game_config.h"
+#include "game/frontend/language_setting.h"
 #include "game/frontend/look_settings.h"
 #include "game/ui/ui_host.h"
 #include "game/ui/widget_binder.h"
@@ -67,6 +70,9 @@ void SettingsPanel::Bind() {
   m_FieldOfViewSlider = b.Widget<engine::ui::Slider>("m_FieldOfViewSlider");
   m_FieldOfViewTxt = b.Widget<engine::ui::Text>("m_FieldOfViewTxt");
   m_InvertLookToggle = b.Widget<engine::ui::Toggle>("m_InvertLookToggle");
+  m_LanguageEnBtn = b.Widget<engine::ui::Button>("m_LanguageEnBtn");
+  m_LanguageZhBtn = b.Widget<engine::ui::Button>("m_LanguageZhBtn");
+  m_LanguageSystemBtn = b.Widget<engine::ui::Button>("m_LanguageSystemBtn");
 }
 
 void SettingsPanel::SetMixer(const char* parameter, float volume) {
@@ -129,6 +135,29 @@ void SettingsPanel::Start() {
     m_FieldOfViewTxt->SetText(std::to_string(static_cast<int>(std::lround(LookSettings::FieldOfView()))));
   });
   m_InvertLookToggle->OnValueChanged.Subscribe([](bool on) { LookSettings::SetInvertLook(on); });
+
+  // The language row: the picked choice is marked; a press switches every text at once.
+  ShowLanguage(LanguageSetting::Choice());
+  auto pick = [this](std::string choice) {
+    return [this, choice] {
+      LanguageSetting::SetChoice(choice);
+      ShowLanguage(LanguageSetting::Choice());
+    };
+  };
+  m_LanguageEnBtn->OnClick.Subscribe(pick(std::string(engine::EnglishTable)));
+  m_LanguageZhBtn->OnClick.Subscribe(pick(std::string(engine::ChineseTable)));
+  m_LanguageSystemBtn->OnClick.Subscribe(pick(std::string(engine::SystemLanguage)));
+}
+
+void SettingsPanel::ShowLanguage(const std::string& choice) {
+  m_LanguageShown = choice;
+  const std::pair<engine::ui::Button*, std::string_view> buttons[] = {
+      {m_LanguageEnBtn, engine::EnglishTable},
+      {m_LanguageZhBtn, engine::ChineseTable},
+      {m_LanguageSystemBtn, engine::SystemLanguage}};
+  for (const auto& [button, name] : buttons)
+    if (engine::GameObject* mark = engine::ui::FindChild(button->GetGameObject(), "Picked"))
+      mark->SetActive(name == choice);
 }
 
 void SettingsPanel::Pause(bool pause) {

@@ -22,16 +22,18 @@ void SetUpPlayerControls(engine::InputKit& kit) {
   stick.AxisX = "Horizontal";
   stick.AxisY = "Vertical";
   stick.Radius = 130.0f;
-  control(GameConfig::InputTouchPad, Kind::LookPad, {1440.0f, 540.0f}, {960.0f, 1080.0f});
+  control(GameConfig::InputTouchPad, Kind::LookPad, {1440.0f, 540.0f}, {960.0f, 1080.0f}).Stretch = true;
   auto button = [&control](const char* name, glm::vec2 center, float size) {
     control(name, Kind::Button, center, {size, size});
   };
-  button(GameConfig::InputShoot, {1660.0f, 300.0f}, ShootButtonSize);
-  button("Jump", {1820.0f, 140.0f}, 150.0f);
+  // The right thumb's cluster keeps clear of the HUD's buttons in the top-right corner; every
+  // control's shorter side is over a tenth of the screen's height (a fingertip on a phone).
+  button(GameConfig::InputShoot, {1630.0f, 300.0f}, ShootButtonSize);
+  button("Jump", {1810.0f, 130.0f}, 150.0f);
   button("Sprint", {560.0f, 110.0f}, 130.0f);
-  button(GameConfig::InputInteract, {1460.0f, 520.0f}, 150.0f);
-  button(GameConfig::InputDynamite, {1800.0f, 620.0f}, 130.0f);
-  button(GameConfig::InputLamp, {1800.0f, 780.0f}, 130.0f);
+  button(GameConfig::InputInteract, {1400.0f, 300.0f}, 150.0f);
+  button(GameConfig::InputDynamite, {1810.0f, 330.0f}, 130.0f);
+  button(GameConfig::InputLamp, {1810.0f, 490.0f}, 130.0f);
   // The Interact button shows only while a station is aimed at.
   kit.SetVisible(GameConfig::InputInteract, false);
 

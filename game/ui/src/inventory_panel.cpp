@@ -32,9 +32,9 @@ void InventoryItem::SetTraceOwner(const std::string& owner) {
   m_CountTxt->TraceName = owner + "/m_CountTxt";
 }
 
-void InventoryItem::SetInfo(const std::string& name, const std::string& count) {
+void InventoryItem::SetInfo(const std::string& namePhrase, const std::string& count) {
   Bind();
-  m_NameTxt->SetText(name);
+  m_NameTxt->SetPhrase(namePhrase);
   m_CountTxt->SetText(count);
 }
 
@@ -78,7 +78,7 @@ void InventoryPanel::SetActive(bool isActive) {
   if (!entries.empty()) {
     m_ItemParent->SetActive(false);
     for (std::size_t i = 0; i < entries.size(); ++i)
-      Row(i)->SetInfo(GameConfig::GetLean(std::string("Ore/") + std::string(OreTypeName(entries[i].first))),
+      Row(i)->SetInfo(std::string("Ore/") + std::string(OreTypeName(entries[i].first)),
                       std::to_string(entries[i].second));
     m_ItemParent->SetActive(true);
   }

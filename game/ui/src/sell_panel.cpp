@@ -43,10 +43,10 @@ void SellItem::SetTraceOwner(const std::string& owner) {
   m_TotalTxt->TraceName = owner + "/m_TotalTxt";
 }
 
-void SellItem::SetInfo(const std::string& name, const std::string& count, const std::string& price,
+void SellItem::SetInfo(const std::string& namePhrase, const std::string& count, const std::string& price,
                        const std::string& total) {
   Bind();
-  m_NameTxt->SetText(name);
+  m_NameTxt->SetPhrase(namePhrase);
   m_CountTxt->SetText(count);
   m_PriceTxt->SetText(price);
   m_TotalTxt->SetText(total);
@@ -109,7 +109,7 @@ void SellPanel::SetActive(bool isActive, bool isAD) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const auto& [type, count] = entries[i];
       const int price = GameConfig::OrePrice(type);
-      Row(i)->SetInfo(GameConfig::GetLean(std::string("Ore/") + std::string(OreTypeName(type))),
+      Row(i)->SetInfo(std::string("Ore/") + std::string(OreTypeName(type)),
                       std::to_string(count), Money(price), Money(price * count));
     }
   }

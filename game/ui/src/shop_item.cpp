@@ -133,13 +133,13 @@ void ShopItem::RefreshRefill(float value, float maxValue, int money, float unit)
     // Full, or over the capacity (a charge set directly): nothing to sell. A price from a
     // negative gap would pay the player for "buying".
     m_Price = 0;
-    m_PriceTxt->SetText(GameConfig::GetLean("Full"));
+    m_PriceTxt->SetPhrase("Full");
   } else {
     m_Price = static_cast<int>(std::ceil(gap / unit));
     // Cut to what the player can pay (never below nothing, or a negative sum would refill for free).
     if (money < m_Price) m_Price = std::max(money, 0);
-    m_PriceTxt->SetText(std::to_string(std::max(m_Price, 1)) + "$ " +
-                        GameConfig::GetLean(m_Type == ShopItemType::Battery ? "Charge" : "Heal"));
+    m_PriceTxt->SetPhrase(m_Type == ShopItemType::Battery ? "Charge" : "Heal",
+                          std::to_string(std::max(m_Price, 1)) + "$ {}");
   }
   m_BuyBtn->SetInteractable(m_Price != 0);
 }

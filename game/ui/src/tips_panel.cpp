@@ -78,7 +78,7 @@ void TipsPanel::SetPickUpOre(OreType oreType) {
   Bind();
   m_LastPickUp = oreType;
   ++m_PickUpCount;
-  m_OreNameText->SetText("+ " + GameConfig::GetLean(std::string("Ore/") + std::string(OreTypeName(oreType))));
+  m_OreNameText->SetPhrase(std::string("Ore/") + std::string(OreTypeName(oreType)), "+ {}");
   Play(m_PickUpOre, "PickUp", m_PickUpOreBeginPos, m_PickUpOreShowPosY, m_PickUpOreHidePosY, PickUpOreShowSeconds);
   Notice("PickUp", true, {{"ore", OreTypeName(oreType)}});
 }

@@ -103,7 +103,7 @@ void UpgradeItem::UpdateLevel(int currentLevel, int money) {
   m_LevelSlider->SetValue(static_cast<float>(currentLevel));
   UpdateMoney(money);
   const std::size_t index = static_cast<std::size_t>(m_Level - 1);
-  if (m_Level >= 1 && index < m_LevelNames.size()) m_LevelTxt->SetText(GameConfig::GetLean(m_LevelNames[index]));
+  if (m_Level >= 1 && index < m_LevelNames.size()) m_LevelTxt->SetPhrase(m_LevelNames[index]);
   const std::optional<int> price = m_Level <= MaxLevel - 1 ? NextPrice() : std::nullopt;
   m_PriceTxt->SetText(price ? Money(*price) : std::string("$"));
 }

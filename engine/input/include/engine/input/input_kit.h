@@ -1,9 +1,12 @@
 #pragma once
 // The touch-controls kit: named buttons ("Shoot", "Jump"...), named axes ("Horizontal",
 // "LookHor"...) and a look pad, queried once per frame. Every source feeds the same names:
-//   - on-screen touch controls: buttons, a stick and the look pad laid out in reference units
-//     (scaled to the screen), multi-touch, each finger owned by the control it went down on
-//     (or, for a control with its swipe-in flag set, the one it slid into)
+//   - on-screen touch controls: buttons, a stick and the look pad laid out in reference units,
+//     multi-touch, each finger owned by the control it went down on (or, for a control with its
+//     swipe-in flag set, the one it slid into). On a screen of another shape the controls keep
+//     their distance from the nearest edges, scaled by the screen's height (as the interface's
+//     canvases are), so the thumbs find them in the same corners on every phone; a stretched
+//     control (the look pad) covers the same fraction of the screen.
 //   - keyboard and mouse, through key, mouse-button and mouse-look bindings
 //   - a gamepad, through pad-button and pad-axis bindings
 //   - a script (the headless runner): press, release, axis values, look deltas
@@ -43,6 +46,7 @@ struct TouchControl {
   Rect Area;
   bool Visible = true;
   bool SwipeIn = false;
+  bool Stretch = false;  // the area scales with the screen in both directions
   // Stick only: the axes it drives and the radius (reference units) of full deflection.
   std::string AxisX, AxisY;
   float Radius = 120.0f;
@@ -64,6 +68,19 @@ public:
   void SetReferenceSize(glm::vec2 size) { m_Reference = size; }
   glm::vec2 ReferenceSize() const { return m_Reference; }
   void SetScreenSize(glm::vec2 pixels) { m_Screen = pixels; }
+  glm::vec2 ScreenSize() const { return m_Screen; }
+  // Where a control sits on the screen: its centre and size in pixels, origin at the top left.
+  struct ScreenArea {
+    glm::vec2 Center{0.0f};
+    glm::vec2 Size{0.0f};
+    bool Contains(glm::vec2 p) const {
+      glm::vec2 d = glm::abs(p - Center);
+      return d.x <= Size.x * 0.5f && d.y <= Size.y * 0.5f;
+    }
+  };
+  ScreenArea AreaOnScreen(const TouchControl& control) const;
+  // Pixels per reference unit for controls that do not stretch.
+  float ScreenScale() const;
   TouchControl& AddControl(TouchControl control);
   TouchControl* FindControl(std::string_view name);
   const std::vector<TouchControl>& Controls() const { return m_Controls; }
@@ -110,7 +127,7 @@ private:
   struct Finger {
     int Control = -1;       // the control it went down on (index into m_Controls), -1 for none
     int SwipeControl = -1;  // a swipe-in control it slid into later
-    glm::vec2 Last{0.0f};   // reference units
+    glm::vec2 Last{0.0f};   // pixels
   };
   struct PadBinding {
     PadAxis Axis;
@@ -118,8 +135,7 @@ private:
     float Scale;
     float DeadZone;
   };
-  glm::vec2 ToReference(glm::vec2 pixels) const;
-  int ControlAt(glm::vec2 reference, bool swipeInOnly) const;
+  int ControlAt(glm::vec2 pixels, bool swipeInOnly) const;
   int HeldCount(std::string_view name) const;
 
   Engine* m_Engine;

@@ -18,7 +18,9 @@
 // triangles, terrain queue), Escape frees a captured pointer (a click captures it again).
 // The pointer is captured for looking while the game wants it (Device::CursorLockWanted) and the
 // window has focus. With pausing on focus loss, the engine stands still while the window is in
-// the background. Offscreen nothing is captured for real, but the pointer counts as captured
+// the background. The device's languages come from SDL (installed as the LocaleSource); when
+// the device's language changes and the player's choice is "System", the game follows it.
+// Offscreen nothing is captured for real, but the pointer counts as captured
 // under the same rules, so mouse movement looks around as it would in a window.
 //
 // Events() takes a person's input from a script (keys, mouse, pad, touch) and pushes it into
@@ -46,6 +48,7 @@
 namespace engine {
 
 class InputKit;
+class LocaleSource;
 
 struct ApplicationConfig {
   WindowOptions Window;
@@ -125,6 +128,7 @@ private:
 
   std::unique_ptr<Sdl> m_Sdl;
   std::unique_ptr<SdlEvents> m_Events;
+  std::unique_ptr<LocaleSource> m_Locales;  // installed while the application runs
   PausableClock m_Clock;
   std::unique_ptr<Device> m_Device;
   std::unique_ptr<Renderer> m_Renderer;

@@ -17,7 +17,8 @@ namespace engine {
 class Services {
 public:
   // Preferences live in <persistent data folder>/prefs.json; localisation tables are read from
-  // the asset folder's lang/.
+  // the asset folder's lang/. The language is BURRAK_LANG's when it names a table, else the
+  // player's choice stored under LanguageKey, else the device's (LocaleSource).
   explicit Services(Engine& engine);
   ~Services();
   Services(const Services&) = delete;
@@ -31,6 +32,9 @@ public:
   MainThreadDispatcher& Dispatcher() { return m_Dispatcher; }
   Preferences& Prefs() { return m_Prefs; }
   Localisation& Lang() { return m_Lang; }
+
+  // The preference holding the player's language: "en", "zh-Hans" or "System" (the device's).
+  static constexpr const char* LanguageKey = "Language";
 
 private:
   Engine& m_Engine;

@@ -119,6 +119,7 @@ private:
   Ref<Selectable> m_Selected;
   std::uint64_t m_CancelFrame = 0;
   bool m_HasCancel = false;
+  int m_LanguageListener = 0;
 };
 
 // The object at a path of names, "Panel/Button": the first segment is any object of the active

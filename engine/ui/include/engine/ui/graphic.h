@@ -10,6 +10,10 @@
 #include "engine/core/component.h"
 #include "engine/ui/ui_types.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace engine::ui {
 
 class Graphic : public Component {
@@ -50,9 +54,12 @@ public:
   // A literal string (a number, a price). Main thread.
   void SetText(std::string text);
   // The localised text of a phrase, through the localisation lookup (the phrase name itself
-  // when it has none); kept, so Relocalise() can follow a change of language.
-  void SetPhrase(std::string phrase);
+  // when it has none); kept, so Relocalise() can follow a change of language. A pattern puts
+  // the phrase's text in place of its "{}" ("+ {}", "5$ {}"), so a text the code formats
+  // follows the language too.
+  void SetPhrase(std::string phrase, std::string pattern = {});
   const std::string& Phrase() const { return m_Phrase; }
+  // Looks the phrase up again (nothing for a literal text).
   void Relocalise();
   // The text a layout starts with (a literal, or a phrase when one is given). Not traced.
   void SetInitial(std::string text, std::string phrase = {});
@@ -61,8 +68,15 @@ private:
   void Store(std::string text);
 
   std::string m_Text;
+  std::string Lookup() const;
+
   std::string m_Phrase;
+  std::string m_Pattern;
   bool m_SetByCode = false;
 };
+
+// Looks every phrase text of the active and the persistent scene up again (hidden ones too), after
+// a change of language. The event system calls it when the localisation lookup says so.
+void RelocaliseAll(Engine& engine);
 
 }  // namespace engine::ui

@@ -2,7 +2,8 @@
 // SettingsPanel: the settings overlay the menu and the HUD open (scene singleton; it survives
 // scene loads). Four sliders, master, music and effects volume and look sensitivity, each with
 // its text; the field of view and inverted look beside them; a close button; and a
-// back-to-menu button shown only while the player is in the game.
+// back-to-menu button shown only while the player is in the game. The language row offers
+// English, Simplified Chinese and "System" (the device's); a choice applies at once.
 //   Volumes act at once on the mixer's "MasterVolume", "BGMVolume" and "SFXVolume" parameters
 //   (decibels, -144 at 0) and every change is stored, so the values survive restarts.
 //   Opened in the game scene, it pauses the game (time scale 0) until it is closed.
@@ -43,11 +44,15 @@ public:
   static int VolumePercent(float volume);        // floor(v x 100)
   static std::string SensitivityText(float s);   // one decimal, "1.0"
 
+  // The language choice the row shows as picked ("en", "zh-Hans" or "System").
+  std::string LanguageShown() const { return m_LanguageShown; }
+
 private:
   void Bind();
   void SetMixer(const char* parameter, float volume);
   void BackToMenu();
   void Pause(bool pause);
+  void ShowLanguage(const std::string& choice);
 
   engine::ui::CanvasGroup* m_CG = nullptr;
   engine::ui::Button* m_CloseBtn = nullptr;
@@ -63,6 +68,10 @@ private:
   engine::ui::Slider* m_FieldOfViewSlider = nullptr;
   engine::ui::Text* m_FieldOfViewTxt = nullptr;
   engine::ui::Toggle* m_InvertLookToggle = nullptr;
+  engine::ui::Button* m_LanguageEnBtn = nullptr;
+  engine::ui::Button* m_LanguageZhBtn = nullptr;
+  engine::ui::Button* m_LanguageSystemBtn = nullptr;
+  std::string m_LanguageShown;
   bool m_Paused = false;
   float m_TimeScaleBeforePause = 1.0f;
   bool m_Bound = false;

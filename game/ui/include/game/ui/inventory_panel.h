@@ -27,7 +27,8 @@ public:
   void Awake() override { Bind(); }
   // Finds the texts (a row cloned under a hidden parent is filled before it wakes).
   void Bind();
-  void SetInfo(const std::string& name, const std::string& count);
+  // The ore's phrase name ("Ore/Gold": its text follows the language) and the count.
+  void SetInfo(const std::string& namePhrase, const std::string& count);
   void SetTraceOwner(const std::string& owner);
 
   engine::ui::Text* m_NameTxt = nullptr;

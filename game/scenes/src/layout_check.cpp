@@ -1,0 +1,326 @@
+#include "game/scenes/layout_check.h"
+
+#include <algorithm>
+#include <functional>
+#include <set>
+
+#include "engine/core/game_object.h"
+#include "engine/render/font_atlas.h"
+#include "engine/render/ui_draw.h"
+#include "engine/services/services.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "game/core/game_config.h"
+#include "game/frontend/language_setting.h"
+#include "game/frontend/settings_panel.h"
+#include "game/scenes/headless_game.h"
+#include "game/ui/death_panel.h"
+#include "game/ui/hud_panel.h"
+#include "game/ui/inventory_panel.h"
+#include "game/ui/recharge_panel.h"
+#include "game/ui/save_game_panel.h"
+#include "game/ui/sell_panel.h"
+#include "game/ui/workbench_panel.h"
+#include "game/world/ore_type.h"
+
+namespace game {
+namespace {
+
+using Json = nlohmann::json;
+
+// Half a pixel of slack: rectangles that only touch, or rounding, are not faults.
+constexpr float Slack = 0.5f;
+
+struct Box {
+  glm::vec2 Min{0.0f}, Max{0.0f};  // screen pixels, y down
+  glm::vec2 Size() const { return Max - Min; }
+  bool Overlaps(const Box& o) const {
+    return Min.x < o.Max.x - Slack && o.Min.x < Max.x - Slack && Min.y < o.Max.y - Slack && o.Min.y < Max.y - Slack;
+  }
+  bool Inside(glm::vec2 screen) const {
+    return Min.x >= -Slack && Min.y >= -Slack && Max.x <= screen.x + Slack && Max.y <= screen.y + Slack;
+  }
+};
+
+Json BoxJson(const Box& b) {
+  auto r = [](float v) { return std::round(v * 10.0f) / 10.0f; };
+  return Json::array({r(b.Min.x), r(b.Min.y), r(b.Size().x), r(b.Size().y)});
+}
+
+// A touch target or a widget on one view.
+struct Target {
+  std::string Name;
+  Box Area;
+  const engine::GameObject* Object = nullptr;  // null for a touch control
+};
+
+class Checker {
+public:
+  Checker(HeadlessGame& game, const LayoutCheckOptions& options) : m_Game(game), m_Options(options) {
+    m_Fonts.LoadSystemFonts();
+    m_Report = Json{{"screen", {options.Screen.x, options.Screen.y}},
+                    {"language", options.Language},
+                    {"touch", options.Touch},
+                    {"views", Json::array()},
+                    {"overlaps", Json::array()},
+                    {"offscreen", Json::array()},
+                    {"too_small", Json::array()},
+                    {"clipped_texts", Json::array()},
+                    {"missing_phrases", Json::array()}};
+    if (!m_Fonts.HasFonts()) m_Report["error"] = "no font could be read: texts cannot be measured";
+  }
+
+  Json Run();
+
+private:
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) m_Game.Step();
+  }
+  void ApplyScreen() {
+    engine::ui::EventSystem::Current().SetScreenSize(m_Options.Screen);
+    m_Game.Input().SetScreenSize(m_Options.Screen);
+    m_Game.Input().SetTouchControlsShown(m_Options.Touch);
+  }
+  void CheckView(const std::string& view, engine::GameObject* scope, bool withTouchControls);
+  void CheckTexts(engine::GameObject& root);
+  void CheckPhrases();
+  Box ScreenBox(const engine::ui::RectTransform& rect) const;
+
+  HeadlessGame& m_Game;
+  LayoutCheckOptions m_Options;
+  engine::FontAtlas m_Fonts;
+  engine::UiImageRegistry m_Images;
+  Json m_Report;
+  std::set<std::string> m_ClippedSeen;
+  std::set<std::string> m_OffscreenSeen;
+  std::set<std::string> m_SmallSeen;
+};
+
+Box Checker::ScreenBox(const engine::ui::RectTransform& rect) const {
+  const engine::ui::Canvas* canvas = rect.RootCanvas();
+  const float scale = canvas ? canvas->ScaleFactor(m_Options.Screen) : 1.0f;
+  const engine::ui::Rect r = rect.CanvasRect();
+  const glm::vec2 size = r.Size * scale;
+  const glm::vec2 min(r.Min.x * scale, m_Options.Screen.y - (r.Min.y + r.Size.y) * scale);
+  return {min, min + size};
+}
+
+// Drawn now: active, and no canvas group above it at opacity 0.
+bool Shown(const engine::GameObject& object) {
+  return object.ActiveInHierarchy() && engine::ui::CanvasGroup::EffectiveAlpha(object) > 0.0f;
+}
+
+void Checker::CheckView(const std::string& view, engine::GameObject* scope, bool withTouchControls) {
+  if (!scope) return;
+  m_Report["views"].push_back(view);
+  engine::ui::EventSystem::Current().RefreshLayouts();
+  std::vector<Target> targets;
+  std::vector<engine::ui::Selectable*> selectables;
+  scope->GetComponentsInChildren<engine::ui::Selectable>(selectables, true);
+  for (engine::ui::Selectable* s : selectables) {
+    const engine::GameObject& object = s->GetGameObject();
+    const auto* rect = object.GetComponent<engine::ui::RectTransform>();
+    // What a finger can press: shown, taking input, and not under another widget (a cover over
+    // a locked item, a panel over the HUD). Display-only bars are no targets.
+    if (!rect || !s->Enabled() || !Shown(object) || !s->IsInteractable()) continue;
+    if (!engine::ui::EventSystem::Current().IsReachable(*s)) continue;
+    targets.push_back({engine::ui::WidgetPath(object), ScreenBox(*rect), &object});
+  }
+  if (withTouchControls && m_Options.Touch) {
+    const engine::InputKit& kit = m_Game.Input();
+    for (const engine::TouchControl& c : kit.Controls()) {
+      if (!c.Visible || c.Type == engine::TouchControl::Kind::LookPad) continue;
+      const engine::InputKit::ScreenArea a = kit.AreaOnScreen(c);
+      targets.push_back({"touch:" + c.Name, {a.Center - a.Size * 0.5f, a.Center + a.Size * 0.5f}, nullptr});
+    }
+  }
+
+  // Overlaps: two things a finger could mean at one spot (a widget inside another is one target).
+  for (std::size_t i = 0; i < targets.size(); ++i)
+    for (std::size_t j = i + 1; j < targets.size(); ++j) {
+      const Target& a = targets[i];
+      const Target& b = targets[j];
+      if (a.Object && b.Object &&
+          (a.Object->GetTransform().IsChildOf(b.Object->GetTransform()) ||
+           b.Object->GetTransform().IsChildOf(a.Object->GetTransform())))
+        continue;
+      if (a.Area.Overlaps(b.Area))
+        m_Report["overlaps"].push_back(
+            {{"view", view}, {"a", a.Name}, {"b", b.Name}, {"a_rect", BoxJson(a.Area)}, {"b_rect", BoxJson(b.Area)}});
+    }
+
+  const float minSide = 0.1f * std::min(m_Options.Screen.x, m_Options.Screen.y);
+  for (const Target& t : targets) {
+    if (!t.Area.Inside(m_Options.Screen) && m_OffscreenSeen.insert(t.Name).second)
+      m_Report["offscreen"].push_back({{"view", view}, {"widget", t.Name}, {"rect", BoxJson(t.Area)}});
+    const glm::vec2 size = t.Area.Size();
+    if (m_Options.Touch && std::min(size.x, size.y) < minSide - Slack && m_SmallSeen.insert(t.Name).second)
+      m_Report["too_small"].push_back(
+          {{"view", view}, {"widget", t.Name}, {"rect", BoxJson(t.Area)}, {"min_side", std::round(minSide)}});
+  }
+
+  // Pictures and texts on screen must be on the screen as well.
+  std::vector<engine::ui::Graphic*> graphics;
+  scope->GetComponentsInChildren<engine::ui::Graphic>(graphics, true);
+  for (engine::ui::Graphic* g : graphics) {
+    const engine::GameObject& object = g->GetGameObject();
+    const auto* rect = object.GetComponent<engine::ui::RectTransform>();
+    if (!rect || !g->Enabled() || !Shown(object) || g->Colour.a <= 0.0f) continue;
+    if (const auto* text = dynamic_cast<const engine::ui::Text*>(g); text && text->Value().empty()) continue;
+    const Box box = ScreenBox(*rect);
+    const std::string name = engine::ui::WidgetPath(object);
+    if (!box.Inside(m_Options.Screen) && m_OffscreenSeen.insert(name).second)
+      m_Report["offscreen"].push_back({{"view", view}, {"widget", name}, {"rect", BoxJson(box)}});
+  }
+  CheckTexts(*scope);
+}
+
+// Every text under root, shown or not (a hidden notice or row shows later with the same box).
+void Checker::CheckTexts(engine::GameObject& root) {
+  if (!m_Fonts.HasFonts()) return;
+  engine::UiDrawList measure(m_Fonts, m_Images);
+  std::vector<engine::ui::Text*> texts;
+  root.GetComponentsInChildren<engine::ui::Text>(texts, true);
+  for (engine::ui::Text* text : texts) {
+    const engine::GameObject& object = text->GetGameObject();
+    const auto* rect = object.GetComponent<engine::ui::RectTransform>();
+    if (!rect || text->Value().empty()) continue;
+    const engine::ui::Canvas* canvas = rect->RootCanvas();
+    const float scale = canvas ? canvas->ScaleFactor(m_Options.Screen) : 1.0f;
+    const Box box = ScreenBox(*rect);
+    engine::TextStyle style;
+    style.Size = text->FontSize * scale * rect->ToCanvas().Scale.y;
+    style.Style = text->Bold ? engine::FontStyle::Bold : engine::FontStyle::Regular;
+    style.Wrap = text->Wrap;
+    const glm::vec2 need = measure.MeasureText(text->Value(), style, text->Wrap ? box.Size().x : 0.0f);
+    const bool tooWide = need.x > box.Size().x + 1.0f;
+    const bool tooTall = need.y > box.Size().y + 1.0f;
+    if (!tooWide && !tooTall) continue;
+    const std::string name = engine::ui::WidgetPath(object);
+    if (!m_ClippedSeen.insert(name + "\n" + text->Value()).second) continue;
+    m_Report["clipped_texts"].push_back({{"widget", name},
+                                         {"text", text->Value()},
+                                         {"box", {std::round(box.Size().x), std::round(box.Size().y)}},
+                                         {"needs", {std::round(need.x), std::round(need.y)}}});
+  }
+}
+
+// Phrase names the built layouts use that a table lacks.
+void Checker::CheckPhrases() {
+  engine::Localisation& lang = engine::Services::Get().Lang();
+  std::set<std::string> phrases;
+  auto collect = [&phrases](const engine::Scene& scene) {
+    for (const auto& object : scene.Objects())
+      if (const auto* text = object->GetComponent<engine::ui::Text>(); text && !text->Phrase().empty())
+        phrases.insert(text->Phrase());
+  };
+  engine::Engine& engine = m_Game.Engine();
+  if (const engine::Scene* active = engine.ActiveScene()) collect(*active);
+  collect(engine.PersistentScene());
+  for (const std::string& phrase : phrases)
+    for (const char* table : {"en", "zh-Hans"})
+      if (!lang.HasIn(table, phrase)) m_Report["missing_phrases"].push_back({{"phrase", phrase}, {"table", table}});
+}
+
+Json Checker::Run() {
+  ApplyScreen();
+  LanguageSetting::SetChoice(m_Options.Language);
+  m_Report["language"] = engine::Services::Get().Lang().Language();
+  DebugConsole& console = m_Game.Console();
+  // Longest contents: every ore in the bag, a large sum, the store button's depth.
+  for (int t = 0; t < OreTypeCount; ++t) console.Execute("pickup " + std::string(OreTypeName(static_cast<OreType>(t))));
+  console.Execute("addmoney 9999999");
+  Frames(2);
+  if (HudPanel::Exists()) HudPanel::Inst().SetDepth(-120);
+  m_Game.Input().SetVisible(GameConfig::InputInteract, true);
+  Frames(2);
+  if (m_Options.Prepare) m_Options.Prepare(m_Game);
+
+  engine::GameObject* canvas = nullptr;
+  if (HudPanel::Exists()) {
+    engine::Transform* root = &HudPanel::Inst().GetTransform();
+    while (root->Parent()) root = root->Parent();
+    canvas = &root->Owner();
+  }
+  CheckView("HUD", canvas, true);
+
+  // Each panel as the game opens it; the whole canvas is measured so a panel that leaves part of
+  // the HUD reachable is checked against it too.
+  struct PanelView {
+    const char* Name;
+    std::function<engine::GameObject*(bool)> Show;  // shows (true) or hides (false); its root
+  };
+  auto panel = [](auto& component) { return &component.GetGameObject(); };
+  const std::vector<PanelView> panels = {
+      {"SettingsPanel", [&](bool s) { SettingsPanel::Inst().SetActive(s); return panel(SettingsPanel::Inst()); }},
+      {"InventoryPanel", [&](bool s) { InventoryPanel::Inst().SetActive(s); return panel(InventoryPanel::Inst()); }},
+      {"SellPanel", [&](bool s) { SellPanel::Inst().SetActive(s, false); return panel(SellPanel::Inst()); }},
+      {"WorkbenchPanel", [&](bool s) { WorkbenchPanel::Inst().SetActive(s, false); return panel(WorkbenchPanel::Inst()); }},
+      {"WorkbenchPanel (store)",
+       [&](bool s) { WorkbenchPanel::Inst().SetActive(s, true); return panel(WorkbenchPanel::Inst()); }},
+      {"RechargePanel", [&](bool s) { RechargePanel::Inst().SetActive(s); return panel(RechargePanel::Inst()); }},
+      {"SaveGamePanel", [&](bool s) { SaveGamePanel::Inst().SetActive(s); return panel(SaveGamePanel::Inst()); }},
+      {"DeathPanel", [&](bool s) { DeathPanel::Inst().SetActive(s, true); return panel(DeathPanel::Inst()); }},
+  };
+  for (const PanelView& p : panels) {
+    engine::GameObject* root = p.Show(true);
+    Frames(60);  // fades and list layouts settle
+    CheckView(p.Name, root, false);
+    p.Show(false);
+    Frames(30);
+  }
+  CheckPhrases();
+
+  // The menu, as the program starts.
+  m_Game.Engine().LoadSceneAsync("MenuUI");
+  for (int i = 0; i < 120 && (m_Game.Engine().IsLoading() || !m_Game.Engine().ActiveScene() ||
+                              m_Game.Engine().ActiveScene()->Name() != "MenuUI");
+       ++i)
+    m_Game.Step();
+  Frames(30);
+  ApplyScreen();
+  if (engine::Scene* menu = m_Game.Engine().ActiveScene(); menu && menu->Name() == "MenuUI")
+    for (const auto& object : menu->Objects())
+      if (!object->GetTransform().Parent() && object->GetComponent<engine::ui::Canvas>())
+        CheckView("MainMenu", object.get(), false);
+  CheckPhrases();
+  std::set<std::string> seen;
+  Json unique = Json::array();
+  for (const Json& m : m_Report["missing_phrases"])
+    if (seen.insert(m.dump()).second) unique.push_back(m);
+  m_Report["missing_phrases"] = unique;
+  return m_Report;
+}
+
+}  // namespace
+
+nlohmann::json CheckLayouts(HeadlessGame& game, const LayoutCheckOptions& options) {
+  Checker checker(game, options);
+  return checker.Run();
+}
+
+std::string LayoutReportText(const nlohmann::json& report) {
+  std::string out;
+  auto rect = [](const Json& r) { return r.is_array() ? " " + r.dump() : std::string(); };
+  for (const Json& o : report.value("overlaps", Json::array()))
+    out += "overlap " + o.value("view", "") + ": " + o.value("a", "") + rect(o["a_rect"]) + " x " + o.value("b", "") +
+           rect(o["b_rect"]) + "\n";
+  for (const Json& o : report.value("offscreen", Json::array()))
+    out += "offscreen " + o.value("view", "") + ": " + o.value("widget", "") + rect(o["rect"]) + "\n";
+  for (const Json& o : report.value("too_small", Json::array()))
+    out += "too small " + o.value("view", "") + ": " + o.value("widget", "") + rect(o["rect"]) + " (needs " +
+           o["min_side"].dump() + ")\n";
+  for (const Json& o : report.value("clipped_texts", Json::array()))
+    out += "clipped: " + o.value("widget", "") + " \"" + o.value("text", "") + "\" box " + o["box"].dump() + " needs " +
+           o["needs"].dump() + "\n";
+  for (const Json& o : report.value("missing_phrases", Json::array()))
+    out += "missing phrase: " + o.value("phrase", "") + " in " + o.value("table", "") + "\n";
+  if (report.contains("error")) out += "error: " + report.value("error", "") + "\n";
+  return out;
+}
+
+}  // namespace game
