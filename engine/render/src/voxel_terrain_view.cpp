@@ -19,7 +19,7 @@ void VoxelTerrainMeshSource::ListChunks(std::vector<TerrainChunkInfo>& out) cons
     info.Revision = m_Terrain->MeshVersion(c);
     const glm::vec3 min = layout.Origin + glm::vec3(c) * chunkSize;
     info.WorldBounds = {min, min + glm::vec3(meshSize)};
-    info.Levels = mesh->HasCoarse() ? 1 + terrain::CoarseLevelCount : 1;
+    info.Levels = 1 + terrain::CoarseLevelCount;
     out.push_back(info);
   }
 }
@@ -52,19 +52,22 @@ bool VoxelTerrainMeshSource::GetCoarseChunkMesh(std::uint64_t id, int level, Ter
   const terrain::TerrainLayout& layout = m_Terrain->Layout();
   if (id >= static_cast<std::uint64_t>(layout.ChunkTotal()) || level < 1 || level > terrain::CoarseLevelCount)
     return false;
-  const terrain::ChunkMesh* mesh = m_Terrain->Mesh(layout.ChunkAt(static_cast<int>(id)));
-  if (!mesh || !mesh->HasCoarse()) return false;
-  // The winding is the full mesh's: read it off that first.
-  if (m_Winding == 0) {
-    TerrainMeshView full;
-    if (!GetChunkMesh(id, full)) return false;
+  const terrain::ChunkCoord c = layout.ChunkAt(static_cast<int>(id));
+  const terrain::ChunkMesh* mesh = m_Terrain->Mesh(c);
+  // The winding is the full mesh's: reading that first settles it.
+  TerrainMeshView full;
+  if (!mesh || !GetChunkMesh(id, full)) return false;
+  Coarse& coarse = m_Coarse[id][static_cast<std::size_t>(level - 1)];
+  const std::uint64_t version = m_Terrain->MeshVersion(c);
+  if (coarse.Version != version) {
+    m_Mesher.Build(*mesh, level, coarse.Mesh);
+    coarse.Version = version;
   }
-  const terrain::CoarseChunkMesh& coarse = mesh->Coarse[static_cast<std::size_t>(level - 1)];
   out = TerrainMeshView{};
-  out.Positions = coarse.Positions;
-  out.Normals = coarse.Normals;
-  out.Materials = coarse.Materials;
-  out.Indices16 = coarse.Indices;
+  out.Positions = coarse.Mesh.Positions;
+  out.Normals = coarse.Mesh.Normals;
+  out.Materials = coarse.Mesh.Materials;
+  out.Indices16 = coarse.Mesh.Indices;
   out.ReversedWinding = m_Winding < 0;
   return true;
 }

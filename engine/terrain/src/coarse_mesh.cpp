@@ -31,13 +31,12 @@ glm::vec3 CoarseMesher::NearestToPlanes(const Sum& s) {
   return glm::clamp(p, s.Min, s.Max);
 }
 
-void CoarseMesher::Build(ChunkMesh& mesh) {
-  BuildLevel(mesh, 2, mesh.Coarse[0]);
-  BuildLevel(mesh, 4, mesh.Coarse[1]);
-}
-
-void CoarseMesher::BuildLevel(const ChunkMesh& mesh, int factor, CoarseChunkMesh& out) {
-  out = CoarseChunkMesh{};
+void CoarseMesher::Build(const ChunkMesh& mesh, int level, CoarseChunkMesh& out) {
+  const int factor = level >= 2 ? 4 : 2;
+  out.Positions.clear();
+  out.Normals.clear();
+  out.Materials.clear();
+  out.Indices.clear();
   const std::size_t n = mesh.VertexCount();
   if (n == 0) return;
   const int g = ClustersPerAxis(factor);

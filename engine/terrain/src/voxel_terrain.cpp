@@ -67,12 +67,6 @@ MeshPlacement VoxelTerrain::Placement(int chunk) const {
   return p;
 }
 
-std::shared_ptr<ChunkMesh> VoxelTerrain::MeshChunk(int chunk, const ChunkVoxels& voxels, TerrainScratch& scratch) const {
-  std::shared_ptr<ChunkMesh> mesh = scratch.Mesher.Mesh(voxels, Placement(chunk));
-  if (mesh) scratch.Coarse.Build(*mesh);
-  return mesh;
-}
-
 const ChunkVoxels& VoxelTerrain::VoxelsOf(int chunk, ChunkVoxels& scratch) const {
   const Chunk& c = m_Chunks[static_cast<std::size_t>(chunk)];
   if (c.Voxels) return *c.Voxels;
@@ -120,7 +114,7 @@ void VoxelTerrain::Carve(const BrushStroke& stroke, const std::vector<int>& chun
     }
     if (ApplyStroke(stroke, *m_Generator, FirstSample(index), editable, *c.Voxels)) {
       c.Modified = true;
-      updates.push_back({index, MeshChunk(index, *c.Voxels, scratch)});
+      updates.push_back({index, scratch.Mesher.Mesh(*c.Voxels, Placement(index))});
     } else if (!c.Modified) {
       c.Voxels.reset();
     }
@@ -159,7 +153,7 @@ void VoxelTerrain::Remesh(const std::vector<int>& chunks) {
   std::vector<MeshUpdate> updates(chunks.size());
   ForEachWorker(static_cast<int>(chunks.size()), [&](TerrainScratch& scratch, int i) {
     const int index = chunks[static_cast<std::size_t>(i)];
-    updates[static_cast<std::size_t>(i)] = {index, MeshChunk(index, VoxelsOf(index, scratch.Voxels), scratch)};
+    updates[static_cast<std::size_t>(i)] = {index, scratch.Mesher.Mesh(VoxelsOf(index, scratch.Voxels), Placement(index))};
   });
   Install(updates);
 }

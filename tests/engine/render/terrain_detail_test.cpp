@@ -20,6 +20,7 @@
 #include "engine/terrain/dig_site_generator.h"
 #include "engine/terrain/voxel_terrain.h"
 #include "offscreen_rig.h"
+#include "terrain_fixtures.h"
 
 namespace {
 
@@ -40,6 +41,48 @@ TEST(TerrainDetail, LevelsGoByDistanceWithABandOfHysteresis) {
   for (const auto& [previous, distance, levels, expected] : cases)
     EXPECT_EQ(engine::ChooseTerrainLevel(previous, distance, levels, s), expected)
         << "from " << previous << " at " << distance << " of " << levels;
+}
+
+// The voxel terrain's coarse copies are made when a chunk is first drawn coarse and again only
+// after a dig changed that chunk; they show what the dig took.
+TEST(TerrainDetail, CoarseCopiesFollowTheDigs) {
+  testsupport::TerrainRig rig(
+      std::make_shared<testsupport::FlatGround>(testsupport::FlatGround::Params{{2, 1, 2}, 0.5f, 10.2f, -1.0f}));
+  engine::VoxelTerrainMeshSource source(*rig.Terrain);
+  const std::uint64_t dug = 0, untouched = 3;  // chunks (0, 0, 0) and (1, 0, 1)
+  std::vector<engine::TerrainChunkInfo> chunks;
+  source.ListChunks(chunks);
+  ASSERT_EQ(chunks.size(), 4u);
+  EXPECT_EQ(chunks[0].Levels, 3);
+  auto lowestNear = [](const engine::TerrainMeshView& v, glm::vec2 at) {
+    float lowest = 100.0f;
+    for (const glm::vec3& p : v.Positions)
+      if (glm::distance(glm::vec2(p.x, p.z), at) < 1.5f) lowest = std::min(lowest, p.y);
+    return lowest;
+  };
+  engine::TerrainMeshView before[3], kept;
+  for (int level = 1; level <= 2; ++level) {
+    ASSERT_TRUE(source.GetCoarseChunkMesh(dug, level, before[level]));
+    EXPECT_NEAR(lowestNear(before[level], {6.0f, 6.0f}), 10.2f, 0.05f);
+  }
+  ASSERT_TRUE(source.GetCoarseChunkMesh(untouched, 1, kept));
+  EXPECT_FALSE(source.GetCoarseChunkMesh(dug, 3, kept)) << "no such level";
+  ASSERT_TRUE(source.GetCoarseChunkMesh(untouched, 1, kept));
+
+  ASSERT_TRUE(rig.Runtime.ModifyBuffered(testsupport::TerrainRig::Dig({6.0f, 10.2f, 6.0f}, 2.5f)));
+  rig.Runtime.WaitIdle();
+  rig.Frame();
+  std::vector<engine::TerrainChunkInfo> after;
+  source.ListChunks(after);
+  EXPECT_GT(after[0].Revision, chunks[0].Revision);
+  for (int level = 1; level <= 2; ++level) {
+    engine::TerrainMeshView now;
+    ASSERT_TRUE(source.GetCoarseChunkMesh(dug, level, now));
+    EXPECT_LT(lowestNear(now, {6.0f, 6.0f}), 9.0f) << "level " << level << " shows no hole";
+  }
+  engine::TerrainMeshView again;
+  ASSERT_TRUE(source.GetCoarseChunkMesh(untouched, 1, again));
+  EXPECT_EQ(again.Positions.data(), kept.Positions.data()) << "an unchanged chunk's copy is made again";
 }
 
 // ---- the picture ------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <array>
 #include <map>
 #include <tuple>
 
@@ -47,12 +48,6 @@ struct Surface {
   const std::vector<std::uint16_t>* Indices;
 };
 
-Surface LevelOf(const ChunkMesh& mesh, int level) {
-  if (level == 0) return {&mesh.Positions, &mesh.Indices};
-  const terrain::CoarseChunkMesh& c = mesh.Coarse[static_cast<std::size_t>(level - 1)];
-  return {&c.Positions, &c.Indices};
-}
-
 // The merging keeps one vertex per cluster of cells, and every cell on the chunk's sides as it
 // is. Level ground across a whole chunk (33 x 33 cells, 2048 triangles): the 128 side cells, then
 // 16 x 16 clusters inside at level 1 and 8 x 8 at level 2; every vertex still on the ground.
@@ -65,15 +60,13 @@ TEST(CoarseMesh, LevelGroundMergesIntoClustersAndStaysFlat) {
   auto mesh = mesher.Mesh(v, {{ChunkCells, 0, ChunkCells}, glm::vec3(0.0f), 0.5f, glm::bvec3(false)});
   ASSERT_TRUE(mesh);
   ASSERT_EQ(mesh->TriangleCount(), 2048u);
-  ASSERT_FALSE(mesh->HasCoarse());
-  coarse.Build(*mesh);
-  ASSERT_TRUE(mesh->HasCoarse());
   // Triangles: the clusters' own grid, (n - 1)^2 quads, and four strips tying its edge to the side
   // cells, each with a triangle per side cell between the corners (31) and per cluster (n).
   const std::tuple<int, std::size_t, std::size_t> cases[] = {{1, 128u + 16u * 16u, 15u * 15u * 2u + 4u * (31u + 16u)},
                                                              {2, 128u + 8u * 8u, 7u * 7u * 2u + 4u * (31u + 8u)}};
   for (const auto& [level, vertices, triangles] : cases) {
-    const terrain::CoarseChunkMesh& c = mesh->Coarse[static_cast<std::size_t>(level - 1)];
+    terrain::CoarseChunkMesh c;
+    coarse.Build(*mesh, level, c);
     EXPECT_EQ(c.Positions.size(), vertices) << "level " << level;
     EXPECT_EQ(c.TriangleCount(), triangles) << "level " << level;
     for (std::size_t i = 0; i < c.Positions.size(); ++i) {
@@ -97,6 +90,14 @@ TEST(CoarseMesh, ChunksAtAnyMixOfLevelsCloseIntoOneSurface) {
   auto terrainPtr = testsupport::MakeTerrain(std::make_shared<Ball>(centre, radius, glm::ivec3(2, 2, 2)));
   terrainPtr->Initialize({false, false, true});
   const double ideal = 4.0 / 3.0 * 3.14159265 * radius * radius * radius;
+  terrain::CoarseMesher mesher;
+  std::vector<std::array<terrain::CoarseChunkMesh, terrain::CoarseLevelCount>> coarse(8);
+  for (int i = 0; i < 8; ++i) {
+    const ChunkMesh* mesh = terrainPtr->Mesh({i & 1, (i >> 1) & 1, i >> 2});
+    ASSERT_TRUE(mesh);
+    for (int level = 1; level <= terrain::CoarseLevelCount; ++level)
+      mesher.Build(*mesh, level, coarse[static_cast<std::size_t>(i)][static_cast<std::size_t>(level - 1)]);
+  }
 
   // Levels of the chunks 0..7 (x fastest), as digits.
   const std::tuple<const char*, double> mixes[] = {
@@ -108,8 +109,9 @@ TEST(CoarseMesh, ChunksAtAnyMixOfLevelsCloseIntoOneSurface) {
     double volume = 0.0;
     for (int i = 0; i < 8; ++i) {
       const ChunkMesh* mesh = terrainPtr->Mesh({i & 1, (i >> 1) & 1, i >> 2});
-      ASSERT_TRUE(mesh && mesh->HasCoarse());
-      const Surface s = LevelOf(*mesh, mix[i] - '0');
+      const int level = mix[i] - '0';
+      const terrain::CoarseChunkMesh& c = coarse[static_cast<std::size_t>(i)][static_cast<std::size_t>(std::max(level, 1) - 1)];
+      const Surface s = level == 0 ? Surface{&mesh->Positions, &mesh->Indices} : Surface{&c.Positions, &c.Indices};
       for (std::size_t t = 0; t + 2 < s.Indices->size(); t += 3) {
         glm::vec3 p[3];
         for (int k = 0; k < 3; ++k) p[k] = (*s.Positions)[(*s.Indices)[t + static_cast<std::size_t>(k)]];
@@ -127,27 +129,6 @@ TEST(CoarseMesh, ChunksAtAnyMixOfLevelsCloseIntoOneSurface) {
     for (const auto& [edge, n] : balance) open += n != 0;
     EXPECT_EQ(open, 0) << "levels " << mix << ": open edges, a crack";
     EXPECT_NEAR(volume, ideal, ideal * tolerance) << "levels " << mix;
-  }
-}
-
-// Coarse meshes are made with every full mesh: a dig swaps in new ones for the chunk it carved,
-// and they show the hole.
-TEST(CoarseMesh, ADigRenewsTheCoarseMeshesOfTheChunksItCarves) {
-  testsupport::TerrainRig rig(std::make_shared<FlatGround>(FlatGround::Params{{2, 1, 2}, 0.5f, 10.2f, -1.0f}));
-  const std::shared_ptr<const ChunkMesh> before = rig.Terrain->SharedMesh({0, 0, 0});
-  ASSERT_TRUE(before && before->HasCoarse());
-  ASSERT_TRUE(rig.Runtime.ModifyBuffered(testsupport::TerrainRig::Dig({6.0f, 10.2f, 6.0f}, 2.5f)));
-  rig.Runtime.WaitIdle();
-  rig.Frame();
-  const std::shared_ptr<const ChunkMesh> after = rig.Terrain->SharedMesh({0, 0, 0});
-  ASSERT_TRUE(after && after->HasCoarse());
-  ASSERT_NE(after, before);
-  for (int level = 1; level <= terrain::CoarseLevelCount; ++level) {
-    const terrain::CoarseChunkMesh& c = after->Coarse[static_cast<std::size_t>(level - 1)];
-    float lowest = 100.0f;
-    for (const glm::vec3& p : c.Positions)
-      if (glm::distance(glm::vec2(p.x, p.z), glm::vec2(6.0f, 6.0f)) < 1.5f) lowest = std::min(lowest, p.y);
-    EXPECT_LT(lowest, 9.0f) << "level " << level << " shows no hole";
   }
 }
 

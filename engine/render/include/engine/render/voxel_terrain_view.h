@@ -4,7 +4,11 @@
 // data as it is, full or coarse; VoxelTerrainView is the scene component that points the renderer at one.
 // Main thread only, as the kit's meshes are.
 
+#include <array>
+#include <unordered_map>
+
 #include "engine/render/terrain_mesh.h"
+#include "engine/terrain/coarse_mesh.h"
 
 namespace engine::terrain {
 class VoxelTerrain;
@@ -19,7 +23,9 @@ public:
 
   void ListChunks(std::vector<TerrainChunkInfo>& out) const override;
   bool GetChunkMesh(std::uint64_t id, TerrainMeshView& out) const override;
-  // The kit's coarse meshes, made with each full mesh on the same worker.
+  // Made here from the kit's full mesh the first time the chunk is asked for at that level
+  // after its mesh changed (tens of microseconds a chunk), and kept until it changes again:
+  // digs near the eye, drawn at full detail, cost nothing more.
   bool GetCoarseChunkMesh(std::uint64_t id, int level, TerrainMeshView& out) const override;
   int QueueDepth() const override;
 
@@ -27,6 +33,12 @@ private:
   const terrain::VoxelTerrain* m_Terrain;
   // Which way the kit winds its triangles, read once off its first mesh.
   mutable int m_Winding = 0;  // 0 not known yet, 1 outward, -1 inward
+  struct Coarse {
+    std::uint64_t Version = 0;  // the chunk's mesh version it was made from; 0 never made
+    terrain::CoarseChunkMesh Mesh;
+  };
+  mutable std::unordered_map<std::uint64_t, std::array<Coarse, terrain::CoarseLevelCount>> m_Coarse;
+  mutable terrain::CoarseMesher m_Mesher;
 };
 
 class VoxelTerrainView final : public TerrainView {

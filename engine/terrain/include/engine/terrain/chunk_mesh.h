@@ -8,8 +8,6 @@
 //   CellRows, RowStart, CornerMasks which of the chunk's cells 0..32 hold a vertex, where it is,
 //                                   and which corners of its cell are matter
 //   QuadCells, SplitOnFirstDiagonal how four cell vertices around a crossed edge become two triangles
-//   Coarse                          the same surface with fewer triangles, for the distant view
-//                                   (coarse_mesh.h makes them; collision never reads them)
 //
 // The surface is a surface net: one vertex per cell the surface passes through, one quad per
 // cell edge it crosses, joining the vertices of the four cells around that edge.
@@ -26,25 +24,6 @@
 
 namespace engine::terrain {
 
-// A coarser copy of a chunk's surface, drawn where the chunk is far from the eye: the same
-// vertex layout, fewer vertices; where the chunk meets its neighbours it keeps every vertex of
-// the full mesh, so it fits any neighbour at any level.
-struct CoarseChunkMesh {
-  std::vector<glm::vec3> Positions;
-  std::vector<glm::vec3> Normals;
-  std::vector<std::uint8_t> Materials;
-  std::vector<std::uint16_t> Indices;
-
-  std::size_t TriangleCount() const { return Indices.size() / 3; }
-  std::size_t MemoryBytes() const {
-    return Positions.capacity() * sizeof(glm::vec3) + Normals.capacity() * sizeof(glm::vec3) + Materials.capacity() +
-           Indices.capacity() * sizeof(std::uint16_t);
-  }
-};
-
-// Coarse levels a chunk can carry: level 1 merges cells 2x2x2, level 2 merges them 4x4x4.
-inline constexpr int CoarseLevelCount = 2;
-
 struct ChunkMesh {
   std::vector<glm::vec3> Positions;
   std::vector<glm::vec3> Normals;
@@ -56,10 +35,6 @@ struct ChunkMesh {
   // that order (z, then y, then x), and RowStart is the index of the first vertex of a row.
   std::array<std::uint64_t, MeshCells * MeshCells> CellRows{};
   std::array<std::uint16_t, MeshCells * MeshCells> RowStart{};
-
-  // Coarse[l - 1] is level l; all empty when the chunk's coarse meshes were not made.
-  std::array<CoarseChunkMesh, CoarseLevelCount> Coarse;
-  bool HasCoarse() const { return !Coarse[0].Positions.empty(); }
 
   std::size_t VertexCount() const { return Positions.size(); }
   std::size_t TriangleCount() const { return Indices.size() / 3; }
@@ -74,8 +49,7 @@ struct ChunkMesh {
 
   std::size_t MemoryBytes() const {
     return sizeof(ChunkMesh) + Positions.capacity() * sizeof(glm::vec3) + Normals.capacity() * sizeof(glm::vec3) +
-           Materials.capacity() + Indices.capacity() * sizeof(std::uint16_t) + CornerMasks.capacity() +
-           Coarse[0].MemoryBytes() + Coarse[1].MemoryBytes();
+           Materials.capacity() + Indices.capacity() * sizeof(std::uint16_t) + CornerMasks.capacity();
   }
 };
 

@@ -1,22 +1,25 @@
 #pragma once
 // CoarseMesher: a chunk's distant-view meshes, made from its full mesh by merging cells.
-//   Build(mesh)      fills mesh.Coarse: level 1 merges the cells 2x2x2, level 2 merges them 4x4x4
-//   ClusterOf(c, f)  which cluster a cell coordinate 0..32 falls in, merging f cells
+//   CoarseChunkMesh   a coarser copy of a chunk's surface: the full mesh's vertex layout, fewer vertices
+//   Build(mesh, l, out)  level 1 merges the cells 2x2x2, level 2 merges them 4x4x4
+//   ClusterOf(c, f)   which cluster a cell coordinate 0..32 falls in, merging f cells
 //
 // Each cluster of cells becomes one vertex: the point nearest the tangent planes of the vertices
 // of its cells (so a ridge or the top edge of a wall stays sharp; on open ground it is their
-// mean), kept within their box, with their mean normal and their commonest material; a triangle whose corners fall in fewer than three
-// clusters goes (the two of its edges that are left cancel out, so the surface stays closed).
+// mean), kept within their box, with their mean normal and their commonest material; a triangle
+// whose corners fall in fewer than three clusters goes (the two of its edges that are left
+// cancel out, so the surface stays closed).
 //
-// Cells 0 and 32 on any axis are the ones a chunk shares with its neighbours (cell 32 of one
-// is cell 0 of the next, meshed from the same samples to the same bits). They stay clusters of
-// their own at every level, so every level of a chunk meets every level of its neighbours at
+// Cells with a coordinate 0 or 32 are the ones a chunk shares with its neighbours (cell 32 of
+// one is cell 0 of the next, meshed from the same samples to the same bits). They stay clusters
+// of their own at every level, so every level of a chunk meets every level of its neighbours at
 // the very vertices of the full meshes: no crack can open between levels and none needs a
-// stitch, whatever level each chunk is drawn at. The full mesh itself is left as it is (the
-// terrain's collision and digging read it).
+// stitch, whatever level each chunk is drawn at. The full mesh is only read (the terrain's
+// collision and digging keep to it).
 //
-// One mesher per thread: it keeps its scratch between calls. The same mesh gives the same
-// coarse meshes bit for bit.
+// Who calls it: whoever draws the terrain, for the chunks it draws far away (a dig near the eye
+// pays nothing for it). One mesher per thread: it keeps its scratch between calls. The same
+// mesh gives the same coarse meshes bit for bit.
 
 #include <array>
 #include <cstdint>
@@ -29,9 +32,22 @@
 
 namespace engine::terrain {
 
+struct CoarseChunkMesh {
+  std::vector<glm::vec3> Positions;
+  std::vector<glm::vec3> Normals;
+  std::vector<std::uint8_t> Materials;
+  std::vector<std::uint16_t> Indices;  // wound as the full mesh's
+
+  std::size_t TriangleCount() const { return Indices.size() / 3; }
+};
+
+// Coarse levels there are: 1 merges cells 2x2x2, 2 merges them 4x4x4.
+inline constexpr int CoarseLevelCount = 2;
+
 class CoarseMesher {
 public:
-  void Build(ChunkMesh& mesh);
+  // Fills out with level 1 .. CoarseLevelCount of the mesh (a level out of range: as level 1).
+  void Build(const ChunkMesh& mesh, int level, CoarseChunkMesh& out);
 
   // Along one axis: cell 0 is cluster 0, cell 32 the last one; the cells between go f at a time
   // from cell 1. (A cell with any coordinate 0 or 32 is a cluster of its own.)
@@ -41,7 +57,6 @@ public:
   static constexpr int ClustersPerAxis(int factor) { return ClusterOf(MeshCells - 1, factor) + 1; }
 
 private:
-  void BuildLevel(const ChunkMesh& mesh, int factor, CoarseChunkMesh& out);
 
   struct Sum {
     glm::vec3 Position{0.0f};

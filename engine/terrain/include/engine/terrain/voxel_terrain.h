@@ -8,8 +8,7 @@
 //   CollisionGeometry      Bounds, CollectTriangles, Raycast: the very triangles of the meshes,
 //                          found cell by cell from the chunks' cell index
 //   meshes                 Mesh(chunk), MeshVersion, MeshGeneration, ChangedChunks, MeshesChanged:
-//                          what a renderer uploads and how it learns what changed; each mesh
-//                          carries its coarse levels, made on the same worker in the same swap
+//                          what a renderer uploads and how it learns what changed
 //   voxels                 DensityAt, MaterialAt, IsChunkModified, hashes (tests, tools)
 //
 // Storage: a chunk keeps samples only once it is modified; every other chunk is generated again
@@ -32,7 +31,6 @@
 #include "engine/physics/collision_geometry.h"
 #include "engine/terrain/chunk_mesh.h"
 #include "engine/terrain/chunk_voxels.h"
-#include "engine/terrain/coarse_mesh.h"
 #include "engine/terrain/surface_nets.h"
 #include "engine/terrain/terrain_file.h"
 #include "engine/terrain/terrain_api.h"
@@ -52,7 +50,6 @@ struct TerrainConfig {
 // main thread.
 struct TerrainScratch {
   SurfaceNetsMesher Mesher;
-  CoarseMesher Coarse;
   ChunkVoxels Voxels;
   ChunkVoxels Base;
   std::vector<std::uint8_t> Diff;
@@ -148,8 +145,6 @@ private:
 
   glm::ivec3 FirstSample(int chunk) const { return m_Layout.ChunkAt(chunk) * ChunkCells; }
   MeshPlacement Placement(int chunk) const;
-  // The chunk's mesh from its samples, with its coarse levels for the distant view.
-  std::shared_ptr<ChunkMesh> MeshChunk(int chunk, const ChunkVoxels& voxels, TerrainScratch& scratch) const;
   // The chunk's samples: its own when modified, else generated into scratch.
   const ChunkVoxels& VoxelsOf(int chunk, ChunkVoxels& scratch) const;
   // Re-meshes the chunks (in parallel on the runtime) and swaps them all in.
