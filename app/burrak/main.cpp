@@ -30,6 +30,7 @@
 #include "game/scenes/game_assembly.h"
 #include "game/scenes/game_run.h"
 #include "render_dressing.h"
+#include "touch_mode.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ struct GameOptions {
   std::string DumpShaders;
   bool Offscreen = false;
   game::RunOptions Run;
+  burrak::TouchOptions Touch;
 };
 
 bool ParseGameOptions(const std::vector<std::string>& args, GameOptions& o, std::string& error) {
@@ -83,6 +85,9 @@ bool ParseGameOptions(const std::vector<std::string>& args, GameOptions& o, std:
       const std::string* v = value();
       if (!v) return false;
       o.DumpShaders = *v;
+    } else if (int touchUsed = burrak::ParseTouchOption(a, i + 1 < args.size() ? args[i + 1].c_str() : nullptr, o.Touch, &error)) {
+      if (touchUsed < 0) return false;
+      i += static_cast<std::size_t>(touchUsed - 1);
     } else if (int used = game::ParseRunOption(a, i + 1 < args.size() ? args[i + 1].c_str() : nullptr, o.Run, &error)) {
       if (used < 0) return false;
       i += static_cast<std::size_t>(used - 1);
@@ -119,12 +124,13 @@ int Run(int argc, char** argv) {
   std::string error;
   GameOptions options;
   if (!engine::ParseWindowOptions(argc, argv, window, rest, &error) || !ParseGameOptions(rest, options, error)) {
-    std::fprintf(stderr, "burrak: %s\n%s%s%s%s", error.c_str(), Usage, game::RunOptionsUsage, game::HostOptionsUsage,
-                 engine::WindowOptionsHelp());
+    std::fprintf(stderr, "burrak: %s\n%s%s%s%s%s", error.c_str(), Usage, burrak::TouchOptionsUsage, game::RunOptionsUsage,
+                 game::HostOptionsUsage, engine::WindowOptionsHelp());
     return 2;
   }
   if (window.Help) {
-    std::printf("%s%s%s%s", Usage, game::RunOptionsUsage, game::HostOptionsUsage, engine::WindowOptionsHelp());
+    std::printf("%s%s%s%s%s", Usage, burrak::TouchOptionsUsage, game::RunOptionsUsage, game::HostOptionsUsage,
+                engine::WindowOptionsHelp());
     return 0;
   }
   if (!options.DumpShaders.empty()) {
@@ -146,6 +152,7 @@ int Run(int argc, char** argv) {
   config.Window = window;
   config.Offscreen = options.Offscreen;
   config.LimitFrameRate = !counted;
+  burrak::ApplyTouchOptions(options.Touch, config);
   if (!app.Start(config, &error)) {
     engine::Application::ShowFatalError(error);
     engine::Log::RemoveSink(stderrSink);
@@ -194,6 +201,7 @@ int Run(int argc, char** argv) {
 
     app.SetPauseOnFocusLoss(game.Services().Prefs().GetInt("PauseOnFocusLoss", 1) != 0);
     app.Attach(engine, &game.Input());
+    burrak::ApplyTouchOptions(options.Touch, app);
     if (options.New || options.Continue)
       game.StartGame(options.Continue);
     else

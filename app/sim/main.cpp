@@ -24,6 +24,7 @@
 #include "game/host/host_install.h"
 #include "game/scenes/headless_game.h"
 #include "balance_command.h"
+#include "layout_command.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ constexpr const char* Usage =
     "  burrak-sim save decode FILE\n"
     "  burrak-sim save encode FILE|-\n"
     "  burrak-sim device --model M --gpu G [--no-instancing] [--android] [--screen WxH]\n"
-    "                    [--first-run|--stored-level N]\n";
+    "                    [--first-run|--stored-level N]\n"
+    "  burrak-sim layout --screen WxH [--lang en|zh-Hans] [--desktop] [--json]\n";
 
 int UsageError(const std::string& why) {
   std::fprintf(stderr, "burrak-sim: %s\n%s", why.c_str(), Usage);
@@ -146,6 +148,7 @@ int main(int argc, char** argv) {
   if (command == "play") return Play(argc - 2, argv + 2);
   if (command == "save") return Save(argc - 2, argv + 2);
   if (command == "balance") return RunBalanceCommand(argc - 2, argv + 2);
+  if (command == "layout") return RunLayoutCommand(argc - 2, argv + 2);
   if (command == "device") return game::RunDeviceCommand(argc - 1, argv + 1);
   if (command == "--help" || command == "-h") {
     std::printf("%splay options:\n%s%s", Usage, game::RunOptionsUsage, game::HostOptionsUsage);

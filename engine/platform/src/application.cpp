@@ -266,6 +266,16 @@ bool Application::Start(const ApplicationConfig& config, std::string* error) {
   if (!m_Offscreen) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   Log::Line("Video driver: ", SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none");
 
+  glm::ivec2 windowSize(config.Window.Width, config.Window.Height);
+  if (config.PhoneWidth > 0 && config.PhoneHeight > 0) {
+    // A phone's screen on the desktop: as large as fits, its shape kept; offscreen at its own size.
+    glm::ivec2 desktop(0);
+    SDL_Rect usable;
+    if (!m_Offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0) desktop = {usable.w * 9 / 10, usable.h * 9 / 10};
+    windowSize = PhoneWindowSize({config.PhoneWidth, config.PhoneHeight}, desktop);
+    Log::Line("Phone screen ", config.PhoneWidth, "x", config.PhoneHeight, " in a window of ", windowSize.x, "x",
+              windowSize.y);
+  }
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config.Window.FullScreen && !m_Offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   auto makeContext = [&](int profile, int major, int minor) {
@@ -278,7 +288,7 @@ bool Application::Start(const ApplicationConfig& config, std::string* error) {
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     m_Sdl->Window = SDL_CreateWindow(config.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     config.Window.Width, config.Window.Height, flags);
+                                     windowSize.x, windowSize.y, flags);
     if (!m_Sdl->Window) return false;
     m_Sdl->Context = SDL_GL_CreateContext(m_Sdl->Window);
     if (m_Sdl->Context) return true;
@@ -325,6 +335,9 @@ void Application::Attach(Engine& engine, InputKit* input) {
   m_Input = input;
   // On a desktop the on-screen controls wait for the first touch.
   if (m_Input && !IsPhone(m_Device->Info().Platform)) m_Input->SetTouchControlsShown(false);
+  // The kit lays its controls out for this screen, and its touches arrive in these pixels.
+  if (m_Input)
+    m_Input->SetScreenSize({static_cast<float>(m_Device->Info().ScreenWidth), static_cast<float>(m_Device->Info().ScreenHeight)});
   engine.AddSystem(*m_Renderer, SystemOrder::Render);
   m_OverlayPainter = m_Renderer->AddUiPainter([this](UiDrawList& ui) {
     if (ui::EventSystem* widgets = ui::EventSystem::Find()) {
@@ -468,11 +481,23 @@ void Application::PumpEvents() {
           }
         }
         if (e.key.repeat) break;
+        if (m_TouchMode && (code == SDL_SCANCODE_LSHIFT || code == SDL_SCANCODE_RSHIFT)) {
+          // Shift keeps a finger down; letting it go lifts the finger it kept.
+          if (!down && m_KeptFinger && !(SDL_GetModState() & KMOD_SHIFT)) {
+            FeedFinger(2, m_KeptFinger, m_KeptAt);
+            m_KeptFinger = 0;
+          }
+          break;
+        }
         if (m_Input) m_Input->FeedKey(KeyFromScancode(code), down);
         break;
       }
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        if (m_TouchMode) {
+          MouseAsFinger(&e);
+          break;
+        }
         if (!m_PointerCaptured) {
           if (ui::EventSystem* widgets = ui::EventSystem::Find())
             widgets->FeedPointerMove(ui::EventSystem::MousePointer, ToPixels(e.motion.x, e.motion.y));
@@ -482,6 +507,10 @@ void Application::PumpEvents() {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        if (m_TouchMode) {
+          MouseAsFinger(&e);
+          break;
+        }
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
         if (down && m_PointerReleased && m_Device->CursorLockWanted()) {
           m_PointerReleased = false;  // this click only takes the pointer back
@@ -517,27 +546,7 @@ void Application::PumpEvents() {
         const long long finger = static_cast<long long>(e.tfinger.fingerId);
         const glm::vec2 px(e.tfinger.x * static_cast<float>(m_Device->Info().ScreenWidth),
                            e.tfinger.y * static_cast<float>(m_Device->Info().ScreenHeight));
-        // A finger that went down on a widget stays with the widgets until it lifts.
-        auto onWidgets = std::find(m_FingersOnWidgets.begin(), m_FingersOnWidgets.end(), finger);
-        ui::EventSystem* widgets = ui::EventSystem::Find();
-        if (e.type == SDL_FINGERDOWN && widgets && widgets->FeedPointerDown(finger, px)) {
-          m_FingersOnWidgets.push_back(finger);
-          break;
-        }
-        if (onWidgets != m_FingersOnWidgets.end()) {
-          if (widgets) {
-            if (e.type == SDL_FINGERUP)
-              widgets->FeedPointerUp(finger, px);
-            else
-              widgets->FeedPointerMove(finger, px);
-          }
-          if (e.type == SDL_FINGERUP) m_FingersOnWidgets.erase(onWidgets);
-          break;
-        }
-        if (m_Input) {
-          if (e.type == SDL_FINGERDOWN) m_Input->SetTouchControlsShown(true);
-          m_Input->FeedTouch(finger, px, e.type != SDL_FINGERUP);
-        }
+        FeedFinger(e.type == SDL_FINGERDOWN ? 0 : e.type == SDL_FINGERUP ? 2 : 1, finger, px);
       } break;
       case SDL_CONTROLLERDEVICEADDED:
         if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) m_Sdl->Pads.push_back(pad);
@@ -577,9 +586,69 @@ void Application::PumpEvents() {
   }
 }
 
+void Application::FeedFinger(int phase, long long finger, glm::vec2 px) {
+  // A finger that went down on a widget stays with the widgets until it lifts.
+  auto onWidgets = std::find(m_FingersOnWidgets.begin(), m_FingersOnWidgets.end(), finger);
+  ui::EventSystem* widgets = ui::EventSystem::Find();
+  if (phase == 0 && widgets && widgets->FeedPointerDown(finger, px)) {
+    m_FingersOnWidgets.push_back(finger);
+    return;
+  }
+  if (onWidgets != m_FingersOnWidgets.end()) {
+    if (widgets) {
+      if (phase == 2)
+        widgets->FeedPointerUp(finger, px);
+      else
+        widgets->FeedPointerMove(finger, px);
+    }
+    if (phase == 2) m_FingersOnWidgets.erase(onWidgets);
+    return;
+  }
+  if (m_Input) {
+    if (phase == 0) m_Input->SetTouchControlsShown(true);
+    m_Input->FeedTouch(finger, px, phase != 2);
+  }
+}
+
+// The fingers the mouse stands for (ids no touch screen hands out).
+constexpr long long MouseFingerA = -1000;
+constexpr long long MouseFingerB = -1001;
+
+void Application::MouseAsFinger(const void* sdlEvent) {
+  const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
+  const bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
+  if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT && !m_MouseFinger) {
+    m_MouseFinger = m_KeptFinger == MouseFingerA ? MouseFingerB : MouseFingerA;
+    FeedFinger(0, m_MouseFinger, ToPixels(e.button.x, e.button.y));
+  } else if (e.type == SDL_MOUSEMOTION && m_MouseFinger) {
+    FeedFinger(1, m_MouseFinger, ToPixels(e.motion.x, e.motion.y));
+  } else if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT && m_MouseFinger) {
+    const glm::vec2 px = ToPixels(e.button.x, e.button.y);
+    if (shift && !m_KeptFinger) {
+      m_KeptFinger = m_MouseFinger;  // stays down where it is
+      m_KeptAt = px;
+    } else {
+      FeedFinger(2, m_MouseFinger, px);
+    }
+    m_MouseFinger = 0;
+  }
+}
+
+void Application::SetTouchMode(bool on) {
+  m_TouchMode = on;
+  if (m_Input) m_Input->SetTouchControlsShown(on || IsPhone(m_Device->Info().Platform));
+}
+
+glm::ivec2 Application::PhoneWindowSize(glm::ivec2 phone, glm::ivec2 desktop) {
+  if (phone.x <= 0 || phone.y <= 0) return phone;
+  if (desktop.x <= 0 || desktop.y <= 0) return phone;
+  const double scale = std::min({1.0, static_cast<double>(desktop.x) / phone.x, static_cast<double>(desktop.y) / phone.y});
+  return {std::max(1, static_cast<int>(std::floor(phone.x * scale))), std::max(1, static_cast<int>(std::floor(phone.y * scale)))};
+}
+
 void Application::UpdatePointerCapture() {
   if (!m_Device->CursorLockWanted()) m_PointerReleased = false;
-  m_PointerCaptured = m_Focused && m_Device->CursorLockWanted() && !m_PointerReleased && !ModalOpen();
+  m_PointerCaptured = !m_TouchMode && m_Focused && m_Device->CursorLockWanted() && !m_PointerReleased && !ModalOpen();
   const bool capture = m_PointerCaptured && !m_Offscreen;
   if ((SDL_GetRelativeMouseMode() == SDL_TRUE) != capture) SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);
 }

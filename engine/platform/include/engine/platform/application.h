@@ -60,6 +60,9 @@ struct ApplicationConfig {
   bool VSync = true;
   // Hold frames to the Device's target frame rate (off for runs that should go flat out).
   bool LimitFrameRate = true;
+  // The window as a phone's screen (pixels, e.g. 2400 x 1080): scaled down to fit the desktop's
+  // usable area with its shape kept (offscreen: the phone's size itself). Zero: Window's size.
+  int PhoneWidth = 0, PhoneHeight = 0;
   // Ask for OpenGL ES 3.0 straight away, as on a phone (tests run the ES path on the desktop).
   bool OpenGlEs = false;
 };
@@ -100,6 +103,16 @@ public:
   bool IsFullScreen() const;
   void SetFullScreen(bool fullScreen);
   bool OverlayShown() const { return m_Overlay; }
+  // Touch mode: the phone on the desktop. The on-screen controls show from the start, the pointer
+  // is never captured, and the mouse is a finger: press, drag and release are one touch. Holding
+  // Shift keeps that finger down when the button is let go, and the next press is a second
+  // finger (the stick held while the look pad turns); letting Shift go lifts the kept finger.
+  // Shift goes to no game control meanwhile. Call after Attach.
+  void SetTouchMode(bool on);
+  bool TouchMode() const { return m_TouchMode; }
+  // The window's size in screen points for a phone's screen on a desktop of usable size
+  // desktop: scaled down to fit (never up), aspect kept.
+  static glm::ivec2 PhoneWindowSize(glm::ivec2 phone, glm::ivec2 desktop);
   void SetOverlayShown(bool shown) { m_Overlay = shown; }
   // The terrain kit's queue depth for the overlay (the renderer's own count is used without one).
   void SetTerrainQueueDepthSource(std::function<int()> source) { m_QueueDepth = std::move(source); }
@@ -125,6 +138,9 @@ private:
   glm::vec2 ToPixels(int windowX, int windowY) const;
   bool ModalOpen() const;
   void TakeScreenshot();
+  // A finger's event, real or the mouse's, on its way to the widgets or the touch controls.
+  void FeedFinger(int phase, long long finger, glm::vec2 px);  // phase: 0 down, 1 move, 2 up
+  void MouseAsFinger(const void* sdlEvent);
 
   std::unique_ptr<Sdl> m_Sdl;
   std::unique_ptr<SdlEvents> m_Events;
@@ -150,6 +166,10 @@ private:
   bool m_MouseOnWidgets = false;   // the button went down on a widget: its up goes there too
   std::vector<long long> m_FingersOnWidgets;
   bool m_Overlay = false;
+  bool m_TouchMode = false;
+  long long m_MouseFinger = 0;   // the finger the mouse button holds, 0 for none
+  long long m_KeptFinger = 0;    // the finger Shift keeps down
+  glm::vec2 m_KeptAt{0.0f};
   bool m_QuitRequested = false;
   bool m_Attached = false;
 };
