@@ -1,9 +1,14 @@
 // burrak-bench core: the game core's costs in the headless game.
 //   start_new_ms      a new game: engine, services, the "Digging" scene, 250 ores scattered, first frames
-//   save_500_ms       the save sequence with 500 ores (role file and ore file, encrypted, atomic)
+//   save_500_ms       the save sequence with 500 ores, asked for until written: snapshot, then on the
+//                     save writer the role, ore and terrain files, encrypted, and the generation's
+//                     commit with its fsyncs (also as save_ms)
+//   save_frame_ms     what the frame that saves pays: the snapshot and the hand-over to the writer
 //   load_500_ms       loading that save in the running scene: both files read, decrypted, parsed and
 //                     applied, 500 ores made (what a continue adds to a scene start)
 //   continue_start_ms a whole continue for reference: the scene with its terrain, interface and the load
+//   load_ms_20000_ores a save of 20 000 ores lying in one spot loaded into the running scene, their
+//                     colliders made (the physics sync after the load included)
 // Each is the median of several runs.
 #include <algorithm>
 #include <chrono>
@@ -15,6 +20,7 @@
 
 #include "bench_registry.h"
 #include "engine/core/game_object.h"
+#include "engine/physics/physics_world.h"
 #include "game/core/game_manager.h"
 #include "game/core/role_manager.h"
 #include "game/scenes/headless_game.h"
@@ -35,7 +41,7 @@ double Median(std::vector<double> v) {
 int RunCoreBench(int argc, char** argv) {
   const bool json = bench::HasFlag(argc, argv, "--json");
   constexpr int Runs = 9;
-  std::vector<double> start, save, load, resume;
+  std::vector<double> start, save, saveFrame, load, resume, load20k;
   int scattered = 0;
   for (int run = 0; run < Runs; ++run) {
     testsupport::TempDir dir;
@@ -52,9 +58,13 @@ int RunCoreBench(int argc, char** argv) {
       scattered = ores.GetTransform().ChildCount();
       for (int i = scattered; i < 500; ++i)
         ores.Spawn(static_cast<game::OreType>(i % 8), {0.1f * static_cast<float>(i), -5.0f, 1.0f}, glm::quat(1, 0, 0, 0));
+      g.Step();
       auto t2 = Clock::now();
       game::GameManager::Inst().SaveGame();
+      auto t2b = Clock::now();
+      game::GameManager::Inst().FinishSaves();
       auto t3 = Clock::now();
+      saveFrame.push_back(Ms(t2, t2b));
       save.push_back(Ms(t2, t3));
       // Clear the ores, then load the save into the running scene.
       for (engine::Transform* child : ores.GetTransform().Children()) g.Engine().Destroy(&child->Owner());
@@ -64,6 +74,20 @@ int RunCoreBench(int argc, char** argv) {
       auto t5 = Clock::now();
       load.push_back(Ms(t4, t5));
       if (!ok || ores.GetTransform().ChildCount() != 500) std::fprintf(stderr, "load lost ores\n");
+      if (run < 3) {
+        // The most ores a save may hold, all in one spot.
+        game::OreSaveData many;
+        for (int i = 0; i < static_cast<int>(game::MaxSavedOres); ++i)
+          many.oreSave.push_back({static_cast<game::OreType>(i % 8), false, {0.01f * static_cast<float>(i % 7), -5.0f, 1.0f},
+                                  glm::quat(1, 0, 0, 0)});
+        for (engine::Transform* child : ores.GetTransform().Children()) g.Engine().Destroy(&child->Owner());
+        g.Step();
+        auto t6 = Clock::now();
+        ores.Load(many);
+        engine::PhysicsWorld::Get().SyncTransforms();
+        auto t7 = Clock::now();
+        load20k.push_back(Ms(t6, t7));
+      }
     }
     {
       game::HeadlessOptions options;
@@ -77,12 +101,17 @@ int RunCoreBench(int argc, char** argv) {
     }
   }
   const double startMs = Median(start), saveMs = Median(save), loadMs = Median(load), resumeMs = Median(resume);
+  const double saveFrameMs = Median(saveFrame), load20kMs = Median(load20k);
   std::printf("new game start (%d ores)   %8.2f ms   (target < 50)\n", scattered, startMs);
   std::printf("save, 500 ores             %8.2f ms   (target < 20)\n", saveMs);
   std::printf("load, 500 ores             %8.2f ms   (target < 20)\n", loadMs);
   std::printf("whole continue (reference) %8.2f ms\n", resumeMs);
+  std::printf("frame that saves, 500 ores %8.2f ms   (target < 2)\n", saveFrameMs);
+  std::printf("load, 20000 ores in a spot %8.2f ms\n", load20kMs);
   if (json) {
     nlohmann::json out = {{"start_new_ms", startMs}, {"save_500_ms", saveMs}, {"load_500_ms", loadMs}, {"continue_start_ms", resumeMs},
+                          {"save_ms", saveMs}, {"load_ms", loadMs}, {"save_frame_ms", saveFrameMs},
+                          {"load_ms_20000_ores", load20kMs},
                           {"ores_scattered", scattered}};
     std::printf("%s\n", out.dump().c_str());
   }

@@ -22,6 +22,7 @@
 
 #include "engine/core/object.h"
 #include "engine/physics/character_controller.h"
+#include "static_broadphase.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -183,7 +184,7 @@ struct WorldImpl {
   PhysicsWorld* Owner;
   btDefaultCollisionConfiguration Config;
   btCollisionDispatcher Dispatcher{&Config};
-  btDbvtBroadphase Broadphase;
+  StaticSetBroadphase Broadphase;  // static colliders go straight to the static tree
   btSequentialImpulseConstraintSolver Solver;
   btDiscreteDynamicsWorld Bullet{&Dispatcher, &Broadphase, &Solver, &Config};
   std::array<std::uint32_t, 32> LayerMatrix;  // bit b of entry a: layers a and b collide

@@ -1,5 +1,6 @@
 // VoxelTerrain: persisting, loading and deleting the modifications.
 #include <algorithm>
+#include <memory>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -60,6 +61,45 @@ std::filesystem::path VoxelTerrain::PersistPath() const {
   return std::filesystem::path(Paths::PersistentDataPath()) / "Terrain" / (m_Name + ".bin");
 }
 
+TerrainSaveSnapshot VoxelTerrain::SnapshotForSave() {
+  WaitForWorkers();
+  // Only the modified chunks' samples are copied here; the generated chunks they are compared
+  // against are made again by the encoder, which is the slow part and runs where it is called.
+  struct Copy {
+    std::uint32_t Index;
+    glm::ivec3 First;
+    std::unique_ptr<ChunkVoxels> Voxels;
+  };
+  auto copies = std::make_shared<std::vector<Copy>>();
+  for (std::size_t i = 0; i < m_Chunks.size(); ++i)
+    if (m_Chunks[i].Modified && m_Chunks[i].Voxels)
+      copies->push_back({static_cast<std::uint32_t>(i), FirstSample(static_cast<int>(i)),
+                         std::make_unique<ChunkVoxels>(*m_Chunks[i].Voxels)});
+  TerrainSaveSnapshot snapshot;
+  snapshot.FileName = PersistPath().filename().string();
+  const TerrainFileHeader header = HeaderOf(m_Layout, *m_Generator);
+  std::shared_ptr<const TerrainGenerator> generator = m_Generator;
+  std::string name = m_Name;
+  snapshot.Encode = [copies, header, generator, name]() -> std::optional<std::string> {
+    ChunkCompressor compressor;
+    ChunkVoxels base;
+    std::vector<std::uint8_t> diff(ChunkDiffBytes);
+    std::vector<TerrainFileRecord> records;
+    for (const Copy& c : *copies) {
+      generator->Generate(c.First, base);
+      if (!MakeDiff(*c.Voxels, base, diff.data())) continue;
+      std::string frame = compressor.Compress(diff.data());
+      if (frame.empty()) {
+        Log::Line("Terrain: cannot compress chunk ", c.Index, " of ", name);
+        return std::nullopt;
+      }
+      records.push_back({c.Index, std::move(frame)});
+    }
+    return EncodeTerrainFile(header, records);
+  };
+  return snapshot;
+}
+
 bool VoxelTerrain::Persist() {
   WaitForWorkers();
   std::vector<int> modified;
@@ -97,11 +137,12 @@ bool VoxelTerrain::Persist() {
   return WriteFileAtomic(path, EncodeTerrainFile(HeaderOf(m_Layout, *m_Generator), kept));
 }
 
-bool VoxelTerrain::ReadPersisted(std::vector<int>& touched) {
+bool VoxelTerrain::ReadPersisted(const std::filesystem::path& path, std::vector<int>& touched, bool* refused) {
   touched = DropModifications();
-  const std::filesystem::path path = PersistPath();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return false;
+  // From here on a false is a file that is there but cannot be used.
+  if (refused) *refused = true;
 
   const TerrainFileHeader header = HeaderOf(m_Layout, *m_Generator);
   const std::size_t limit = MaxTerrainFileBytes(header);
@@ -151,6 +192,7 @@ bool VoxelTerrain::ReadPersisted(std::vector<int>& touched) {
       return false;
     }
 
+  if (refused) *refused = false;
   std::vector<int> owners;
   for (std::size_t k = 0; k < frames.size(); ++k) {
     Chunk& c = m_Chunks[frames[k].Chunk];
@@ -165,10 +207,13 @@ bool VoxelTerrain::ReadPersisted(std::vector<int>& touched) {
   return true;
 }
 
-bool VoxelTerrain::LoadPersisted() {
+bool VoxelTerrain::LoadPersisted() { return LoadPersistedFrom(PersistPath()); }
+
+bool VoxelTerrain::LoadPersistedFrom(const std::filesystem::path& file, bool* refused) {
   WaitForWorkers();
   std::vector<int> touched;
-  const bool ok = ReadPersisted(touched);
+  if (refused) *refused = false;
+  const bool ok = ReadPersisted(file, touched, refused);
   if (!m_Initialized) {
     touched.resize(m_Chunks.size());
     for (std::size_t i = 0; i < touched.size(); ++i) touched[i] = static_cast<int>(i);

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "engine/core/log.h"
+#include "engine/services/paths.h"
 
 namespace engine::terrain {
 namespace {
@@ -262,6 +263,27 @@ void TerrainRuntime::DeleteAllPersisted() {
 bool TerrainRuntime::LoadAll() {
   bool ok = !m_Terrains.empty();
   for (VoxelTerrain* t : m_Terrains) ok = t->LoadPersisted() && ok;
+  return ok;
+}
+
+std::filesystem::path TerrainRuntime::PersistFolder() const {
+  return std::filesystem::path(Paths::PersistentDataPath()) / "Terrain";
+}
+
+std::vector<TerrainSaveSnapshot> TerrainRuntime::SnapshotAll() {
+  std::vector<TerrainSaveSnapshot> out;
+  for (VoxelTerrain* t : m_Terrains) out.push_back(t->SnapshotForSave());
+  return out;
+}
+
+bool TerrainRuntime::LoadAllFrom(const std::filesystem::path& folder, std::vector<std::filesystem::path>* refused) {
+  bool ok = !m_Terrains.empty();
+  for (VoxelTerrain* t : m_Terrains) {
+    const std::filesystem::path file = folder / t->PersistPath().filename();
+    bool bad = false;
+    ok = t->LoadPersistedFrom(file, &bad) && ok;
+    if (bad && refused) refused->push_back(file);
+  }
   return ok;
 }
 

@@ -179,7 +179,7 @@ void VoxelTerrain::Initialize(LoadType loadType) {
   WaitForWorkers();
   if (loadType.LoadVoxels) {
     std::vector<int> touched;
-    ReadPersisted(touched);
+    ReadPersisted(PersistPath(), touched, nullptr);
   }
   if (loadType.SyncVoxelsWithTerrain) {
     std::vector<int> owners;

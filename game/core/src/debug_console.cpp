@@ -1,5 +1,7 @@
 #include "game/core/debug_console.h"
 
+#include <algorithm>
+
 #include <charconv>
 
 #include "engine/core/engine.h"
@@ -76,11 +78,13 @@ DebugConsole::DebugConsole() {
     if (!role) return Fail("no game is running");
     if (args.size() != 3 || !ParseFloat(args[2], value)) return Fail("usage: set <property> <number>");
     const std::string& p = args[1];
+    // A float past the int range does not convert; the count stops at the ends instead.
+    const int whole = static_cast<int>(std::clamp(static_cast<double>(value), -2147483648.0, 2147483647.0));
     if (p == "Battery") role->SetBattery(value);
     else if (p == "HP") role->SetHP(value);
-    else if (p == "Money") role->SetMoney(static_cast<int>(value));
-    else if (p == "DynamiteCount") role->SetDynamiteCount(static_cast<int>(value));
-    else if (p == "LampCount") role->SetLampCount(static_cast<int>(value));
+    else if (p == "Money") role->SetMoney(whole);
+    else if (p == "DynamiteCount") role->SetDynamiteCount(whole);
+    else if (p == "LampCount") role->SetLampCount(whole);
     else return Fail("unknown property " + p);
     return {};
   });
@@ -110,9 +114,16 @@ DebugConsole::DebugConsole() {
     role->SellAll();
     return {true, "sold for " + std::to_string(value) + "$"};
   });
-  Register("save", [](const std::vector<std::string>&) -> ConsoleResult {
+  Register("save", [](const std::vector<std::string>& args) -> ConsoleResult {
     if (!GameManager::Exists()) return Fail("no game is running");
-    return GameManager::Inst().SaveGame() ? ConsoleResult{true, "saved"} : Fail("the save failed");
+    if (args.size() > 2 || (args.size() == 2 && args[1] != "wait")) return Fail("usage: save [wait]");
+    GameManager& gm = GameManager::Inst();
+    if (!gm.SaveGame()) return Fail("there is nothing to save");
+    if (args.size() == 1) return {true, "saving"};
+    // "save wait": the outcome, as the save panel shows it.
+    std::optional<SaveOutcome> outcome = gm.FinishSaves();
+    if (outcome && outcome->Ok) return {true, "saved"};
+    return Fail("the save failed: " + (outcome ? outcome->Detail : std::string("no outcome")));
   });
   Register("damage", RoleNumber([](RoleManager& r, float v) { r.TakeDamage(v); }));
   Register("usebattery", RoleNumber([](RoleManager& r, float v) { r.UseBattery(v); }));

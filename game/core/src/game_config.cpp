@@ -10,6 +10,7 @@
 #include "engine/services/paths.h"
 #include "engine/services/services.h"
 #include "game/core/save_cipher_settings.h"
+#include "game/core/save_writer.h"
 
 namespace game {
 
@@ -126,6 +127,7 @@ std::string GameConfig::CharacterPath() { return engine::Paths::PersistentDataPa
 std::string GameConfig::OreSavePath() { return engine::Paths::PersistentDataPath() + "/BurrakData/OreData.txt"; }
 
 bool GameConfig::HasSave() {
+  SaveWriter::Shared().WaitIdle();  // a save being written is a save
   std::error_code ec;
   return std::filesystem::is_regular_file(OreSavePath(), ec);
 }
@@ -149,13 +151,19 @@ std::string GameConfig::EncryptDES(const std::string& encryptString, const std::
 std::string GameConfig::DecryptDES(const std::string& decryptString, const std::string& decryptKey) {
   des_ctx ctx;
   if (!MakeKey(decryptKey, ctx)) return decryptString;
-  if (!IsStrictBase64(decryptString)) return decryptString;
-  std::string cipher(BASE64_DECODE_LENGTH(decryptString.size()), '\0');
+  // Editors and other encoders break Base64 into lines or pad it with spaces; those are not part
+  // of the text, as most decoders agree.
+  std::string text;
+  text.reserve(decryptString.size());
+  for (char c : decryptString)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != '\v') text.push_back(c);
+  if (!IsStrictBase64(text)) return decryptString;
+  std::string cipher(BASE64_DECODE_LENGTH(text.size()), '\0');
   base64_decode_ctx b64;
   base64_decode_init(&b64);
   std::size_t length = cipher.size();
-  if (!base64_decode_update(&b64, &length, reinterpret_cast<std::uint8_t*>(cipher.data()), decryptString.size(),
-                            decryptString.data()) ||
+  if (!base64_decode_update(&b64, &length, reinterpret_cast<std::uint8_t*>(cipher.data()), text.size(),
+                            text.data()) ||
       !base64_decode_final(&b64))
     return decryptString;
   cipher.resize(length);

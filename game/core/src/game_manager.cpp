@@ -1,11 +1,13 @@
 #include "game/core/game_manager.h"
 
 #include <cassert>
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
+#include "engine/services/paths.h"
 #include "game/core/game_config.h"
 #include "game/core/role_manager.h"
 #include "game/world/ore_manager.h"
@@ -22,6 +24,9 @@ void GameManager::LoadGame() {
 }
 
 void GameManager::NewGame() {
+  // Nothing of an earlier game may come back: the save's files of both generations go with the
+  // terrain (the menu's confirmation has removed them already when it asked).
+  DeleteSave();
   if (TerrainMaster) TerrainMaster->DeleteAllPersisted();
   if (Role) Role->Init();
   OreManager::Inst().ScatterOres();
@@ -32,16 +37,43 @@ void GameManager::NewGame() {
   engine::Trace::Emit("game", {{"start", "new"}});
 }
 
+namespace {
+
+std::string DataRoot() { return engine::Paths::PersistentDataPath(); }
+
+}  // namespace
+
+SaveSource GameManager::InspectSave() {
+  SaveWriter::Shared().WaitIdle();
+  SaveFileOps ops;
+  return SaveStore(DataRoot(), ops).Inspect();
+}
+
+void GameManager::DeleteSave() {
+  SaveWriter::Shared().WaitIdle();  // a save still being written would bring the files back
+  SaveFileOps ops;
+  SaveStore(DataRoot(), ops).DeleteAll();
+}
+
 bool GameManager::ContinueGame() {
-  // Both files are read and checked before anything is applied, so a broken save starts nothing
-  // from half a record and leaves the files and the persisted terrain as they are.
-  std::string error;
-  std::optional<std::string> roleText = ReadSaveFile(GameConfig::CharacterPath(), &error);
-  std::optional<RoleData> role = roleText ? RoleDataFromJson(*roleText, &error) : std::nullopt;
+  // A save of the game just left may still be being written.
+  SaveWriter::Shared().WaitIdle();
+  // The set is chosen, read and checked before anything is applied, so a broken save starts
+  // nothing from half a record and leaves the files and the persisted terrain as they are.
+  SaveFileOps ops;
+  SaveStore store(DataRoot(), ops);
+  SaveLoadSet set = store.Select();
+  std::string error = set.Error;
+  std::optional<RoleData> role;
   std::optional<OreSaveData> ores;
-  if (role) {
-    std::optional<std::string> oreText = ReadSaveFile(GameConfig::OreSavePath(), &error);
-    ores = oreText ? OreSaveDataFromJson(*oreText, &error) : std::nullopt;
+  if (set.Source != SaveSource::None) {
+    std::string why;
+    role = RoleDataFromJson(DecodeSaveText(set.Role), &why);
+    if (!role) error = DescribeRefusal(SaveStore::CharacterName, why);
+    if (role) {
+      ores = OreSaveDataFromJson(DecodeSaveText(set.Ores), &why);
+      if (!ores) error = DescribeRefusal(SaveStore::OreName, why);
+    }
   }
   if (!role || !ores) {
     s_LoadFailure = "The saved game could not be read (" + error + ")";
@@ -53,11 +85,46 @@ bool GameManager::ContinueGame() {
     return false;
   }
   s_LoadFailure.clear();
-  if (TerrainMaster) TerrainMaster->LoadAll();
+  m_LoadNotices.clear();
+  if (set.Source == SaveSource::Previous) {
+    engine::Log::Line("The last save was incomplete (", set.Error, "); the one before it was loaded");
+    m_LoadNotices.push_back("Save/PreviousLoaded");
+  }
+  if (TerrainMaster) {
+    std::vector<std::filesystem::path> refused;
+    if (set.TerrainFolder.empty())
+      TerrainMaster->LoadAll();
+    else
+      TerrainMaster->LoadAllFrom(set.TerrainFolder, &refused);
+    if (!refused.empty()) {
+      KeepRefusedTerrain(refused);
+      m_LoadNotices.push_back("Save/TerrainNotRestored");
+    }
+  }
   if (Role) Role->Load(*role);
   OreManager::Inst().Load(*ores);
-  engine::Trace::Emit("game", {{"start", "continue"}});
+  nlohmann::json files = nlohmann::json::object();
+  for (const SaveManifest::Entry& e : set.Manifest.Files) files[e.Name] = e.Md5;
+  engine::Trace::Emit("game", {{"start", "continue"},
+                               {"generation", SaveSourceName(set.Source)},
+                               {"files", std::move(files)},
+                               {"notices", m_LoadNotices}});
   return true;
+}
+
+void GameManager::KeepRefusedTerrain(const std::vector<std::filesystem::path>& refused) {
+  // Kept aside where no save writes, so what the player dug is not lost to the next save.
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(DataRoot()) / SaveStore::FolderName / "Refused";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  for (const fs::path& file : refused) {
+    fs::path to = folder / file.filename();
+    for (int n = 1; fs::exists(to, ec); ++n) to = folder / (file.stem().string() + "-" + std::to_string(n) + ".bin");
+    fs::copy_file(file, to, ec);
+    engine::Log::Line("The terrain file ", file.string(), " could not be used; kept as ", to.string(),
+                      ec ? " (the copy failed: " + ec.message() + ")" : std::string());
+  }
 }
 
 const ToolLevelConfig& GameManager::GetToolLevelConfig(int level) const {
@@ -66,16 +133,40 @@ const ToolLevelConfig& GameManager::GetToolLevelConfig(int level) const {
 }
 
 bool GameManager::SaveGame() {
-  // The terrain persistence writes under its own folder; the save files need theirs.
-  std::error_code ec;
-  std::filesystem::create_directories(GameConfig::SaveFolder(), ec);
-  bool ok = true;
-  if (TerrainMaster) ok = TerrainMaster->PersistAll() && ok;
-  if (Role) ok = Role->Save() && ok;
-  ok = OreManager::Inst().Save() && ok;
-  engine::Trace::Emit("save", {{"ok", ok}});
-  if (!ok) engine::Log::Line("The game could not be saved completely");
-  return ok;
+  if (!Role) return false;
+  SaveSnapshot snapshot;
+  snapshot.DataRoot = DataRoot();
+  snapshot.Role = Role->MakeSaveRecord();
+  snapshot.Ores = OreManager::Inst().MakeSaveRecord();
+  if (TerrainMaster) snapshot.Terrain = TerrainMaster->SnapshotAll();
+  const std::uint64_t id = SaveWriter::Shared().Submit(std::move(snapshot));
+  m_PendingSaves.push_back(id);
+  engine::Trace::Emit("save", {{"state", "writing"}, {"id", id}});
+  return true;
+}
+
+void GameManager::PollSaves() {
+  if (m_PendingSaves.empty()) return;
+  for (const SaveOutcome& outcome : SaveWriter::Shared().TakeOutcomes()) {
+    auto mine = std::find(m_PendingSaves.begin(), m_PendingSaves.end(), outcome.Id);
+    if (mine == m_PendingSaves.end()) continue;  // asked for by a game that has been left
+    m_PendingSaves.erase(mine);
+    nlohmann::json e{{"ok", outcome.Ok}, {"id", outcome.Id}, {"phrase", SaveOutcomePhrase(outcome)}};
+    if (!outcome.Ok) e["error"] = outcome.Detail;
+    engine::Trace::Emit("save", std::move(e));
+    if (!outcome.Ok) engine::Log::Line("The game could not be saved: ", outcome.Detail);
+    OnSaveFinished.Invoke(outcome);
+  }
+}
+
+std::optional<SaveOutcome> GameManager::FinishSaves() {
+  if (m_PendingSaves.empty()) return std::nullopt;
+  SaveWriter::Shared().WaitIdle();
+  std::optional<SaveOutcome> last;
+  const int id = OnSaveFinished.Subscribe([&last](const SaveOutcome& o) { last = o; });
+  PollSaves();
+  OnSaveFinished.Unsubscribe(id);
+  return last;
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/core/role_manager.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -25,6 +26,12 @@ constexpr float LowBattery = 0.3f;
 constexpr float CriticalBattery = 0.05f;
 
 void Play(SoundType sound) { AudioManager::Inst().PlaySound(sound, false); }
+
+// Money never wraps round: past the largest amount it stays there.
+int SaturatingAdd(int a, int b) {
+  const long long sum = static_cast<long long>(a) + static_cast<long long>(b);
+  return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+}
 
 }  // namespace
 
@@ -101,6 +108,8 @@ void RoleManager::SetMoney(int value) {
   TraceEvent("OnMoneyChanged");
 }
 
+void RoleManager::AddMoney(int amount) { SetMoney(SaturatingAdd(m_Money, amount)); }
+
 void RoleManager::SetDynamiteCount(int value) {
   m_DynamiteCount = value;
   ActionBar::Inst().SetDynamiteCount(value);
@@ -145,22 +154,26 @@ void RoleManager::Init() {
 }
 
 void RoleManager::Load(const RoleData& r) {
-  m_ShovelLevel = r.ShovelLevel;
-  m_InventoryLevel = r.InventroyLevel;
-  m_BatteryLevel = r.BatteryLevel;
-  m_JetpackLevel = r.JetPackLevel;
-  SetDynamiteCount(r.DynamiteCount);
-  SetLampCount(r.LampCount);
+  // A save may hold anything another tool wrote; what is applied is kept in the ranges play
+  // keeps it in: levels 1-7 (they index the tables), HP 0-100, the battery 0 to its capacity,
+  // money and counts not below 0.
+  auto level = [](int v) { return std::clamp(v, 1, 7); };
+  m_ShovelLevel = level(r.ShovelLevel);
+  m_InventoryLevel = level(r.InventroyLevel);
+  m_BatteryLevel = level(r.BatteryLevel);
+  m_JetpackLevel = level(r.JetPackLevel);
+  SetDynamiteCount(std::max(r.DynamiteCount, 0));
+  SetLampCount(std::max(r.LampCount, 0));
   ActionBar::Inst().SetJetpackLevel(m_JetpackLevel);
-  SetHP(r.CurrentHP);
+  SetHP(std::clamp(r.CurrentHP, 0.0f, MaxHP));
   if (m_ToolController) m_ToolController->SetToolLevel(m_ShovelLevel);
   m_MaxBattery = static_cast<float>(m_BatteryCapacities[static_cast<std::size_t>(m_BatteryLevel - 1)]);
-  SetBattery(r.CurrentBattery);
+  SetBattery(std::clamp(r.CurrentBattery, 0.0f, m_MaxBattery));
   m_BagCount = 0;
   m_BagCapacity = m_InventoryCapacities[static_cast<std::size_t>(m_InventoryLevel - 1)];
   m_HasJetpack = m_JetpackLevel > 1;
   m_JetpackSpeed = static_cast<float>(m_JetpackSpeeds[static_cast<std::size_t>(m_JetpackLevel - 1)]);
-  m_Money = r.Money;
+  m_Money = std::max(r.Money, 0);
   OnMoneyChanged.Invoke(m_Money);
   TraceEvent("OnMoneyChanged");
   m_Bag.clear();
@@ -229,12 +242,12 @@ void RoleManager::PickUpOre(OreItem& ore, bool isLoad) {
 int RoleManager::GetBagValue() const {
   int value = 0;
   for (const engine::Ref<OreItem>& ore : m_Bag)
-    if (ore) value += GameConfig::OrePrice(ore->GetOreType());
+    if (ore) value = SaturatingAdd(value, GameConfig::OrePrice(ore->GetOreType()));
   return value;
 }
 
 void RoleManager::SellAll() {
-  m_Money += GetBagValue();
+  m_Money = SaturatingAdd(m_Money, GetBagValue());
   OnMoneyChanged.Invoke(m_Money);
   TraceEvent("OnMoneyChanged");
   ClearInventory();
@@ -298,7 +311,7 @@ void RoleManager::UpgradeJetpack() {
 }
 
 void RoleManager::ADDMONEY() {
-  m_Money += 99999;
+  m_Money = SaturatingAdd(m_Money, 99999);
   OnMoneyChanged.Invoke(m_Money);
   TraceEvent("OnMoneyChanged");
 }

@@ -18,6 +18,7 @@ using SaveJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::s
 // Save files are flat: a record, a list, a vector. Anything deeper is not ours.
 constexpr int SaveMaxDepth = 8;
 constexpr std::size_t SaveMaxBytes = 64u << 20;
+constexpr const char* NotASave = "are not a save";
 
 struct Reader {
   const SaveJson& Object;
@@ -81,12 +82,9 @@ struct Reader {
 std::optional<SaveJson> ParseObject(std::string_view text, std::string* error) {
   std::string why;
   std::optional<SaveJson> doc = engine::ParseJsonLimited<SaveJson>(text, &why, SaveMaxDepth);
-  if (!doc) {
-    if (error) *error = why;
-    return std::nullopt;
-  }
-  if (!doc->is_object()) {
-    if (error) *error = "not a JSON object";
+  // Whatever the parser's reason (not JSON, nested too deep), the bytes are not a save.
+  if (!doc || !doc->is_object()) {
+    if (error) *error = NotASave;
     return std::nullopt;
   }
   return doc;
@@ -140,13 +138,6 @@ std::optional<RoleData> RoleDataFromJson(std::string_view text, std::string* err
   r.DynamiteCount = in.Int("DynamiteCount");
   r.LampCount = in.Int("LampCount");
   if (!in.Ok) return std::nullopt;
-  // The levels index the per-level tables; anything outside 1-7 would read past them.
-  for (int level : {r.ShovelLevel, r.InventroyLevel, r.BatteryLevel, r.JetPackLevel}) {
-    if (level < 1 || level > 7) {
-      if (error) *error = "a level is outside 1-7";
-      return std::nullopt;
-    }
-  }
   return r;
 }
 
@@ -156,6 +147,12 @@ std::optional<OreSaveData> OreSaveDataFromJson(std::string_view text, std::strin
   auto list = doc->find("oreSave");
   if (list == doc->end() || !list->is_array()) {
     if (error) *error = "\"oreSave\" is missing or not a list";
+    return std::nullopt;
+  }
+  if (list->size() > MaxSavedOres) {
+    if (error)
+      *error = "holds " + std::to_string(list->size()) + " ores, more than the " + std::to_string(MaxSavedOres) +
+               " a save may hold";
     return std::nullopt;
   }
   OreSaveData data;
@@ -209,12 +206,32 @@ bool WriteSaveFile(const std::string& path, const std::string& json) {
 }
 
 std::optional<std::string> ReadSaveFile(const std::string& path, std::string* error) {
-  std::optional<std::string> text = engine::ReadFile(path, SaveMaxBytes);
-  if (!text) {
-    if (error) *error = "cannot read " + path;
+  const std::string name = std::filesystem::path(path).filename().string();
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) {
+    if (error) *error = name + " is missing";
     return std::nullopt;
   }
-  std::string json = GameConfig::DecryptDES(*text, GameConfig::SaveKeyText());
+  if (size > SaveMaxBytes) {
+    if (error) *error = name + " is too large";
+    return std::nullopt;
+  }
+  std::optional<std::string> text = engine::ReadFile(path, SaveMaxBytes);
+  if (!text) {
+    if (error) *error = name + " cannot be read";
+    return std::nullopt;
+  }
+  return DecodeSaveText(*text);
+}
+
+std::string DescribeRefusal(std::string_view name, const std::string& error) {
+  if (error == NotASave) return "the contents of " + std::string(name) + " are not a save";
+  return std::string(name) + ": " + error;
+}
+
+std::string DecodeSaveText(const std::string& bytes) {
+  std::string json = GameConfig::DecryptDES(bytes, GameConfig::SaveKeyText());
   // A broken file can be anything up to the size limit; the log gets its start.
   constexpr std::size_t LogLimit = 64u << 10;
   if (json.size() <= LogLimit)

@@ -20,12 +20,6 @@
 namespace game {
 namespace {
 
-void RemoveIfThere(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::remove(path, ec);  // a file that is not there is not an error
-  if (ec) engine::Log::Line("Could not delete ", path, ": ", ec.message());
-}
-
 // An optional widget of the layout: the buttons the scene binds by hand.
 template <class T>
 T* Optional(engine::GameObject& root, std::string_view name) {
@@ -74,8 +68,7 @@ void MainMenuPanel::Start() {
   });
   m_YesBtn->OnClick.Subscribe([this] {
     SetNewGameActive(false);
-    RemoveIfThere(GameConfig::OreSavePath());
-    RemoveIfThere(GameConfig::CharacterPath());
+    GameManager::DeleteSave();  // both files, the previous generation and the manifest
     EnterGame(false);
   });
   m_NoBtn->OnClick.Subscribe([this] { SetNewGameActive(false); });
@@ -94,6 +87,11 @@ void MainMenuPanel::Start() {
   });
   if (!GameManager::LoadFailure().empty()) {
     m_LoadFailureTxt->SetPhrase("SaveUnreadable");
+    ShowPanel(*m_LoadFailureObj, "LoadFailure", true);
+  } else if (GameConfig::HasSave() && GameManager::InspectSave() == SaveSource::Previous) {
+    // The last save did not finish; continue loads the one before it. One line says so.
+    m_LoadFailureTxt->SetPhrase("Save/PreviousLoaded");
+    if (auto* hint = Optional<engine::ui::Text>(GetGameObject(), "Hint")) hint->SetText("");
     ShowPanel(*m_LoadFailureObj, "LoadFailure", true);
   }
 }

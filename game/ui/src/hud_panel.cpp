@@ -72,7 +72,7 @@ void HudPanel::Start() {
     RequestRewardedAd([] {
       if (!GameManager::Exists() || !GameManager::Inst().Role) return;
       RoleManager& role = *GameManager::Inst().Role;
-      role.SetMoney(role.Money() + 50);
+      role.AddMoney(50);
     }, "Advert/For/FreeMoney");
   });
   m_RechargeBtn->OnClick.Subscribe([] { RechargePanel::Inst().SetActive(true); });

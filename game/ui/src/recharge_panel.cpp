@@ -40,7 +40,7 @@ void RechargeItem::Start() {
     RequestRewardedAd([reward] {
       if (!GameManager::Exists() || !GameManager::Inst().Role) return;
       RoleManager& role = *GameManager::Inst().Role;
-      role.SetMoney(role.Money() + reward);
+      role.AddMoney(reward);
     }, "Advert/For/MoneyPack");
   });
 }

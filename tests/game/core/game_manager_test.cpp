@@ -22,6 +22,14 @@ struct RecordingTerrain : engine::terrain::TerrainMaster, engine::terrain::Terra
     Calls->push_back("load");
     return true;
   }
+  std::vector<engine::terrain::TerrainSaveSnapshot> SnapshotAll() override {
+    Calls->push_back("snapshot");
+    return {{"Recorded.bin", [] { return std::optional<std::string>("terrain"); }}};
+  }
+  bool LoadAllFrom(const std::filesystem::path&, std::vector<std::filesystem::path>*) override {
+    Calls->push_back("load");
+    return true;
+  }
   void ClearRuntimeModifications() override { Calls->push_back("clear"); }
   void Initialize(engine::terrain::LoadType t) override {
     Calls->push_back(t.LoadVoxels && t.SyncVoxelsWithTerrain && t.RebuildMeshes ? "init(all)" : "init(partial)");
@@ -51,14 +59,16 @@ TEST_F(GameManagerTest, ANewGameDeletesThePersistedTerrainBeforeInitialisingIt) 
   EXPECT_GT(Ores().GetTransform().ChildCount(), 0);
   Calls.clear();
   ASSERT_TRUE(game::GameManager::Inst().SaveGame());
-  EXPECT_EQ(Calls, (std::vector<std::string>{"persist"}));
+  EXPECT_EQ(Calls, (std::vector<std::string>{"snapshot"}));  // taken in the frame; written by the writer
+  ASSERT_TRUE(game::GameManager::Inst().FinishSaves()->Ok);
   ASSERT_TRUE(Begin(true, 1, WithTerrain()));
-  EXPECT_EQ(Calls, (std::vector<std::string>{"persist", "load"}));
+  EXPECT_EQ(Calls, (std::vector<std::string>{"snapshot", "load"}));
 }
 
 TEST_F(GameManagerTest, ABrokenContinueLeavesThePersistedTerrainAlone) {
   ASSERT_TRUE(Begin(false, 1, WithTerrain()));
   ASSERT_TRUE(game::GameManager::Inst().SaveGame());
+  ASSERT_TRUE(game::GameManager::Inst().FinishSaves()->Ok);
   std::filesystem::resize_file(SaveFile("OreData.txt"), 10);
   Calls.clear();
   EXPECT_FALSE(Begin(true, 1, WithTerrain()));

@@ -40,6 +40,7 @@ TEST_F(SaveTest, ASavedFileDecryptsWithOpenSslToTheExactJson) {
   Role().SetMoney(1234);
   Role().SetBattery(42.5f);
   ASSERT_TRUE(game::GameManager::Inst().SaveGame());
+  ASSERT_TRUE(game::GameManager::Inst().FinishSaves()->Ok);
   const std::string expected =
       R"({"ShovelLevel":1,"InventroyLevel":1,"BatteryLevel":1,"JetPackLevel":1,"CurrentBattery":42.5,)"
       R"("CurrentHP":100.0,"Money":1234,"DynamiteCount":0,"LampCount":0})";
@@ -161,8 +162,6 @@ std::vector<BrokenSave> BrokenSaves() {
       {"wrong types", Enc(R"({"ShovelLevel":"one","InventroyLevel":1,"BatteryLevel":1,"JetPackLevel":1,)"
                           R"("CurrentBattery":50,"CurrentHP":100,"Money":5,"DynamiteCount":0,"LampCount":0})")},
       {"missing member", Enc(R"({"ShovelLevel":1})")},
-      {"level out of range", Enc(R"({"ShovelLevel":9,"InventroyLevel":1,"BatteryLevel":1,"JetPackLevel":1,)"
-                                 R"("CurrentBattery":50,"CurrentHP":100,"Money":5,"DynamiteCount":0,"LampCount":0})")},
       {"nested a million deep", std::string(1000000, '[') + std::string(1000000, ']')},
   };
 }

@@ -4,7 +4,11 @@
 // diggable terrain: cleared and initialised on a new game). The kit's classes implement both.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -29,6 +33,13 @@ struct ModifyRequest {
   std::function<void()> Callback;  // run on the main thread once the change is visible
 };
 
+// What a save writes for one terrain: taken on the main thread (a copy of the modified chunks),
+// turned into the file's bytes on any thread, so a save's compression and writing stay off the frame.
+struct TerrainSaveSnapshot {
+  std::string FileName;                                // "<Name>.bin", inside the persist folder
+  std::function<std::optional<std::string>()> Encode;  // the file's bytes; nothing when they cannot be made
+};
+
 struct LoadType {
   bool LoadVoxels = true;
   bool SyncVoxelsWithTerrain = true;
@@ -46,6 +57,19 @@ public:
   virtual void DeleteAllPersisted() = 0;
   // Loads what was persisted; false (and the regenerated terrain) when nothing or nothing valid is there.
   virtual bool LoadAll() = 0;
+
+  // Where PersistAll writes and LoadAll reads ("<persistent data>/Terrain").
+  virtual std::filesystem::path PersistFolder() const { return {}; }
+  // Main thread: what PersistAll would write, as snapshots to be encoded and written elsewhere.
+  // Empty for a master that persists nothing.
+  virtual std::vector<TerrainSaveSnapshot> SnapshotAll() { return {}; }
+  // LoadAll from folder/<Name>.bin instead of the persist folder. The paths of files that exist
+  // but were refused (damaged, or made for another terrain) go to refused.
+  virtual bool LoadAllFrom(const std::filesystem::path& folder, std::vector<std::filesystem::path>* refused) {
+    (void)folder;
+    (void)refused;
+    return LoadAll();
+  }
 };
 
 class TerrainSystem {

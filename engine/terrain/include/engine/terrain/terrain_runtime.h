@@ -70,6 +70,9 @@ public:
   bool PersistAll() override;
   void DeleteAllPersisted() override;
   bool LoadAll() override;
+  std::filesystem::path PersistFolder() const override;
+  std::vector<TerrainSaveSnapshot> SnapshotAll() override;
+  bool LoadAllFrom(const std::filesystem::path& folder, std::vector<std::filesystem::path>* refused) override;
 
   // EngineSystem: the swap.
   void EndFrame() override;

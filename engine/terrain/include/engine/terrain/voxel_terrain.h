@@ -87,6 +87,10 @@ public:
   // the generated terrain and returns false.
   bool LoadPersisted();
   void DeletePersisted();
+  // A copy of the modified chunks that encodes, on any thread, to the bytes Persist would write.
+  TerrainSaveSnapshot SnapshotForSave();
+  // LoadPersisted from another file; refused (when given) tells a file that exists but was refused.
+  bool LoadPersistedFrom(const std::filesystem::path& file, bool* refused = nullptr);
 
   // CollisionGeometry.
   Aabb Bounds() const override;
@@ -161,7 +165,7 @@ private:
   std::vector<int> ShareBorders(const std::vector<int>& owners, bool regenerate);
   // Replaces the modifications with the persisted ones; touched gets every chunk whose samples
   // may have changed. A missing or refused file leaves no modifications.
-  bool ReadPersisted(std::vector<int>& touched);
+  bool ReadPersisted(const std::filesystem::path& path, std::vector<int>& touched, bool* refused);
 
   // Collision helpers, global cells.
   bool CellVertex(glm::ivec3 cell, glm::vec3& position, std::uint8_t& corners) const;

@@ -5,7 +5,7 @@
 //   pickup <OreKind> [count]     picks up ores of that kind lying in the world (spawns one at the
 //                                 player when none is left)
 //   sell                          sells the whole bag
-//   save                          the save station's save
+//   save [wait]                   the save station's save ("wait": until written, with the outcome)
 //   damage <hp> | usebattery <n> | addbattery <n> | addhp <n> | adddynamite <n> | addlamp <n>
 //   upgrade <Shovel|Inventory|Battery|Jetpack>
 //   addmoney | respawn

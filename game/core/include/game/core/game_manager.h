@@ -1,12 +1,16 @@
 #pragma once
 // GameManager: starts the game scene as a continued or a new game, holds the digging-tool level
 // table and the references other code reaches the player state and the terrain through, and runs
-// the save sequence of the save station.
+// the save sequence of the save station (a snapshot here, the writing on the save writer).
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/terrain/terrain_api.h"
+#include "game/core/save_writer.h"
 #include "game/core/scene_singleton.h"
 #include "game/player/tool_level_config.h"
 
@@ -23,25 +27,47 @@ public:
   RoleManager* Role = nullptr;
 
   void Start() override { LoadGame(); }
+  // Hands the outcomes of finished saves to OnSaveFinished.
+  void Update() override { PollSaves(); }
 
   // Continue (GameConfig::IsContinue) or new game; once, when the component starts.
   void LoadGame();
   // ToolLevels[level - 1]; levels 1 to ToolLevels.size().
   const ToolLevelConfig& GetToolLevelConfig(int level) const;
-  // The save station's sequence: terrain, then the role file, then the ore file. False when any
-  // part failed to write (what was already written stays; the next save writes it all again).
+  // The save station's sequence, in the frame it is asked for: a snapshot of the terrain, the role
+  // record and the ore record, handed to the save writer, which writes them as one generation on
+  // its worker. The outcome comes back through OnSaveFinished in a later frame. Returns false
+  // when there is nothing to save (no player).
   bool SaveGame();
+  // Blocks until every save asked for is written and delivers the outcomes now; the last one, or
+  // nothing when no save was asked for. Tests and the runner's scripts.
+  std::optional<SaveOutcome> FinishSaves();
+  bool SaveInProgress() const { return !m_PendingSaves.empty(); }
+  // Raised on the main thread when a save asked for by this game is written or has failed.
+  engine::Event<const SaveOutcome&> OnSaveFinished;
 
   // What the last continue could not read, empty when it went well. The menu shows it.
   static const std::string& LoadFailure() { return s_LoadFailure; }
   static void ClearLoadFailure() { s_LoadFailure.clear(); }
+  // Phrase names of what the last continue wants the player to know ("Save/PreviousLoaded",
+  // "Save/TerrainNotRestored"); the save panel shows them once the game runs.
+  const std::vector<std::string>& LoadNotices() const { return m_LoadNotices; }
   bool Started() const { return m_Started; }
+
+  // Which set a continue would load now (the menu: to say the last save was incomplete).
+  static SaveSource InspectSave();
+  // A new game over a save: every file of the save, both generations and the manifest.
+  static void DeleteSave();
 
 private:
   void NewGame();
   bool ContinueGame();
+  void PollSaves();
+  void KeepRefusedTerrain(const std::vector<std::filesystem::path>& refused);
 
   bool m_Started = false;
+  std::vector<std::uint64_t> m_PendingSaves;
+  std::vector<std::string> m_LoadNotices;
   static inline std::string s_LoadFailure;
 };
 

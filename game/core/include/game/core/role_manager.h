@@ -94,6 +94,8 @@ public:
   void SetHP(float value);
   int Money() const { return m_Money; }
   void SetMoney(int value);
+  // Money += amount, saturating at the largest amount (and the smallest).
+  void AddMoney(int amount);
   int DynamiteCount() const { return m_DynamiteCount; }
   void SetDynamiteCount(int value);
   int LampCount() const { return m_LampCount; }

@@ -3,10 +3,11 @@
 //   RoleData       the player state, "/BurrakData/CharacterData.txt"
 //   OreSaveData    every ore, "/BurrakData/OreData.txt"
 // A file is compact JSON (members in declaration order), DES-CBC encrypted, as Base64 text.
-// Reading is strict: a file that is not Base64 of the cipher, or not a record of the right shape
-// and types, or holds values the game cannot use (a level outside 1-7, an unknown ore kind), is
-// refused as a whole, so nothing starts from half a record.
+// Reading is strict about shape: a file that is not a record of the right shape and types, or
+// names an unknown ore kind, or holds more than MaxSavedOres ores, is refused as a whole, so
+// nothing starts from half a record. Values out of range are brought into range when applied.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,9 +47,21 @@ struct OreSaveData {
 std::string ToJson(const RoleData& record);
 std::string ToJson(const OreSaveData& record);
 
-// A record from JSON text, or nothing with the reason in error.
+// The most ores a save may hold: far above what a game makes, low enough that loading them all
+// stays quick. A file with more is refused.
+inline constexpr std::size_t MaxSavedOres = 20000;
+
+// A record from JSON text, or nothing with the reason in error. Text that is not a JSON object
+// of the record's shape "is not a save"; values are taken as written (RoleManager::Load brings
+// them into range).
 std::optional<RoleData> RoleDataFromJson(std::string_view text, std::string* error = nullptr);
 std::optional<OreSaveData> OreSaveDataFromJson(std::string_view text, std::string* error = nullptr);
+
+// The JSON inside a save file's bytes (plain JSON passes through), logged.
+std::string DecodeSaveText(const std::string& bytes);
+// A continue's reason for refusing a file, in plain words: "the contents of OreData.txt are not
+// a save", "OreData.txt: \"Money\" is not an integer".
+std::string DescribeRefusal(std::string_view name, const std::string& error);
 
 // Logs the JSON, encrypts it with the save key, creates the save folder when missing and writes
 // the file atomically. False (logged) when the write failed; the old file is then untouched.
