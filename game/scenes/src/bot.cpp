@@ -42,7 +42,6 @@ constexpr float RampStartZ = -27.0f;
 // Where the bot stands to pick up an ore: this far across from it and below it.
 constexpr float OreStandOff = 1.1f;
 constexpr float OreStandBelow = 1.3f;
-constexpr float StationStandOff = 2.2f;
 constexpr int MaxStrikesPerOre = 30;
 constexpr int MaxStrikesPerSpot = 30;
 // Ores below about chest height are left for later: striking down at them would dig a pit into
@@ -331,15 +330,22 @@ void Bot::ChooseTarget() {
       for (int pass = 0; pass < 2; ++pass)
         z = std::max(RampStartZ, p.z - OreStandOff - (GroundHeight(p.x, z) - standY) / (RampSlope * 0.9f));
       from = {p.x, GroundHeight(p.x, z), z};
+      // Out of the yard by its mouth: the stations stand beside the way.
+      if (feet.z < layout::YardMouth.z - 0.5f)
+        path.push_back({layout::YardMouth.x, GroundHeight(layout::YardMouth.x, layout::YardMouth.z), layout::YardMouth.z});
       path.push_back(from);
     } else if (glm::length(Flat(p) - Flat(feet)) > 12.0f) {
       continue;
     }
     if (!PlanTo(*ore, from, path)) continue;
     // The walk to the ramp's top costs nothing; about three strikes dig a unit of new tunnel.
-    float walk = underway ? 0.0f : glm::length(Flat(from) - Flat(feet));
+    // (The walk may go by the yard's mouth: every spot up to the ramp's top is walked, not dug.)
+    const std::size_t rampTop = underway ? 0 : static_cast<std::size_t>(std::find(path.begin(), path.end(), from) - path.begin());
+    float walk = 0.0f;
+    for (std::size_t i = 0; !underway && i <= rampTop && i < path.size(); ++i)
+      walk += glm::length(Flat(path[i]) - Flat(i == 0 ? feet : path[i - 1]));
     float dug = 0.0f;
-    for (std::size_t i = underway ? 0 : 1; i < path.size(); ++i)
+    for (std::size_t i = underway ? 0 : rampTop + 1; i < path.size(); ++i)
       dug += glm::distance(i == 0 ? feet : path[i - 1], path[i]);
     const float length = walk + dug;
     const float cost = dug * 3.0f * tool->BatteryCost() / static_cast<float>(tool->IsDrill() ? 4 : 1);
@@ -592,11 +598,23 @@ bool Bot::UseStation(const char* name, const std::function<bool()>& panelOpen) {
   engine::GameObject* station = FindObject(name);
   if (!station) return false;
   const glm::vec3 at = station->GetTransform().Position();
-  const glm::vec3 stand{at.x, 0.0f, at.z + StationStandOff};
   const glm::vec3 feet = Feet();
+  // From the field, into the yard by its mouth first: the stations stand beside the way. Caught
+  // in the yard beside or behind them (out of a stair dug up there), out northwards first.
+  const bool inYard = feet.z < layout::YardMouth.z - 0.5f;
+  const bool inMiddle = inYard && std::fabs(feet.x) < 3.0f;
+  if (m_Step == 0) {
+    if (inMiddle || glm::length(Flat(layout::YardMouth) - Flat(feet)) < 0.8f) m_YardEntered = true;
+    if (!inYard && feet.z > layout::YardMouth.z + 0.5f) m_YardEntered = false;
+    if (inYard && !inMiddle) m_YardEntered = false;
+  }
+  const float outward = feet.x < 0.0f ? -1.5f : 1.5f;
+  const glm::vec3 stand = m_YardEntered ? StationFront(station->GetTransform())
+                          : inYard      ? glm::vec3(feet.x + outward, 0.0f, layout::YardMouth.z + 1.0f)
+                                        : layout::YardMouth;
   if (m_Step == 0) {
     const float across = glm::length(Flat(stand) - Flat(feet));
-    if (across < 0.35f) {
+    if (across < 0.35f && m_YardEntered) {
       Walk(0.0f);
       m_Step = 1;
       return false;

@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
+#include "engine/core/transform.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -228,17 +229,20 @@ void BuildStations(engine::Scene& scene, const GroundHeight& ground) {
   struct Station {
     const char* Name;
     glm::vec3 Where;
+    float Yaw;
     engine::models::StationKind Kind;
   };
-  const Station stations[] = {{names::SellDesk, layout::SellDesk, engine::models::StationKind::SellDesk},
-                              {names::Workbench, layout::Workbench, engine::models::StationKind::Workbench},
-                              {names::SaveStation, layout::SaveStation, engine::models::StationKind::SaveStation}};
+  const Station stations[] = {
+      {names::SellDesk, layout::SellDesk, layout::SellDeskYaw, engine::models::StationKind::SellDesk},
+      {names::Workbench, layout::Workbench, layout::WorkbenchYaw, engine::models::StationKind::Workbench},
+      {names::SaveStation, layout::SaveStation, layout::SaveStationYaw, engine::models::StationKind::SaveStation}};
   for (const Station& s : stations) {
     engine::GameObject* o = scene.CreateObject(s.Name);
     o->SetTag(GameConfig::TagInteract);
     o->SetLayer(layers::Station);
     // Sunk a little, so a slope under it leaves no gap.
     o->GetTransform().SetPosition({s.Where.x, ground(s.Where.x, s.Where.z) - 0.15f, s.Where.z});
+    o->GetTransform().SetEulerAngles({0.0f, s.Yaw, 0.0f});
     auto* box = o->AddComponent<engine::BoxCollider>(glm::vec3(1.6f, 2.2f, 1.2f));
     box->Center = {0.0f, 1.1f, 0.0f};
     AddMesh(*o, engine::models::Station(s.Kind), false);
@@ -254,6 +258,11 @@ void BuildStations(engine::Scene& scene, const GroundHeight& ground) {
         break;
     }
   }
+}
+
+glm::vec3 StationFront(const engine::Transform& station, float distance) {
+  const glm::vec3 front = station.Rotation() * glm::vec3(0.0f, 0.0f, -1.0f);
+  return station.Position() + glm::normalize(glm::vec3(front.x, 0.0f, front.z)) * distance;
 }
 
 engine::GameObject* BuildFlatGround(engine::Scene& scene, float halfWidth) {

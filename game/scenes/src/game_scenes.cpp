@@ -10,6 +10,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "game/player/hurt_flash.h"
 #include "game/player/player_controls.h"
 #include "game/player/move_controller.h"
@@ -18,6 +19,7 @@
 #include "game/scenes/terrain_host.h"
 #include "game/frontend/menu_scene.h"
 #include "game/ui/game_ui.h"
+#include "game/ui/icon_pictures.h"
 #include "game/world/ore_item.h"
 #include "game/world/ore_manager.h"
 
@@ -83,6 +85,7 @@ void BuildDigging(engine::Scene& scene, GameAssets& assets, const SceneExtension
   respawn->GetTransform().SetPosition(spawn);
 
   BuildStations(scene, ground);
+  if (engine::Renderer* renderer = engine::Renderer::TryGet()) RegisterIconPictures(renderer->Images());
 
   scene.CreateObject("AudioManager")->AddComponent<AudioManager>();
   scene.CreateObject(names::HurtFlash)->AddComponent<HurtFlash>();

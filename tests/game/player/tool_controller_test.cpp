@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/scenes/digging_layout.h"
+
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "game/core/game_config.h"
@@ -279,8 +281,8 @@ TEST_F(ToolControllerTest, TheShootButtonIsAPointOnlyInThePressFrame) {
 
 TEST_F(ToolControllerTest, AStationInReachOffersInteractAndOpensItsPanel) {
   engine::GameObject* desk = Game->Engine().ActiveScene()->FindObject(game::names::SellDesk);
-  const glm::vec3 front = desk->GetTransform().Position() + glm::vec3(0.0f, 0.0f, 2.2f);
-  Stand(front.x, front.z, 180.0f);
+  const glm::vec3 front = game::StationFront(desk->GetTransform());
+  Stand(front.x, front.z);
   AimAt(desk->GetTransform().Position() + glm::vec3(0.0f, 1.2f, 0.0f));
   Step();
   EXPECT_TRUE(Input().FindControl(game::GameConfig::InputInteract)->Visible);
@@ -288,15 +290,15 @@ TEST_F(ToolControllerTest, AStationInReachOffersInteractAndOpensItsPanel) {
   EXPECT_TRUE(game::SellPanel::Inst().IsShown());
   EXPECT_EQ(CountEvents("panel", "name", "SellPanel"), 1);
   // Looking away hides the button again.
-  AimAt(front + glm::vec3(0.0f, 0.0f, 5.0f));
+  AimAt(front + (front - desk->GetTransform().Position()) * 3.0f + glm::vec3(0.0f, 1.5f, 0.0f));
   Step();
   EXPECT_FALSE(Input().FindControl(game::GameConfig::InputInteract)->Visible);
 }
 
 TEST_F(ToolControllerTest, AStationBeyondReachOffersNothing) {
   engine::GameObject* desk = Game->Engine().ActiveScene()->FindObject(game::names::SellDesk);
-  const glm::vec3 front = desk->GetTransform().Position() + glm::vec3(0.0f, 0.0f, Dig().Reach() + 2.0f);
-  Stand(front.x, front.z, 180.0f);
+  const glm::vec3 front = game::StationFront(desk->GetTransform(), Dig().Reach() + 2.0f);
+  Stand(front.x, front.z);
   AimAt(desk->GetTransform().Position() + glm::vec3(0.0f, 1.2f, 0.0f));
   Step();
   EXPECT_FALSE(Input().FindControl(game::GameConfig::InputInteract)->Visible);

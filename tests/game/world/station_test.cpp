@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "game/core/game_config.h"
+#include "game/scenes/digging_layout.h"
 #include "game/ui/save_game_panel.h"
 #include "game/ui/sell_panel.h"
 #include "game/ui/workbench_panel.h"
@@ -17,7 +18,8 @@ protected:
   // Stands two units in front of the object and aims at its middle.
   void Face(engine::GameObject& station) {
     const glm::vec3 at = station.GetTransform().Position();
-    Stand(at.x, at.z + 2.2f, 180.0f);
+    const glm::vec3 front = game::StationFront(station.GetTransform());
+    Stand(front.x, front.z);
     AimAt(at + glm::vec3(0.0f, 1.1f, 0.0f));
     Step();
   }

@@ -136,6 +136,7 @@ private:
   float m_StillTime = 0.0f;
   int m_Strikes = 0;
   int m_Step = 0;  // progress inside the station phases
+  bool m_YardEntered = false;  // walking to a station: through the yard's mouth already
 };
 
 }  // namespace game

@@ -13,6 +13,7 @@
 
 namespace engine {
 class Camera;
+class Transform;
 }
 
 namespace game {
@@ -21,12 +22,22 @@ class RoleManager;
 class ToolController;
 class MoveController;
 
-// The dig site's fixed places, around the ore field (which spans +-26 units of the centre).
+// The dig site's fixed places, around the ore field (which spans +-26 units of the centre). The
+// player starts at the back of the yard between the arena's wall and the field, facing +z: the
+// stations stand on both sides of the yard, their fronts to its middle, and the field lies
+// straight ahead. The way between the yard and the field is its mouth, on the middle line.
 namespace layout {
-inline constexpr glm::vec3 SpawnPoint{0.0f, 0.0f, -29.0f};  // y: on the ground there
-inline constexpr glm::vec3 SellDesk{-4.5f, 0.0f, -33.0f};
-inline constexpr glm::vec3 Workbench{0.0f, 0.0f, -34.0f};
-inline constexpr glm::vec3 SaveStation{4.5f, 0.0f, -33.0f};
+inline constexpr glm::vec3 SpawnPoint{0.0f, 0.0f, -34.5f};  // y: on the ground there
+inline constexpr glm::vec3 SellDesk{-4.5f, 0.0f, -30.0f};
+inline constexpr glm::vec3 Workbench{4.5f, 0.0f, -31.5f};
+inline constexpr glm::vec3 SaveStation{-4.5f, 0.0f, -33.3f};
+// Turns about y, degrees: a station's front (its local -z) faces the yard's middle line.
+inline constexpr float SellDeskYaw = -90.0f;
+inline constexpr float WorkbenchYaw = 90.0f;
+inline constexpr float SaveStationYaw = -90.0f;
+inline constexpr glm::vec3 YardMouth{0.0f, 0.0f, -28.0f};
+// Where a player stands to use a station, this far in front of it.
+inline constexpr float StationStandOff = 2.2f;
 // The ore manager sits below the lowest valley of the surface, so every ore lies underground.
 inline constexpr float OreFieldTop = -3.6f;
 // The player's capsule; its origin is the capsule's centre, the eye 0.7 above it.
@@ -55,6 +66,8 @@ struct PlayerParts {
 PlayerParts BuildPlayer(engine::Scene& scene, GameAssets& assets, glm::vec3 position);
 // The three stations standing on the ground.
 void BuildStations(engine::Scene& scene, const GroundHeight& ground);
+// The spot distance in front of a station (at its height), facing it.
+glm::vec3 StationFront(const engine::Transform& station, float distance = layout::StationStandOff);
 // A flat plane of ground at height 0 (tag "Ground"), where the scene has no terrain kit.
 engine::GameObject* BuildFlatGround(engine::Scene& scene, float halfWidth = 40.0f);
 // One "Magma" trigger volume.
