@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -16,7 +17,9 @@
 #include "engine/render/camera.h"
 #include "engine/render/environment.h"
 #include "engine/render/light.h"
+#include "engine/render/null_renderer.h"
 #include "engine/render/voxel_terrain_view.h"
+#include "engine/terrain/coarse_mesh.h"
 #include "engine/terrain/dig_site_generator.h"
 #include "engine/terrain/voxel_terrain.h"
 #include "offscreen_rig.h"
@@ -83,6 +86,68 @@ TEST(TerrainDetail, CoarseCopiesFollowTheDigs) {
   engine::TerrainMeshView again;
   ASSERT_TRUE(source.GetCoarseChunkMesh(untouched, 1, again));
   EXPECT_EQ(again.Positions.data(), kept.Positions.data()) << "an unchanged chunk's copy is made again";
+}
+
+// A row of six chunks of level ground (x from 0 to 96), the eye over its west end looking east:
+// the chunks' nearest points lie 0, 15, 31, 47, 63 and 79 units away, so with levels from 16
+// and 32 units the frame draws two at full detail, one at level 1 and three at level 2; the
+// shadow-free null renderer counts exactly that. Walking back 2.5 units keeps every level (inside
+// the band); 3 more units move the second chunk to level 1 and the third to level 2, and they
+// come back only once the eye is 3 units past where they left.
+TEST(TerrainDetail, TheFrameDrawsEachChunkAtItsLevel) {
+  auto generator =
+      std::make_shared<testsupport::FlatGround>(testsupport::FlatGround::Params{{6, 1, 1}, 0.5f, 10.2f, -1.0f});
+  auto voxels = testsupport::MakeTerrain(generator);
+  voxels->Initialize({false, false, true});
+  engine::terrain::CoarseMesher mesher;
+  std::size_t triangles[6][3];
+  for (int c = 0; c < 6; ++c) {
+    const engine::terrain::ChunkMesh* mesh = voxels->Mesh({c, 0, 0});
+    ASSERT_TRUE(mesh);
+    triangles[c][0] = mesh->TriangleCount();
+    for (int level = 1; level <= 2; ++level) {
+      engine::terrain::CoarseChunkMesh coarse;
+      mesher.Build(*mesh, level, coarse);
+      triangles[c][level] = coarse.TriangleCount();
+    }
+  }
+  auto expected = [&](std::array<int, 6> levels) {
+    std::size_t sum = 0;
+    for (int c = 0; c < 6; ++c) sum += triangles[c][levels[static_cast<std::size_t>(c)]];
+    return sum;
+  };
+
+  engine::ManualClock clock;
+  engine::Engine engine(clock);
+  engine::NullRenderer renderer;
+  engine.AddSystem(renderer, engine::SystemOrder::Render);
+  renderer.SetScreenSize(1280, 720);
+  engine.RegisterScene("Test", [](engine::Scene&) {});
+  engine.LoadScene("Test");
+  engine::Scene& scene = *engine.ActiveScene();
+  engine::TerrainView* view = scene.CreateObject("Terrain")->AddComponent<engine::VoxelTerrainView>(*voxels);
+  view->Detail.Distances = {16.0f, 32.0f};
+  view->Detail.Hysteresis = 3.0f;
+  engine::GameObject* eye = scene.CreateObject("Eye");
+  eye->AddComponent<engine::Camera>()->Lens.FieldOfView = 80.0f;
+  eye->GetTransform().SetEulerAngles({10.0f, 90.0f, 0.0f});  // east, a little down
+  auto frame = [&](float x) {
+    eye->GetTransform().SetPosition({x, 12.0f, 8.0f});
+    clock.Advance(1.0 / 60.0);
+    engine.Frame();
+    return renderer.Stats();
+  };
+  view->DetailLevels = false;
+  const engine::RenderStats full = frame(1.0f);
+  ASSERT_EQ(full.TerrainChunksDrawn, 6);
+  EXPECT_EQ(full.TerrainTriangles, expected({0, 0, 0, 0, 0, 0}));
+  view->DetailLevels = true;
+  EXPECT_EQ(frame(1.0f).TerrainTriangles, expected({0, 0, 1, 2, 2, 2}));
+  EXPECT_EQ(frame(-1.5f).TerrainTriangles, expected({0, 0, 1, 2, 2, 2}));
+  EXPECT_EQ(frame(-4.5f).TerrainTriangles, expected({0, 1, 2, 2, 2, 2}));
+  EXPECT_EQ(frame(1.0f).TerrainTriangles, expected({0, 1, 2, 2, 2, 2}));  // back where it was: still in the band
+  EXPECT_EQ(frame(4.0f).TerrainTriangles, expected({0, 0, 1, 2, 2, 2}));
+  engine.Shutdown();
 }
 
 // ---- the picture ------------------------------------------------------------------------------
