@@ -33,6 +33,11 @@ public:
     return true;
   }
   bool StatisticInfo(int, int) override { return true; }
+  std::vector<std::string> Links;
+  bool OpenLink(const std::string& url) override {
+    Links.push_back(url);
+    return true;
+  }
   int Count(int code) const { return static_cast<int>(std::count(Items.begin(), Items.end(), code)); }
 };
 

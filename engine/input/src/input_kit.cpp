@@ -1,6 +1,7 @@
 #include "engine/input/input_kit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace engine {
@@ -68,6 +69,7 @@ void InputKit::BindPadAxis(PadAxis axis, std::string name, float scale, float de
 void InputKit::FeedKey(Key key, bool down) {
   if (key == Key::Unknown || key == Key::Count) return;
   if (down && !m_Keys[Index(key)]) {
+    m_LastSource = Source::KeyboardMouse;
     m_KeyPressedSincePoll[Index(key)] = true;
     if (auto it = m_KeyButtons.find(key); it != m_KeyButtons.end()) m_PressedSincePoll[it->second] = true;
   }
@@ -76,6 +78,7 @@ void InputKit::FeedKey(Key key, bool down) {
 
 void InputKit::FeedMouseButton(MouseButton button, bool down) {
   if (button == MouseButton::Count) return;
+  if (down) m_LastSource = Source::KeyboardMouse;
   if (down && !m_Mouse[Index(button)])
     if (auto it = m_MouseButtons.find(button); it != m_MouseButtons.end()) m_PressedSincePoll[it->second] = true;
   m_Mouse[Index(button)] = down;
@@ -85,6 +88,7 @@ void InputKit::FeedMouseMotion(glm::vec2 deltaPixels) { m_MouseDelta += deltaPix
 
 void InputKit::FeedPadButton(PadButton button, bool down) {
   if (button == PadButton::Count) return;
+  if (down) m_LastSource = Source::Pad;
   if (down && !m_Pad[Index(button)])
     if (auto it = m_PadButtons.find(button); it != m_PadButtons.end()) m_PressedSincePoll[it->second] = true;
   m_Pad[Index(button)] = down;
@@ -93,6 +97,7 @@ void InputKit::FeedPadButton(PadButton button, bool down) {
 void InputKit::FeedPadAxis(PadAxis axis, float value) {
   if (axis == PadAxis::Count) return;
   m_PadAxis[Index(axis)] = std::clamp(value, -1.0f, 1.0f);
+  if (std::abs(value) > 0.5f) m_LastSource = Source::Pad;  // a push, not a resting stick's drift
 }
 
 float InputKit::ScreenScale() const { return std::max(m_Screen.y, 1.0f) / std::max(m_Reference.y, 1.0f); }
@@ -134,6 +139,7 @@ int InputKit::ControlAt(glm::vec2 p, bool swipeInOnly) const {
 void InputKit::FeedTouch(long long finger, glm::vec2 pixels, bool down) {
   if (!m_TouchShown) return;
   const glm::vec2 p = pixels;
+  m_LastSource = Source::Touch;
   auto it = m_Fingers.find(finger);
   if (!down) {
     if (it != m_Fingers.end()) m_Fingers.erase(it);

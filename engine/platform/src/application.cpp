@@ -512,10 +512,6 @@ void Application::PumpEvents() {
           break;
         }
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-        if (down && m_PointerReleased && m_Device->CursorLockWanted()) {
-          m_PointerReleased = false;  // this click only takes the pointer back
-          break;
-        }
         // A free pointer meets the widgets first (a captured one aims and shoots).
         if (!m_PointerCaptured && e.button.button == SDL_BUTTON_LEFT) {
           ui::EventSystem* widgets = ui::EventSystem::Find();
@@ -529,6 +525,18 @@ void Application::PumpEvents() {
             if (widgets) widgets->FeedPointerUp(ui::EventSystem::MousePointer, px);
             break;
           }
+        }
+        // A click on the game view (not on a widget) takes a released pointer back, and only that.
+        if (down && m_PointerReleased && m_Device->CursorLockWanted()) {
+          if (!ModalOpen()) {
+            m_PointerReleased = false;
+            m_SwallowMouseUp = true;
+          }
+          break;
+        }
+        if (!down && m_SwallowMouseUp) {
+          m_SwallowMouseUp = false;
+          break;
         }
         MouseButton b = MouseButton::Count;
         if (e.button.button == SDL_BUTTON_LEFT)
@@ -681,6 +689,7 @@ bool Application::Frame() {
   if (m_Engine) m_Engine->Frame();
   if (!m_PendingScreenshot.empty()) TakeScreenshot();
   SDL_GL_SwapWindow(m_Sdl->Window);
+  if (m_Device->QuitRequested()) m_QuitRequested = true;
   ApplyDeviceRequests();
   // A target frame rate below the display's: sleep off the rest of the frame.
   const int fps = m_Device->TargetFrameRate();
@@ -712,8 +721,11 @@ void Application::DrawOverlay(UiDrawList& ui) {
   style.VerticalAlign = TextVerticalAlign::Top;
   style.Colour = {0.85f, 1.0f, 0.85f, 1.0f};
   const float lineHeight = 19.0f;
-  ui.Rect({8, 8, 400, lineHeight * 6 + 10}, {0, 0, 0, 0.6f});
-  for (int i = 0; i < 6; ++i) ui.Text({14, 13 + lineHeight * static_cast<float>(i), 0, 0}, lines[i], style);
+  // In the bottom-left corner, clear of the health and battery bars at the top-left.
+  const float height = lineHeight * 6 + 10;
+  const float top = std::max(8.0f, ui.ScreenSize().y - 8.0f - height);
+  ui.Rect({8, top, 400, height}, {0, 0, 0, 0.6f});
+  for (int i = 0; i < 6; ++i) ui.Text({14, top + 5 + lineHeight * static_cast<float>(i), 0, 0}, lines[i], style);
 }
 
 void Application::DrawTouchControls(UiDrawList& ui) {

@@ -5,6 +5,10 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/trace.h"
+#include "engine/render/device.h"
+#include "engine/render/renderer.h"
+#include "engine/services/host_activity.h"
 #include "engine/services/services.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
@@ -13,6 +17,8 @@
 #include "game/core/game_config.h"
 #include "game/core/game_manager.h"
 #include "game/frontend/settings_panel.h"
+#include "game/host/cross_promotion_feed.h"
+#include "game/host/load_image_mgr.h"
 #include "game/host/send_to_android.h"
 #include "game/ui/ui_host.h"
 #include "game/ui/widget_binder.h"
@@ -25,6 +31,13 @@ template <class T>
 T* Optional(engine::GameObject& root, std::string_view name) {
   engine::GameObject* object = engine::ui::FindDescendant(root, name);
   return object ? object->GetComponent<T>() : nullptr;
+}
+
+bool OnPhone() {
+  const engine::Device* device = engine::Device::TryGet();
+  if (!device) return false;
+  const engine::RuntimePlatform p = device->Info().Platform;
+  return p == engine::RuntimePlatform::Android || p == engine::RuntimePlatform::IOS;
 }
 
 }  // namespace
@@ -55,6 +68,13 @@ void MainMenuPanel::Bind() {
   m_LoadFailureObj = b.Widget<engine::ui::CanvasGroup>("m_LoadFailureObj");
   m_LoadFailureTxt = b.Widget<engine::ui::Text>("m_LoadFailureTxt");
   m_LoadFailureOkBtn = b.Widget<engine::ui::Button>("m_LoadFailureOkBtn");
+  m_MoreFunPicture = Optional<engine::ui::Image>(*MoreFunBtn, "Picture");
+  m_MoreFunLabel = Optional<engine::ui::Text>(*MoreFunBtn, "Label");
+  m_OpenLinkObj = b.Widget<engine::ui::CanvasGroup>("m_OpenLinkObj");
+  m_OpenLinkTxt = b.Widget<engine::ui::Text>("m_OpenLinkTxt");
+  m_OpenLinkYesBtn = b.Widget<engine::ui::Button>("m_OpenLinkYesBtn");
+  m_OpenLinkNoBtn = b.Widget<engine::ui::Button>("m_OpenLinkNoBtn");
+  m_QuitBtn = b.Widget<engine::ui::Button>("m_QuitBtn");
 }
 
 void MainMenuPanel::Start() {
@@ -74,6 +94,20 @@ void MainMenuPanel::Start() {
   m_NoBtn->OnClick.Subscribe([this] { SetNewGameActive(false); });
   n_ContinueBtn->OnClick.Subscribe([this] { EnterGame(true); });
   m_SettingsBtn->OnClick.Subscribe([] { SettingsPanel::Inst().SetActive(true); });
+  m_OpenLinkYesBtn->OnClick.Subscribe([this] {
+    SetOpenLinkActive(false);
+    OpenPromotedLink();
+  });
+  m_OpenLinkNoBtn->OnClick.Subscribe([this] { SetOpenLinkActive(false); });
+  // A phone's back key leaves the game; a desktop has a button for it.
+  m_QuitBtn->GetGameObject().SetActive(!OnPhone());
+  m_QuitBtn->OnClick.Subscribe([] {
+    engine::Trace::Emit("quit", {});
+    if (engine::Device* device = engine::Device::TryGet())
+      device->RequestQuit();
+    else
+      engine::Log::Line("Quit: no program to end");
+  });
 
   n_ContinueBtn->GetGameObject().SetActive(GameConfig::HasSave());
   RequestInterstitial();
@@ -99,6 +133,43 @@ void MainMenuPanel::Start() {
 void MainMenuPanel::Update() {
   const engine::ui::EventSystem* events = engine::ui::EventSystem::Find();
   if (events && events->CancelPressedThisFrame()) SendToAndroid::CallHostItemInfo(BackKeyCode);
+  UpdatePromotion();
+}
+
+std::string MainMenuPanel::PictureSprite(const std::string& pictureUrl) {
+  return "remote/" + LoadImageMgr::GetMD5(pictureUrl);
+}
+
+void MainMenuPanel::UpdatePromotion() {
+  const CrossPromotionFeed* feed = CrossPromotionFeed::Find();
+  const Promotion* promotion = feed && feed->CurrentPromotion() ? &*feed->CurrentPromotion() : nullptr;
+  const std::string link = promotion ? promotion->Link : std::string();
+  const void* picture = promotion ? promotion->Picture.get() : nullptr;
+  if (link == m_PromotedLink && picture == m_ShownPicture) return;
+  m_PromotedLink = link;
+  m_ShownPicture = picture;
+  if (m_MoreFunLabel) {
+    if (promotion && !promotion->Name.empty())
+      m_MoreFunLabel->SetText(promotion->Name);
+    else
+      m_MoreFunLabel->SetPhrase("Menu/MoreGames");
+  }
+  if (!m_MoreFunPicture) return;
+  if (!picture) {
+    m_MoreFunPicture->GetGameObject().SetActive(false);
+    return;
+  }
+  // The renderer draws the picture by name; it keeps its own copy of the pixels.
+  const std::string sprite = PictureSprite(promotion->PictureUrl);
+  if (engine::Renderer* renderer = engine::Renderer::TryGet()) {
+    engine::UiImageRegistry& images = renderer->Images();
+    if (!images.FindByName(sprite)) {
+      const engine::Picture& p = *promotion->Picture;
+      images.SetName(sprite, images.Add(p.Width, p.Height, p.Rgba));
+    }
+  }
+  m_MoreFunPicture->Sprite = sprite;
+  m_MoreFunPicture->GetGameObject().SetActive(true);
 }
 
 void MainMenuPanel::updateMenuUI() { MoreFunBtn->SetActive(true); }
@@ -111,6 +182,18 @@ void MainMenuPanel::SetNewGameActive(bool isActive) {
 
 bool MainMenuPanel::ConfirmationShown() const { return m_NewgameObj && m_NewgameObj->Alpha > 0.0f; }
 bool MainMenuPanel::LoadFailureShown() const { return m_LoadFailureObj && m_LoadFailureObj->Alpha > 0.0f; }
+bool MainMenuPanel::OpenLinkQuestionShown() const { return m_OpenLinkObj && m_OpenLinkObj->Alpha > 0.0f; }
+
+void MainMenuPanel::SetOpenLinkActive(bool isActive) {
+  if (isActive) m_OpenLinkTxt->SetText(m_PromotedLink);
+  ShowPanel(*m_OpenLinkObj, "OpenLinkQuestion", isActive);
+}
+
+void MainMenuPanel::OpenPromotedLink() {
+  if (m_PromotedLink.empty()) return;
+  engine::HostActivity* host = engine::HostActivity::Current();
+  if (!host || !host->OpenLink(m_PromotedLink)) engine::Log::Line("The promoted app's page could not be opened");
+}
 
 void MainMenuPanel::EnterGame(bool isContinue) {
   GameConfig::IsContinue = isContinue;
@@ -135,7 +218,18 @@ void MainMenuPanel::CheckNetworkTimeOut() {
       engine::TimerService::Clock::Real, this);
 }
 
-void MainMenuPanel::MoreFunBtnClick() { SendToAndroid::CallHostItemInfo(MoreGamesCode); }
+void MainMenuPanel::MoreFunBtnClick() {
+  UpdatePromotion();
+  if (m_PromotedLink.empty()) {
+    SendToAndroid::CallHostItemInfo(MoreGamesCode);
+    return;
+  }
+  // A phone's host opens it as its own store page; elsewhere the player confirms first.
+  if (OnPhone())
+    OpenPromotedLink();
+  else
+    SetOpenLinkActive(true);
+}
 
 void MainMenuPanel::showYinsiDialog() { SendToAndroid::CallHostItemInfo(PrivacyDialogCode); }
 

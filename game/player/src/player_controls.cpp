@@ -48,6 +48,13 @@ void SetUpPlayerControls(engine::InputKit& kit) {
   kit.BindKey(Key::Num2, GameConfig::InputLamp);
   kit.BindKey(Key::Space, "Jump");
   kit.BindKey(Key::LeftShift, "Sprint");
+  // The HUD's buttons (the desktop HUD presses them).
+  kit.BindKey(Key::Tab, "Bag");
+  kit.BindKey(Key::I, "Bag");
+  kit.BindKey(Key::B, "Store");
+  kit.BindKey(Key::M, "MoneyPacks");
+  kit.BindKey(Key::Q, "ContinuousDig");
+  kit.BindKey(Key::R, "AutoDig");
 
   using engine::PadAxis;
   using engine::PadButton;
@@ -61,6 +68,11 @@ void SetUpPlayerControls(engine::InputKit& kit) {
   kit.BindPadButton(PadButton::LeftStick, "Sprint");
   kit.BindPadButton(PadButton::LeftShoulder, GameConfig::InputDynamite);
   kit.BindPadButton(PadButton::North, GameConfig::InputLamp);
+  kit.BindPadButton(PadButton::Back, "Bag");
+  kit.BindPadButton(PadButton::DPadUp, "Store");
+  kit.BindPadButton(PadButton::DPadDown, "MoneyPacks");
+  kit.BindPadButton(PadButton::DPadLeft, "ContinuousDig");
+  kit.BindPadButton(PadButton::DPadRight, "AutoDig");
   PlayerControls::Use(&kit);
 }
 

@@ -23,6 +23,7 @@
 #include "game/ui/action_bar.h"
 #include "game/ui/advert_overlay.h"
 #include "game/ui/death_panel.h"
+#include "game/ui/desktop_hud.h"
 #include "game/ui/hud_panel.h"
 #include "game/ui/inventory_panel.h"
 #include "game/ui/money_label.h"
@@ -197,6 +198,20 @@ void AttachUiComponent(const std::shared_ptr<const engine::ui::LayoutDocument>& 
     Add<DeathPanel>(object);
   } else if (component == "SaveGamePanel") {
     Add<SaveGamePanel>(object);
+  } else if (component == "DesktopHud") {
+    DesktopHud* hud = Add<DesktopHud>(object);
+    engine::ui::LayoutBuilder builder(document, HookFor(document));
+    hud->m_HintTemplate = builder.MakeTemplate(props.Get<std::string>("hintTemplate", "KeyHint"));
+    hud->m_ArrowTemplate = builder.MakeTemplate(props.Get<std::string>("arrowTemplate", "TipsArrow"));
+    hud->m_ArrowTarget = props.Get<std::string>("arrowTarget", hud->m_ArrowTarget);
+    if (auto hints = propsNode.find("hints"); hints != propsNode.end() && hints->is_array()) {
+      for (const Json& h : *hints) {
+        if (!h.is_object()) continue;
+        Props hint{h, where};
+        hud->m_Hints.push_back(
+            {hint.Get<std::string>("target", ""), hint.Get<std::string>("key", ""), hint.Get<std::string>("pad", "")});
+      }
+    }
   } else if (component == "AdvertOverlay") {
     Add<AdvertOverlay>(object);
   } else if (component == "MainMenuPanel") {

@@ -1,5 +1,6 @@
 #include "game/ui/hud_panel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -114,14 +115,15 @@ void HudPanel::SetHP(float value) {
   Bind();
   m_HPFraction = value;
   m_HPBar->SetValue(value);
-  m_HPTxt->SetText(Percent(value));
+  // A fall can take more than is left: the text stops at 0 %.
+  m_HPTxt->SetText(Percent(std::max(0.0f, value)));
 }
 
 void HudPanel::SetBattery(float value) {
   Bind();
   m_BatteryFraction = value;
   m_BatteryBar->SetValue(value);
-  m_BatteryTxt->SetText(Percent(value));
+  m_BatteryTxt->SetText(Percent(std::max(0.0f, value)));
 }
 
 void HudPanel::SetDepth(int depth) {

@@ -217,12 +217,14 @@ TEST_F(OffscreenRenderTest, TheShadowMapIsKeptWhileNothingMovesAndRedrawnWhenThe
   EXPECT_GT(m_Rig.Renderer().Stats().ShadowDrawCalls, 0);
 }
 
-TEST_F(OffscreenRenderTest, F3OverlayShowsTheFrameFigures) {
+TEST_F(OffscreenRenderTest, F3OverlayShowsTheFrameFiguresClearOfTheHealthAndBatteryBars) {
   m_Rig.Load([](engine::Scene& s) { s.CreateObject("Camera")->AddComponent<engine::Camera>(); });
   const engine::Image before = m_Rig.Render();
   m_Rig.App().SetOverlayShown(true);
   const engine::Image after = m_Rig.Render();
-  EXPECT_GT(ChangedPixels(before, after, 0, 0, 200, 100), 1000);
+  // Bottom-left corner; the top-left, where the HUD has its bars, stays as it was.
+  EXPECT_GT(ChangedPixels(before, after, 0, Height - 100, 200, Height), 1000);
+  EXPECT_EQ(ChangedPixels(before, after, 0, 0, Width / 3, Height / 4), 0);
   EXPECT_GT(m_Rig.Renderer().Stats().DrawCalls, 1);
 }
 

@@ -4,7 +4,12 @@
 #include <fstream>
 
 #include "engine/ui/event_system.h"
+#include "engine/render/device.h"
+#include "engine/render/null_renderer.h"
 #include "game/frontend/main_menu_panel.h"
+#include "game/host/cross_promotion_feed.h"
+#include "game/host/host_install.h"
+#include "game/host/load_image_mgr.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -158,6 +163,86 @@ TEST_F(Menu, MenuToGameToDeathToMenuAndBackAgain) {
   ASSERT_TRUE(Click("SettingsPanel/m_HomeBtn").Ok);
   ASSERT_TRUE(StepUntilScene("MenuUI"));
   EXPECT_FALSE(GameConfig::IsInGame);
+}
+
+}  // namespace
+
+namespace {
+
+class MenuPromotion : public testsupport::UiFixture {
+protected:
+  static constexpr const char* Feed =
+      R"([{"type":"true3","name":"Rock Hopper","icon":"https://promo.example/icon.png","link":"https://promo.example/app"},)"
+      R"({},{},{"desc":"Nowhere"}])";
+
+  game::CrossPromotionFeed& TheFeed() { return *game::CrossPromotionFeed::Find(); }
+};
+
+TEST_F(MenuPromotion, TheButtonShowsThePromotedAppAndOpensItsLinkOnlyAfterAYes) {
+  engine::NullRenderer renderer;
+  ASSERT_TRUE(BeginAtMenu());
+  game::SpawnHostObjects();
+  Game->Step();
+  // The picture is in the cache already (a run before fetched it), so it arrives at once.
+  auto picture = std::make_shared<engine::Picture>();
+  picture->Width = 2;
+  picture->Height = 2;
+  picture->Rgba.assign(16, 200);
+  game::LoadImageMgr::instance().Save2LocalPath("https://promo.example/icon.png", picture);
+  game::LoadImageMgr::instance().ResetForRestart();
+  ASSERT_TRUE(TheFeed().ApplyFeed(Feed));
+  Game->Step();
+  EXPECT_EQ(TextOf("MainMenuPanel/MoreFunBtn/Label"), "Rock Hopper");
+  ASSERT_TRUE(Shown("MainMenuPanel/MoreFunBtn/Picture"));
+  const std::string sprite = Widget<engine::ui::Image>("MainMenuPanel/MoreFunBtn/Picture").Sprite;
+  EXPECT_EQ(sprite, game::MainMenuPanel::PictureSprite("https://promo.example/icon.png"));
+  const engine::UiImageData* drawn = renderer.Images().Find(renderer.Images().FindByName(sprite));
+  ASSERT_TRUE(drawn);
+  EXPECT_EQ(drawn->Width, 2);
+
+  ASSERT_TRUE(Click("MainMenuPanel/MoreFunBtn").Ok);
+  EXPECT_TRUE(game::MainMenuPanel::Instance->OpenLinkQuestionShown());
+  EXPECT_EQ(TextOf("m_OpenLinkObj/m_OpenLinkTxt"), "https://promo.example/app");
+  ASSERT_TRUE(Click("m_OpenLinkObj/m_OpenLinkNoBtn").Ok);
+  EXPECT_TRUE(Host.Links.empty());
+  ASSERT_TRUE(Click("MainMenuPanel/MoreFunBtn").Ok);
+  ASSERT_TRUE(Click("m_OpenLinkObj/m_OpenLinkYesBtn").Ok);
+  EXPECT_EQ(Host.Links, (std::vector<std::string>{"https://promo.example/app"}));
+  EXPECT_FALSE(game::MainMenuPanel::Instance->OpenLinkQuestionShown());
+  EXPECT_EQ(Host.Count(game::MainMenuPanel::MoreGamesCode), 0);  // the host's own page is not asked for
+}
+
+TEST_F(MenuPromotion, WithoutAPromotedAppTheButtonCallsTheHostsPage) {
+  ASSERT_TRUE(BeginAtMenu());
+  game::SpawnHostObjects();
+  Game->Step();
+  // A feed whose app has no web link promotes nothing.
+  ASSERT_TRUE(TheFeed().ApplyFeed(R"J([{"type":"6","icon":"file:///x.png","link":"javascript:run()"},{},{},{}])J"));
+  Game->Step();
+  EXPECT_EQ(TextOf("MainMenuPanel/MoreFunBtn/Label"), Localised("Menu/MoreGames"));
+  ASSERT_TRUE(Click("MainMenuPanel/MoreFunBtn").Ok);
+  EXPECT_FALSE(game::MainMenuPanel::Instance->OpenLinkQuestionShown());
+  EXPECT_EQ(Host.Count(game::MainMenuPanel::MoreGamesCode), 1);
+  EXPECT_TRUE(Host.Links.empty());
+}
+
+TEST_F(Menu, QuitEndsTheProgramOnADesktopAndIsNotOfferedOnAPhone) {
+  struct Case {
+    engine::RuntimePlatform Platform;
+    bool Offered;
+  };
+  for (Case c : {Case{engine::RuntimePlatform::Linux, true}, Case{engine::RuntimePlatform::Android, false}}) {
+    engine::DeviceInfo info;
+    info.Platform = c.Platform;
+    engine::Device device(info);
+    ASSERT_TRUE(BeginAtMenu());
+    EXPECT_EQ(Shown("MainMenuPanel/m_QuitBtn"), c.Offered);
+    if (c.Offered) {
+      ASSERT_TRUE(Click("MainMenuPanel/m_QuitBtn").Ok);
+      EXPECT_TRUE(device.QuitRequested());
+    }
+    Stop();
+  }
 }
 
 }  // namespace

@@ -25,12 +25,13 @@ TEST_F(Hud, PercentagesAreTruncatedFractions) {
     float Fraction;
     const char* Text;
   };
-  for (Case c : {Case{1.0f, "100%"}, Case{0.999f, "99%"}, Case{0.0f, "0%"}, Case{0.305f, "30%"}}) {
+  for (Case c : {Case{1.0f, "100%"}, Case{0.999f, "99%"}, Case{0.0f, "0%"}, Case{0.305f, "30%"}, Case{-0.25f, "0%"},
+                 Case{-0.004f, "0%"}}) {
     Panel().SetHP(c.Fraction);
     Panel().SetBattery(c.Fraction);
     EXPECT_EQ(TextOf("HudPanel/m_HPTxt"), c.Text);
     EXPECT_EQ(TextOf("HudPanel/m_BatteryTxt"), c.Text);
-    EXPECT_FLOAT_EQ(Widget<engine::ui::Slider>("HudPanel/m_HPBar").Value(), c.Fraction);
+    EXPECT_FLOAT_EQ(Widget<engine::ui::Slider>("HudPanel/m_HPBar").Value(), std::max(0.0f, c.Fraction));
   }
   // The role state reports through the same calls.
   Role().SetHP(42.7f);

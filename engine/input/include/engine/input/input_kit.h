@@ -88,6 +88,10 @@ public:
   void SetSize(std::string_view name, glm::vec2 size);
   void SetSwipeIn(std::string_view name, bool swipeIn);
   bool TouchControlsShown() const { return m_TouchShown; }
+
+  // Where the player's last press or push came from, so hints can name the right key or button.
+  enum class Source { KeyboardMouse, Pad, Touch };
+  Source LastSource() const { return m_LastSource; }
   void SetTouchControlsShown(bool shown) { m_TouchShown = shown; }
 
   // --- Bindings of the desktop and gamepad sources.
@@ -143,6 +147,7 @@ private:
   glm::vec2 m_Screen{1920.0f, 1080.0f};
   std::vector<TouchControl> m_Controls;
   bool m_TouchShown = true;
+  Source m_LastSource = Source::KeyboardMouse;
 
   std::map<Key, std::string> m_KeyButtons;
   std::vector<std::pair<Key, std::pair<std::string, float>>> m_KeyAxes;

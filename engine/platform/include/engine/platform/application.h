@@ -15,7 +15,9 @@
 //
 // Keys it keeps for itself: F11 and Alt+Enter toggle borderless full screen, F12 writes a
 // screenshot into the data folder, F3 shows the overlay (frame time, jitter, draw calls,
-// triangles, terrain queue), Escape frees a captured pointer (a click captures it again).
+// triangles, terrain queue; in the bottom-left corner), Escape frees a captured pointer. A click
+// on a freed pointer goes to the interface when it lands on a widget; only a click on the game
+// view captures the pointer again.
 // The pointer is captured for looking while the game wants it (Device::CursorLockWanted) and the
 // window has focus. With pausing on focus loss, the engine stands still while the window is in
 // the background. The device's languages come from SDL (installed as the LocaleSource); when
@@ -164,6 +166,7 @@ private:
   bool m_PointerReleased = false;  // Escape freed it; a click takes it back
   bool m_PointerCaptured = false;  // looking with the mouse (relative mode, where there is a window)
   bool m_MouseOnWidgets = false;   // the button went down on a widget: its up goes there too
+  bool m_SwallowMouseUp = false;   // the click that took the pointer back shoots nothing
   std::vector<long long> m_FingersOnWidgets;
   bool m_Overlay = false;
   bool m_TouchMode = false;

@@ -89,8 +89,13 @@ public:
   bool CursorLockWanted() const { return m_CursorLock; }
   void SetCursorLockWanted(bool locked) { m_CursorLock = locked; }
 
+  // The game asks the program to end (the desktop menu's Quit); the platform closes after the frame.
+  void RequestQuit() { m_QuitRequested = true; }
+  bool QuitRequested() const { return m_QuitRequested; }
+
 private:
   bool m_CursorLock = false;
+  bool m_QuitRequested = false;
   DeviceInfo m_Info;
   int m_QualityLevel = 1;
   int m_TargetFrameRate = -1;

@@ -10,7 +10,8 @@
 // the look pad "TouchPad". Desktop: WASD, mouse look, left button Shoot, E Interact, 1 Dynamite,
 // 2 Lamp, Space Jump, left Shift Sprint. Pad: left stick moves, right stick looks, right shoulder
 // shoots, South jumps, West interacts, left stick click sprints, left shoulder and North take the
-// dynamite and the lamp.
+// dynamite and the lamp. The HUD's buttons: "Bag" (Tab, I; pad Back), "Store" (B; d-pad up),
+// "MoneyPacks" (M; d-pad down), "ContinuousDig" (Q; d-pad left), "AutoDig" (R; d-pad right).
 
 #include "engine/input/input_kit.h"
 
