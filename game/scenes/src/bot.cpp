@@ -38,7 +38,7 @@ constexpr float WaypointSpacing = 0.7f;
 // Ramps start no nearer the stations than this line at the near edge of the ore field, and all
 // run straight away from the stations, so the walk between a ramp and the stations does not
 // cross another ramp's way down.
-constexpr float RampStartZ = -27.0f;
+constexpr float RampStartZ = -26.0f;
 // Where the bot stands to pick up an ore: this far across from it and below it.
 constexpr float OreStandOff = 1.1f;
 constexpr float OreStandBelow = 1.3f;
@@ -602,7 +602,7 @@ bool Bot::UseStation(const char* name, const std::function<bool()>& panelOpen) {
   // From the field, into the yard by its mouth first: the stations stand beside the way. Caught
   // in the yard beside or behind them (out of a stair dug up there), out northwards first.
   const bool inYard = feet.z < layout::YardMouth.z - 0.5f;
-  const bool inMiddle = inYard && std::fabs(feet.x) < 3.0f;
+  const bool inMiddle = inYard && std::fabs(feet.x) < 1.9f;
   if (m_Step == 0) {
     if (inMiddle || glm::length(Flat(layout::YardMouth) - Flat(feet)) < 0.8f) m_YardEntered = true;
     if (!inYard && feet.z > layout::YardMouth.z + 0.5f) m_YardEntered = false;

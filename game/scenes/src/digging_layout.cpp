@@ -23,6 +23,7 @@
 #include "game/player/move_controller.h"
 #include "game/player/tool_controller.h"
 #include "game/scenes/game_layers.h"
+#include "game/ui/station_name_tags.h"
 #include "game/world/interact_station.h"
 
 namespace game {
@@ -258,6 +259,7 @@ void BuildStations(engine::Scene& scene, const GroundHeight& ground) {
         break;
     }
   }
+  scene.CreateObject("StationNameTags")->AddComponent<StationNameTags>();
 }
 
 glm::vec3 StationFront(const engine::Transform& station, float distance) {

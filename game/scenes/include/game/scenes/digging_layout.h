@@ -28,14 +28,14 @@ class MoveController;
 // straight ahead. The way between the yard and the field is its mouth, on the middle line.
 namespace layout {
 inline constexpr glm::vec3 SpawnPoint{0.0f, 0.0f, -34.5f};  // y: on the ground there
-inline constexpr glm::vec3 SellDesk{-4.5f, 0.0f, -30.0f};
-inline constexpr glm::vec3 Workbench{4.5f, 0.0f, -31.5f};
-inline constexpr glm::vec3 SaveStation{-4.5f, 0.0f, -33.3f};
+inline constexpr glm::vec3 SellDesk{-3.0f, 0.0f, -28.5f};
+inline constexpr glm::vec3 Workbench{3.0f, 0.0f, -28.5f};
+inline constexpr glm::vec3 SaveStation{-3.0f, 0.0f, -31.0f};
 // Turns about y, degrees: a station's front (its local -z) faces the yard's middle line.
 inline constexpr float SellDeskYaw = -90.0f;
 inline constexpr float WorkbenchYaw = 90.0f;
 inline constexpr float SaveStationYaw = -90.0f;
-inline constexpr glm::vec3 YardMouth{0.0f, 0.0f, -28.0f};
+inline constexpr glm::vec3 YardMouth{0.0f, 0.0f, -26.5f};
 // Where a player stands to use a station, this far in front of it.
 inline constexpr float StationStandOff = 2.2f;
 // The ore manager sits below the lowest valley of the surface, so every ore lies underground.
