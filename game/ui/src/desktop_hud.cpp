@@ -210,10 +210,10 @@ void DesktopHud::UpdateArrow() {
     arrow->SetActive(shown);
   }
   if (!shown || !m_ArrowGlyph) return;
-  // The arrow nudges towards the button twice a second.
+  // The arrow nudges up towards the button twice a second.
   auto* rect = m_ArrowGlyph->GetGameObject().GetComponent<engine::ui::RectTransform>();
   const double time = engine::Engine::Get().Time().UnscaledTime();
-  if (rect) rect->AnchoredPosition.x = 12.0f * static_cast<float>(std::sin(time * 4.0 * 3.14159265358979));
+  if (rect) rect->AnchoredPosition.y = 12.0f * static_cast<float>(std::abs(std::sin(time * 2.0 * 3.14159265358979))) - 12.0f;
 }
 
 }  // namespace game
