@@ -311,6 +311,7 @@ int RunRenderBench(int argc, char** argv) {
   if (digSite.Ran) {
     line("dig site surface", digSite.Surface);
     const ViewResult& full = digSite.SurfaceFullDetail;
+    std::printf("  dig site surface, every chunk at full detail: median %6.2f ms  p90 %6.2f\n", full.Median, full.P90);
     std::printf("  dig site surface terrain triangles  view %6zu  shadow %6zu  (full detail %6zu and %6zu: %.2fx, %.2fx)\n",
                 digSite.Surface.TerrainTriangles, digSite.Surface.ShadowTerrainTriangles, full.TerrainTriangles,
                 full.ShadowTerrainTriangles,
@@ -340,6 +341,7 @@ int RunRenderBench(int argc, char** argv) {
                                 {"shadow_triangles_surface", surface.ShadowTerrainTriangles},
                                 {"terrain_triangles_surface_full_detail", digSite.SurfaceFullDetail.TerrainTriangles},
                                 {"shadow_triangles_surface_full_detail", digSite.SurfaceFullDetail.ShadowTerrainTriangles},
+                                {"frame_median_ms_surface_full_detail", digSite.SurfaceFullDetail.Median},
                                 {"lights_deep", deep.Lights},
                                 {"startup_ms", startupMs},
                                 {"width", width},

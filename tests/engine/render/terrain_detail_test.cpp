@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -161,8 +162,7 @@ void Keep(const engine::Image& image, const char* name) {
     engine::WritePng(std::string(dir) + "/" + name + ".png", image);
 }
 
-// The dig site as a new game has it, drawn from the game's surface view: the eye 1.7 units over
-// the ground at (0, -27), looking north over the hills to the far wall.
+// The dig site as a new game has it, under the sun, one eye at the north end of the yard.
 class TerrainDetailPicture : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -180,13 +180,16 @@ protected:
       light->Type = engine::LightType::Directional;
       light->Colour = env->Settings.SunColour;
       light->Intensity = env->Settings.SunIntensity;
-      engine::GameObject* eye = s.CreateObject("Eye");
-      m_Camera = eye->AddComponent<engine::Camera>();
+      m_Eye = s.CreateObject("Eye");
+      m_Camera = m_Eye->AddComponent<engine::Camera>();
       m_Camera->Lens.FieldOfView = 65.0f;
-      const auto ground = m_Terrain->Raycast({0.0f, 100.0f, -27.0f}, {0.0f, -1.0f, 0.0f});
-      eye->GetTransform().SetPosition({0.0f, (ground ? ground->Point.y : 0.0f) + 1.7f, -27.0f});
-      eye->GetTransform().SetEulerAngles({10.0f, 0.0f, 0.0f});
     });
+  }
+  // Puts the eye height units over the ground at (x, z), turned by euler.
+  void PlaceEye(float x, float z, float height, glm::vec3 euler) {
+    const auto ground = m_Terrain->Raycast({x, 100.0f, z}, {0.0f, -1.0f, 0.0f});
+    m_Eye->GetTransform().SetPosition({x, (ground ? ground->Point.y : 0.0f) + height, z});
+    m_Eye->GetTransform().SetEulerAngles(euler);
   }
   void TearDown() override { m_Rig.Engine().Shutdown(); }
 
@@ -206,72 +209,86 @@ protected:
   OffscreenRig m_Rig;
   std::unique_ptr<engine::terrain::VoxelTerrain> m_Terrain;
   engine::TerrainView* m_View = nullptr;
+  engine::GameObject* m_Eye = nullptr;
   engine::Camera* m_Camera = nullptr;
 };
 
 // A pixel lies on a silhouette when within Reach pixels the terrain behind it is more than a
 // tenth nearer or farther, or sky meets ground: there the coarse outline may pass a pixel or two
 // to one side. Everywhere else the two pictures are compared pixel by pixel, by the largest
-// difference of the three colour channels (0..255).
+// difference of the three colour channels (0..255): on average under 1, and under 8 for all but
+// one pixel in a hundred, 16 for all but one in a thousand. Two eyes: the game's surface view
+// (1.7 units over the ground at (0, -27), looking north over the hills to the far wall), and a
+// jetpack's view from 12 units up, looking down on the field where fog hides less.
 TEST_F(TerrainDetailPicture, CoarseDistantChunksLookLikeTheFullDetailAwayFromSilhouettes) {
-  m_View->DetailLevels = false;
-  const engine::Image full = m_Rig.Render(3);
-  const std::size_t fullTriangles = m_Rig.Renderer().Stats().TerrainTriangles;
-  m_View->DetailLevels = true;
-  const engine::Image coarse = m_Rig.Render(3);
-  const std::size_t coarseTriangles = m_Rig.Renderer().Stats().TerrainTriangles;
-  Keep(full, "terrain_full_detail");
-  Keep(coarse, "terrain_coarse_distant");
-  ASSERT_EQ(full.Width, Width);
-  ASSERT_EQ(coarse.Width, Width);
-  // Coarse chunks are drawn at all.
-  EXPECT_LT(coarseTriangles, fullTriangles * 3 / 4);
-
-  const std::vector<float> depth = DepthOfPixels();
-  constexpr int Reach = 2;
-  auto silhouette = [&](int x, int y) {
-    const float d = depth[static_cast<std::size_t>(y * Width + x)];
-    for (int dy = -Reach; dy <= Reach; ++dy)
-      for (int dx = -Reach; dx <= Reach; ++dx) {
-        const int nx = std::clamp(x + dx, 0, Width - 1), ny = std::clamp(y + dy, 0, Height - 1);
-        const float n = depth[static_cast<std::size_t>(ny * Width + nx)];
-        if (std::isinf(d) != std::isinf(n)) return true;
-        if (!std::isinf(d) && std::abs(n - d) > 0.1f * std::min(n, d)) return true;
-      }
-    return false;
+  struct Eye {
+    const char* Name;
+    float X, Z, Height;
+    glm::vec3 Euler;
   };
+  const Eye eyes[] = {{"surface", 0.0f, -27.0f, 1.7f, {10.0f, 0.0f, 0.0f}},
+                      {"jetpack", 0.0f, -33.0f, 12.0f, {28.0f, 0.0f, 0.0f}}};
+  for (const Eye& eye : eyes) {
+    SCOPED_TRACE(eye.Name);
+    PlaceEye(eye.X, eye.Z, eye.Height, eye.Euler);
+    m_View->DetailLevels = false;
+    const engine::Image full = m_Rig.Render(3);
+    const std::size_t fullTriangles = m_Rig.Renderer().Stats().TerrainTriangles;
+    m_View->DetailLevels = true;
+    const engine::Image coarse = m_Rig.Render(3);
+    const std::size_t coarseTriangles = m_Rig.Renderer().Stats().TerrainTriangles;
+    Keep(full, (std::string("terrain_") + eye.Name + "_full_detail").c_str());
+    Keep(coarse, (std::string("terrain_") + eye.Name + "_coarse_distant").c_str());
+    ASSERT_EQ(full.Width, Width);
+    ASSERT_EQ(coarse.Width, Width);
+    // Coarse chunks are drawn at all.
+    EXPECT_LT(coarseTriangles, fullTriangles * 3 / 4);
 
-  std::vector<int> differences;
-  int terrainPixels = 0;
-  engine::Image diff = full;
-  for (int y = 0; y < Height; ++y)
-    for (int x = 0; x < Width; ++x) {
-      const glm::ivec4 a(full.At(x, y)), b(coarse.At(x, y));
-      const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-      std::uint8_t* out = &diff.Rgba[static_cast<std::size_t>(y * Width + x) * 4];
-      if (silhouette(x, y)) {
-        out[0] = out[1] = out[2] = 64;
-        continue;
+    const std::vector<float> depth = DepthOfPixels();
+    constexpr int Reach = 2;
+    auto silhouette = [&](int x, int y) {
+      const float d = depth[static_cast<std::size_t>(y * Width + x)];
+      for (int dy = -Reach; dy <= Reach; ++dy)
+        for (int dx = -Reach; dx <= Reach; ++dx) {
+          const int nx = std::clamp(x + dx, 0, Width - 1), ny = std::clamp(y + dy, 0, Height - 1);
+          const float n = depth[static_cast<std::size_t>(ny * Width + nx)];
+          if (std::isinf(d) != std::isinf(n)) return true;
+          if (!std::isinf(d) && std::abs(n - d) > 0.1f * std::min(n, d)) return true;
+        }
+      return false;
+    };
+
+    std::vector<int> differences;
+    int terrainPixels = 0;
+    engine::Image diff = full;  // grey: a silhouette; black to white: the difference, 8 times over
+    for (int y = 0; y < Height; ++y)
+      for (int x = 0; x < Width; ++x) {
+        const glm::ivec4 a(full.At(x, y)), b(coarse.At(x, y));
+        const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        std::uint8_t* out = &diff.Rgba[static_cast<std::size_t>(y * Width + x) * 4];
+        if (silhouette(x, y)) {
+          out[0] = out[1] = out[2] = 64;
+          continue;
+        }
+        out[0] = out[1] = out[2] = static_cast<std::uint8_t>(std::min(255, d * 8));
+        differences.push_back(d);
+        terrainPixels += std::isinf(depth[static_cast<std::size_t>(y * Width + x)]) ? 0 : 1;
       }
-      out[0] = out[1] = out[2] = static_cast<std::uint8_t>(std::min(255, d * 8));
-      differences.push_back(d);
-      terrainPixels += std::isinf(depth[static_cast<std::size_t>(y * Width + x)]) ? 0 : 1;
-    }
-  Keep(diff, "terrain_detail_difference");
-  ASSERT_GT(terrainPixels, Width * Height / 3);  // the comparison covers the ground, not just sky
-  std::sort(differences.begin(), differences.end());
-  double mean = 0.0;
-  for (int d : differences) mean += d;
-  mean /= static_cast<double>(differences.size());
-  const int p99 = differences[differences.size() * 99 / 100];
-  const int p999 = differences[differences.size() * 999 / 1000];
-  const int worst = differences.back();
-  std::printf("terrain detail picture: triangles %zu -> %zu; away from silhouettes (%zu pixels): mean %.2f, p99 %d, "
-              "p99.9 %d, max %d\n",
-              fullTriangles, coarseTriangles, differences.size(), mean, p99, p999, worst);
-  EXPECT_LT(mean, 1.0);
-  EXPECT_LE(p99, 8);
-  EXPECT_LE(p999, 16);
+    Keep(diff, (std::string("terrain_") + eye.Name + "_difference").c_str());
+    ASSERT_GT(terrainPixels, Width * Height / 3);  // the comparison covers the ground, not just sky
+    std::sort(differences.begin(), differences.end());
+    double mean = 0.0;
+    for (int d : differences) mean += d;
+    mean /= static_cast<double>(differences.size());
+    const int p99 = differences[differences.size() * 99 / 100];
+    const int p999 = differences[differences.size() * 999 / 1000];
+    std::printf("terrain detail picture, %s: terrain triangles %zu -> %zu; away from silhouettes (%zu pixels): mean "
+                "%.2f, p99 %d, p99.9 %d, max %d\n",
+                eye.Name, fullTriangles, coarseTriangles, differences.size(), mean, p99, p999, differences.back());
+    EXPECT_LT(mean, 1.0);
+    EXPECT_LE(p99, 8);
+    EXPECT_LE(p999, 16);
+  }
 }
 
 }  // namespace
