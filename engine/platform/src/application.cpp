@@ -483,7 +483,9 @@ void Application::PumpEvents() {
         if (e.key.repeat) break;
         if (m_TouchMode && (code == SDL_SCANCODE_LSHIFT || code == SDL_SCANCODE_RSHIFT)) {
           // Shift keeps a finger down; letting it go lifts the finger it kept.
-          if (!down && m_KeptFinger && !(SDL_GetModState() & KMOD_SHIFT)) {
+          const int bit = code == SDL_SCANCODE_LSHIFT ? 1 : 2;
+          m_ShiftsHeld = down ? (m_ShiftsHeld | bit) : (m_ShiftsHeld & ~bit);
+          if (!down && m_KeptFinger && !m_ShiftsHeld) {
             FeedFinger(2, m_KeptFinger, m_KeptAt);
             m_KeptFinger = 0;
           }
@@ -624,7 +626,7 @@ constexpr long long MouseFingerB = -1001;
 
 void Application::MouseAsFinger(const void* sdlEvent) {
   const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
-  const bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
+  const bool shift = m_ShiftsHeld > 0;
   if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT && !m_MouseFinger) {
     m_MouseFinger = m_KeptFinger == MouseFingerA ? MouseFingerB : MouseFingerA;
     FeedFinger(0, m_MouseFinger, ToPixels(e.button.x, e.button.y));

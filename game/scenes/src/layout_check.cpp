@@ -124,10 +124,19 @@ void Checker::CheckView(const std::string& view, engine::GameObject* scope, bool
   for (engine::ui::Selectable* s : selectables) {
     const engine::GameObject& object = s->GetGameObject();
     const auto* rect = object.GetComponent<engine::ui::RectTransform>();
-    // What a finger can press: shown, taking input, and not under another widget (a cover over
-    // a locked item, a panel over the HUD). Display-only bars are no targets.
+    // What a finger can press: shown and taking input (display-only bars are no targets), and
+    // not wholly under something else: a cover over a locked item or a panel over the HUD hides
+    // it on purpose, while a button half under another is a fault to report.
     if (!rect || !s->Enabled() || !Shown(object) || !s->IsInteractable()) continue;
-    if (!engine::ui::EventSystem::Current().IsReachable(*s)) continue;
+    engine::ui::Hit blocker;
+    if (!engine::ui::EventSystem::Current().IsReachable(*s, &blocker)) {
+      const auto* over = blocker.Target ? blocker.Target->GetGameObject().GetComponent<engine::ui::RectTransform>() : nullptr;
+      if (!over) continue;
+      const Box mine = ScreenBox(*rect), theirs = ScreenBox(*over);
+      const bool covered = theirs.Min.x <= mine.Min.x + Slack && theirs.Min.y <= mine.Min.y + Slack &&
+                           theirs.Max.x >= mine.Max.x - Slack && theirs.Max.y >= mine.Max.y - Slack;
+      if (covered) continue;
+    }
     targets.push_back({engine::ui::WidgetPath(object), ScreenBox(*rect), &object});
   }
   if (withTouchControls && m_Options.Touch) {
@@ -235,10 +244,11 @@ Json Checker::Run() {
   for (int t = 0; t < OreTypeCount; ++t) console.Execute("pickup " + std::string(OreTypeName(static_cast<OreType>(t))));
   console.Execute("addmoney 9999999");
   Frames(2);
+  if (m_Options.Prepare) m_Options.Prepare(m_Game);
+  // What shows only now and then, shown for the HUD's view (the game would set them back on
+  // its next frame, so no frame runs before the view is measured).
   if (HudPanel::Exists()) HudPanel::Inst().SetDepth(-120);
   m_Game.Input().SetVisible(GameConfig::InputInteract, true);
-  Frames(2);
-  if (m_Options.Prepare) m_Options.Prepare(m_Game);
 
   engine::GameObject* canvas = nullptr;
   if (HudPanel::Exists()) {

@@ -143,3 +143,33 @@ TEST_F(InputFixture, AHiddenButtonTakesNoTouchAndSwipeInHandsTheFingerToTheLookP
 }
 
 }  // namespace
+
+namespace {
+
+// On a screen of another shape than the reference the controls keep to their corners: the left
+// ones by the left edge, the right ones by the right edge, at the height's scale; the look pad
+// covers the same half of the screen. A touch where a control is drawn reaches it.
+TEST_F(InputFixture, OnAWiderScreenControlsKeepToTheirCornersAndTouchesFindThem) {
+  Kit.SetScreenSize({2200, 500});  // 4.4:1 against the reference's 2:1; one pixel per unit
+  const engine::InputKit::ScreenArea shoot = Kit.AreaOnScreen(*Kit.FindControl("Shoot"));
+  EXPECT_FLOAT_EQ(shoot.Center.x, 2200.0f - 100.0f);  // 100 units from the right edge
+  EXPECT_FLOAT_EQ(shoot.Center.y, 500.0f - 100.0f);
+  EXPECT_FLOAT_EQ(shoot.Size.x, 200.0f);
+  const engine::InputKit::ScreenArea stick = Kit.AreaOnScreen(*Kit.FindControl("Stick"));
+  EXPECT_FLOAT_EQ(stick.Center.x, 150.0f);
+  const engine::InputKit::ScreenArea pad = Kit.AreaOnScreen(*Kit.FindControl("TouchPad"));
+  EXPECT_FLOAT_EQ(pad.Center.x, 2200.0f - 250.0f);  // not stretched: kept to the right edge
+  Kit.FindControl("TouchPad")->Stretch = true;
+  const engine::InputKit::ScreenArea stretched = Kit.AreaOnScreen(*Kit.FindControl("TouchPad"));
+  EXPECT_FLOAT_EQ(stretched.Center.x, 2200.0f * 0.75f);
+  EXPECT_FLOAT_EQ(stretched.Size.x, 1100.0f);
+
+  Kit.FeedTouch(1, shoot.Center, true);
+  Kit.FeedTouch(2, stick.Center + glm::vec2(0.0f, -100.0f), true);  // the stick's radius, upwards
+  Frame();
+  EXPECT_TRUE(Kit.GetButton("Shoot"));
+  EXPECT_FLOAT_EQ(Kit.GetAxis("Vertical"), 1.0f);
+  EXPECT_FLOAT_EQ(Kit.GetAxis("Horizontal"), 0.0f);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/core/game_object.h"
+#include "engine/services/device_locale.h"
 #include "engine/services/files.h"
 #include "engine/services/json_limits.h"
 #include "engine/services/paths.h"
@@ -190,6 +191,96 @@ TEST(Files, AtomicWriteReplacesWholeAndFailsCleanly) {
   int files = 0;
   for (auto& e : std::filesystem::directory_iterator(dir.Path())) files += e.is_regular_file();
   EXPECT_EQ(files, 1);  // no temporaries left behind
+}
+
+}  // namespace
+
+namespace {
+
+// The device's locales, most wanted first, and the table the game picks for them.
+TEST(DeviceLanguage, LocalesMapToTheGamesTables) {
+  struct Case {
+    std::vector<std::string> Locales;
+    const char* Table;
+  };
+  const Case cases[] = {
+      {{"zh"}, "zh-Hans"},
+      {{"zh-CN"}, "zh-Hans"},
+      {{"zh_CN.UTF-8"}, "zh-Hans"},
+      {{"zh-Hans"}, "zh-Hans"},
+      {{"zh-Hans-HK"}, "zh-Hans"},  // the script outranks the region
+      {{"zh-SG"}, "zh-Hans"},
+      {{"ZH-cn"}, "zh-Hans"},
+      {{"zh-TW"}, "en"},  // Traditional Chinese: no table of its own, so English
+      {{"zh-Hant-CN"}, "en"},
+      {{"zh-HK"}, "en"},
+      {{"en-GB"}, "en"},
+      {{"fr-FR"}, "en"},
+      {{}, "en"},
+      {{"fr-FR", "zh-CN"}, "zh-Hans"},  // the first language the game has decides
+      {{"de", "en-US", "zh-CN"}, "en"},
+      {{"zh-TW", "zh-CN"}, "zh-Hans"},
+  };
+  for (const Case& c : cases) {
+    std::string list;
+    for (const std::string& l : c.Locales) list += l + " ";
+    EXPECT_EQ(engine::TableForLocales(c.Locales), c.Table) << list;
+  }
+}
+
+TEST(DeviceLanguage, TheOverrideBeatsTheStoredChoiceWhichBeatsTheDevice) {
+  const std::vector<std::string> chinese{"zh-CN"};
+  EXPECT_EQ(engine::ChooseLanguage("", "", chinese), "zh-Hans");
+  EXPECT_EQ(engine::ChooseLanguage("", "System", chinese), "zh-Hans");
+  EXPECT_EQ(engine::ChooseLanguage("", "en", chinese), "en");
+  EXPECT_EQ(engine::ChooseLanguage("en", "zh-Hans", chinese), "en");
+  EXPECT_EQ(engine::ChooseLanguage("zh-Hans", "en", {"en-US"}), "zh-Hans");
+  // Names that are no table are passed over.
+  EXPECT_EQ(engine::ChooseLanguage("klingon", "fr", chinese), "zh-Hans");
+}
+
+struct FakeLocales final : engine::LocaleSource {
+  std::vector<std::string> Locales;
+  std::vector<std::string> PreferredLocales() const override { return Locales; }
+};
+
+// Services pick the language when they are made: the device's unless the player chose one.
+TEST(DeviceLanguage, ServicesStartInTheDevicesLanguageOrTheStoredChoice) {
+  testsupport::TempDir dir;
+  engine::Paths::SetPersistentDataPath(dir.Path().string());
+  ::unsetenv("BURRAK_LANG");
+  FakeLocales device;
+  device.Locales = {"zh-SG"};
+  engine::LocaleSource::Install(&device);
+  {
+    ManualClock clock;
+    Engine engine(clock);
+    Services services(engine);
+    EXPECT_EQ(services.Lang().Language(), "zh-Hans");
+    services.Prefs().SetString(Services::LanguageKey, "en");
+    services.Prefs().Save();
+  }
+  {
+    ManualClock clock;
+    Engine engine(clock);
+    Services services(engine);
+    EXPECT_EQ(services.Lang().Language(), "en");
+  }
+  engine::LocaleSource::Install(nullptr);
+}
+
+TEST(Localisation, AChangeOfLanguageIsAnnouncedOnce) {
+  engine::Localisation lang;
+  ASSERT_TRUE(lang.LoadTable("en", R"({"A":"a"})"));
+  ASSERT_TRUE(lang.LoadTable("zh-Hans", R"({"A":"甲"})"));
+  std::vector<std::string> heard;
+  lang.OnLanguageChanged.Subscribe([&heard](const std::string& l) { heard.push_back(l); });
+  EXPECT_TRUE(lang.SetLanguage("zh-Hans"));
+  EXPECT_TRUE(lang.SetLanguage("zh-Hans"));  // no change, no news
+  EXPECT_FALSE(lang.SetLanguage("xx"));
+  EXPECT_EQ(heard, std::vector<std::string>{"zh-Hans"});
+  EXPECT_TRUE(lang.HasIn("en", "A"));
+  EXPECT_FALSE(lang.HasIn("en", "B"));
 }
 
 }  // namespace

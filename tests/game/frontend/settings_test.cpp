@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/services/device_locale.h"
 #include "engine/services/services.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
@@ -157,6 +158,62 @@ TEST_F(BackKey, InTheGameItOpensTheSettingsAndClosesThemAgain) {
   events.FeedCancel();
   Game->Step();
   EXPECT_FALSE(SettingsPanel::Inst().IsShown());
+}
+
+}  // namespace
+
+namespace {
+
+struct FakeDevice final : engine::LocaleSource {
+  std::vector<std::string> Locales;
+  std::vector<std::string> PreferredLocales() const override { return Locales; }
+};
+
+// Picking a language changes every text at once, shown or hidden, phrase or formatted, and the
+// choice is kept; "System" follows the device.
+TEST_F(Settings, TheLanguageRowSwitchesEveryTextAtOnceAndIsKept) {
+  FakeDevice device;
+  device.Locales = {"en-US"};
+  engine::LocaleSource::Install(&device);
+  ASSERT_TRUE(BeginGame());
+  ASSERT_EQ(engine::Services::Get().Lang().Language(), "en");
+  ASSERT_TRUE(Run("pickup Gold").Ok);
+  ASSERT_TRUE(Run("usebattery 30").Ok);
+  ASSERT_TRUE(Click("HudPanel/m_InventoryBtn").Ok);  // builds the bag's row
+  ASSERT_TRUE(Click("InventoryPanel/m_CloseBtn").Ok);
+  const std::string bagLabel = TextOf("HudPanel/m_InventoryBtn/Label");
+  const std::string oreRow = TextOf("InventoryPanel/m_NameTxt");
+  const std::string price = TextOf("WorkbenchPanel/BatteryItem/m_PriceTxt");
+  ASSERT_EQ(oreRow, "Gold");
+  ASSERT_NE(price.find("Charge"), std::string::npos);
+  const std::string money = price.substr(0, price.find(' '));
+
+  Open();
+  ASSERT_TRUE(Click("SettingsPanel/m_LanguageZhBtn").Ok);
+  EXPECT_EQ(engine::Services::Get().Lang().Language(), "zh-Hans");
+  EXPECT_EQ(TextOf("HudPanel/m_InventoryBtn/Label"), Localised("Hud/Bag"));
+  EXPECT_NE(TextOf("HudPanel/m_InventoryBtn/Label"), bagLabel);
+  EXPECT_EQ(TextOf("SettingsPanel/Title"), Localised("Settings/Title"));
+  EXPECT_EQ(TextOf("InventoryPanel/m_NameTxt"), Localised("Ore/Gold"));  // a hidden panel's row
+  EXPECT_EQ(TextOf("WorkbenchPanel/BatteryItem/m_PriceTxt"), money + " " + Localised("Charge"));
+  EXPECT_EQ(TextOf("WorkbenchPanel/ShovelLine/m_LevelTxt"), Localised("Upgrade/Shovel/1"));
+  EXPECT_EQ(SettingsPanel::Inst().LanguageShown(), "zh-Hans");
+  EXPECT_TRUE(Object("SettingsPanel/m_LanguageZhBtn/Picked")->ActiveSelf());
+  EXPECT_FALSE(Object("SettingsPanel/m_LanguageSystemBtn/Picked")->ActiveSelf());
+  EXPECT_EQ(engine::Services::Get().Prefs().GetString("Language"), "zh-Hans");
+  engine::Services::Get().Prefs().Save();
+
+  // The next run starts in the chosen language, though the device speaks English.
+  ASSERT_TRUE(BeginAtMenu());
+  EXPECT_EQ(engine::Services::Get().Lang().Language(), "zh-Hans");
+  EXPECT_EQ(TextOf("MainMenuPanel/m_NewGameBtn/Label"), Localised("Menu/NewGame"));
+  // "System": the device's language again.
+  Open();
+  ASSERT_TRUE(Click("SettingsPanel/m_LanguageSystemBtn").Ok);
+  EXPECT_EQ(engine::Services::Get().Lang().Language(), "en");
+  EXPECT_EQ(TextOf("MainMenuPanel/m_NewGameBtn/Label"), "New game");
+  EXPECT_EQ(engine::Services::Get().Prefs().GetString("Language"), "System");
+  engine::LocaleSource::Install(nullptr);
 }
 
 }  // namespace

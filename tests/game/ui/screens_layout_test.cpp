@@ -1,17 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include "engine/services/paths.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+
 #include "game/scenes/layout_check.h"
+#include "game/world/ore_type.h"
 #include "game_fixture.h"
 
 namespace {
 
 class LayoutCheck : public testsupport::GameFixture {};
 
-struct ScreenCase {
-  int Width, Height;
-  const char* Language;
-};
-
+// Phones from 16:9 to 20:9 and tablets at 4:3 and 16:10, in both languages: nothing overlaps,
+// leaves the screen, is too small for a thumb or spills out of its box.
 TEST_F(LayoutCheck, EveryPhoneScreenInBothLanguagesIsClean) {
   const int screens[][2] = {{1280, 720}, {2400, 1080}, {2340, 1080}, {1600, 720}, {2048, 1536}, {1280, 800}, {3200, 1440}};
   for (const auto& s : screens)
@@ -24,6 +32,129 @@ TEST_F(LayoutCheck, EveryPhoneScreenInBothLanguagesIsClean) {
       SCOPED_TRACE(std::to_string(s[0]) + "x" + std::to_string(s[1]) + " " + lang);
       EXPECT_EQ(game::LayoutReportText(report), "");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Names of one list's findings under a key ("a", "widget", "phrase").
+std::vector<std::string> Names(const nlohmann::json& list, const char* key) {
+  std::vector<std::string> out;
+  for (const nlohmann::json& f : list) out.push_back(f.value(key, ""));
+  return out;
+}
+
+// A HUD broken on purpose, one fault of each kind: the check names each and nothing else.
+TEST_F(LayoutCheck, EachKindOfFaultIsFoundAndNamed) {
+  ASSERT_TRUE(Begin(false));
+  game::LayoutCheckOptions o;
+  o.Screen = {2400, 1080};
+  o.Prepare = [](game::HeadlessGame& g) {
+    auto rect = [&g](const char* path) {
+      return engine::ui::FindWidgetObject(g.Engine(), path)->GetComponent<engine::ui::RectTransform>();
+    };
+    rect("HudPanel/m_InventoryBtn")->AnchoredPosition = rect("HudPanel/m_SettingsBtn")->AnchoredPosition + glm::vec2(0, -40);
+    rect("HudPanel/m_RechargeBtn")->AnchoredPosition.x += 100.0f;  // past the right edge
+    rect("HudPanel/m_StoreBtn")->SizeDelta = {80.0f, 80.0f};       // under a fingertip
+    engine::ui::FindWidgetObject(g.Engine(), "HudPanel/Money/Amount")
+        ->GetComponent<engine::ui::Text>()
+        ->SetText("123456789012345678901234567890$");
+    engine::ui::FindWidgetObject(g.Engine(), "HudPanel/m_AddMoneyBtn/Label")
+        ->GetComponent<engine::ui::Text>()
+        ->SetPhrase("Hud/NoSuchPhrase");
+  };
+  const nlohmann::json report = game::CheckLayouts(*Game, o);
+  ASSERT_EQ(report["overlaps"].size(), 1u) << report["overlaps"].dump(1);
+  const std::set<std::string> pair{report["overlaps"][0]["a"], report["overlaps"][0]["b"]};
+  EXPECT_EQ(pair, (std::set<std::string>{"GameCanvas/HudPanel/m_SettingsBtn", "GameCanvas/HudPanel/m_InventoryBtn"}));
+  EXPECT_EQ(Names(report["offscreen"], "widget"),
+            (std::vector<std::string>{"GameCanvas/HudPanel/m_RechargeBtn", "GameCanvas/HudPanel/m_RechargeBtn/Label"}));
+  EXPECT_EQ(Names(report["too_small"], "widget"), std::vector<std::string>{"GameCanvas/HudPanel/m_StoreBtn"});
+  EXPECT_EQ(Names(report["clipped_texts"], "widget"), std::vector<std::string>{"GameCanvas/HudPanel/Money/Amount"});
+  EXPECT_EQ(Names(report["missing_phrases"], "phrase"), (std::vector<std::string>{"Hud/NoSuchPhrase", "Hud/NoSuchPhrase"}));
+
+  // On a desktop the finger rule and the touch controls are out of the check.
+  ASSERT_TRUE(Begin(false));
+  o.Touch = false;
+  o.Prepare = [](game::HeadlessGame& g) {
+    engine::ui::FindWidgetObject(g.Engine(), "HudPanel/m_StoreBtn")->GetComponent<engine::ui::RectTransform>()->SizeDelta = {80.0f, 80.0f};
+  };
+  EXPECT_EQ(game::LayoutReportText(game::CheckLayouts(*Game, o)), "");
+}
+
+// A Chinese text measures with the CJK font: too long a one is caught, as an English one is.
+TEST_F(LayoutCheck, ChineseTextsAreMeasuredWithTheFontTheyAreDrawnWith) {
+  ASSERT_TRUE(Begin(false));
+  game::LayoutCheckOptions o;
+  o.Screen = {1280, 720};
+  o.Language = "zh-Hans";
+  o.Prepare = [](game::HeadlessGame& g) {
+    // Ten CJK characters at 32 units are wider than the money box's 240; five are not.
+    engine::ui::FindWidgetObject(g.Engine(), "HudPanel/Money/Amount")->GetComponent<engine::ui::Text>()->SetText("金钱金钱金钱金钱金钱");
+    engine::ui::FindWidgetObject(g.Engine(), "HudPanel/m_InventoryBtn/Label")->GetComponent<engine::ui::Text>()->SetText("金钱金钱金");
+  };
+  const nlohmann::json report = game::CheckLayouts(*Game, o);
+  EXPECT_EQ(report["language"], "zh-Hans");
+  EXPECT_EQ(Names(report["clipped_texts"], "widget"), std::vector<std::string>{"GameCanvas/HudPanel/Money/Amount"});
+}
+
+}  // namespace
+
+namespace {
+
+void CollectLayoutPhrases(const nlohmann::json& node, std::set<std::string>& out) {
+  if (node.is_object()) {
+    for (auto it = node.begin(); it != node.end(); ++it) {
+      if (it.key() == "phrase" && it->is_string()) out.insert(it->get<std::string>());
+      if (it.key() == "levelNames" && it->is_array())
+        for (const nlohmann::json& n : *it)
+          if (n.is_string()) out.insert(n.get<std::string>());
+      CollectLayoutPhrases(*it, out);
+    }
+  } else if (node.is_array()) {
+    for (const nlohmann::json& n : node) CollectLayoutPhrases(n, out);
+  }
+}
+
+// The phrase names in the game's code: the literals handed to SetPhrase and GetLean (patterns
+// with "{}" and prefixes ending in "/" are not names; the ore names are added whole).
+void CollectCodePhrases(const std::filesystem::path& root, std::set<std::string>& out) {
+  const std::regex call(R"((SetPhrase|GetLean)\(([^;]*))");
+  const std::regex literal(R"re("([^"\\]+)")re");
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.path().extension() != ".cpp") continue;
+    std::ifstream in(entry.path());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (auto c = std::sregex_iterator(text.begin(), text.end(), call); c != std::sregex_iterator(); ++c) {
+      const std::string args = (*c)[2];
+      for (auto l = std::sregex_iterator(args.begin(), args.end(), literal); l != std::sregex_iterator(); ++l) {
+        const std::string s = (*l)[1];
+        if (s.find("{}") == std::string::npos && s.back() != '/' && s.find(' ') == std::string::npos) out.insert(s);
+      }
+    }
+  }
+  for (std::string_view ore : game::OreTypeNames) out.insert("Ore/" + std::string(ore));
+}
+
+TEST(PhraseTables, EveryPhraseTheLayoutsAndTheCodeNameIsInBothTables) {
+  const std::filesystem::path data = engine::Paths::AssetPath();
+  std::set<std::string> phrases;
+  for (const auto& entry : std::filesystem::directory_iterator(data / "ui")) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    CollectLayoutPhrases(nlohmann::json::parse(in), phrases);
+  }
+  const std::size_t fromLayouts = phrases.size();
+  CollectCodePhrases(data.parent_path() / "game", phrases);
+  ASSERT_GT(fromLayouts, 50u);
+  ASSERT_GT(phrases.size(), fromLayouts);  // the code names some of its own
+  EXPECT_TRUE(phrases.count("Charge") && phrases.count("DeathHP") && phrases.count("Upgrade/Shovel/7"));
+  for (const char* table : {"en", "zh-Hans"}) {
+    std::ifstream in(data / "lang" / (std::string(table) + ".json"));
+    const nlohmann::json lang = nlohmann::json::parse(in);
+    for (const std::string& phrase : phrases) EXPECT_TRUE(lang.contains(phrase)) << phrase << " is not in " << table;
+  }
 }
 
 }  // namespace
