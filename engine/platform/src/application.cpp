@@ -569,7 +569,8 @@ void Application::PumpEvents() {
           if (e.type == SDL_CONTROLLERBUTTONDOWN) {
             switch (e.cbutton.button) {
               case SDL_CONTROLLER_BUTTON_A: widgets->FeedSubmit(); break;
-              case SDL_CONTROLLER_BUTTON_B: widgets->FeedCancel(); break;
+              case SDL_CONTROLLER_BUTTON_B:
+              case SDL_CONTROLLER_BUTTON_START: widgets->FeedCancel(); break;
               case SDL_CONTROLLER_BUTTON_DPAD_UP: widgets->FeedNavigate(ui::Direction::Up); break;
               case SDL_CONTROLLER_BUTTON_DPAD_DOWN: widgets->FeedNavigate(ui::Direction::Down); break;
               case SDL_CONTROLLER_BUTTON_DPAD_LEFT: widgets->FeedNavigate(ui::Direction::Left); break;
@@ -580,6 +581,9 @@ void Application::PumpEvents() {
           if (m_Input) m_Input->ReleaseAll();
           break;
         }
+        // Start is the pad's back key: in the game it brings up the settings.
+        if (e.type == SDL_CONTROLLERBUTTONDOWN && e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
+          if (ui::EventSystem* widgets = ui::EventSystem::Find()) widgets->FeedCancel();
         PadButton b;
         if (m_Input && platform_detail::PadButtonFrom(e.cbutton.button, b))
           m_Input->FeedPadButton(b, e.type == SDL_CONTROLLERBUTTONDOWN);
