@@ -9,6 +9,8 @@
 //   continue_start_ms a whole continue for reference: the scene with its terrain, interface and the load
 //   load_ms_20000_ores a save of 20 000 ores lying in one spot loaded into the running scene, their
 //                     colliders made (the physics sync after the load included)
+//   destroy_ms_30000_ores  clearing 30 000 ores from the running scene, as a new game after a large
+//                     save does: every ore destroyed and the frame that removes them
 // Each is the median of several runs.
 #include <algorithm>
 #include <chrono>
@@ -100,6 +102,29 @@ int RunCoreBench(int argc, char** argv) {
       resume.push_back(Ms(t0, t1));
     }
   }
+  std::vector<double> destroy;
+  for (int run = 0; run < 3; ++run) {
+    testsupport::TempDir dir;
+    game::HeadlessOptions options;
+    options.DataDir = dir.Path();
+    options.Seed = static_cast<std::uint64_t>(run + 1);
+    game::HeadlessGame g(options);
+    g.Start();
+    game::OreManager& ores = game::OreManager::Inst();
+    for (int i = ores.GetTransform().ChildCount(); i < 30000; ++i) {
+      const glm::vec3 at{-40.0f + 0.5f * static_cast<float>(i % 160), -10.0f - 0.5f * static_cast<float>(i / 25600),
+                         -40.0f + 0.5f * static_cast<float>((i / 160) % 160)};
+      ores.Spawn(static_cast<game::OreType>(i % 8), at, glm::quat(1, 0, 0, 0));
+    }
+    g.RunFor(0.5);  // the new ores settle in (started, in the physics world's still set)
+    auto t0 = Clock::now();
+    for (engine::Transform* child : ores.GetTransform().Children()) g.Engine().Destroy(&child->Owner());
+    g.Step();
+    auto t1 = Clock::now();
+    destroy.push_back(Ms(t0, t1));
+    if (ores.GetTransform().ChildCount() != 0) std::fprintf(stderr, "ores left after the clear\n");
+  }
+  const double destroyMs = Median(destroy);
   const double startMs = Median(start), saveMs = Median(save), loadMs = Median(load), resumeMs = Median(resume);
   const double saveFrameMs = Median(saveFrame), load20kMs = Median(load20k);
   std::printf("new game start (%d ores)   %8.2f ms   (target < 50)\n", scattered, startMs);
@@ -108,10 +133,12 @@ int RunCoreBench(int argc, char** argv) {
   std::printf("whole continue (reference) %8.2f ms\n", resumeMs);
   std::printf("frame that saves, 500 ores %8.2f ms   (target < 2)\n", saveFrameMs);
   std::printf("load, 20000 ores in a spot %8.2f ms\n", load20kMs);
+  std::printf("destroy 30000 ores         %8.2f ms   (target < 20)\n", destroyMs);
   if (json) {
     nlohmann::json out = {{"start_new_ms", startMs}, {"save_500_ms", saveMs}, {"load_500_ms", loadMs}, {"continue_start_ms", resumeMs},
                           {"save_ms", saveMs}, {"load_ms", loadMs}, {"save_frame_ms", saveFrameMs},
                           {"load_ms_20000_ores", load20kMs},
+                          {"destroy_ms_30000_ores", destroyMs},
                           {"ores_scattered", scattered}};
     std::printf("%s\n", out.dump().c_str());
   }

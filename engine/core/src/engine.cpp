@@ -136,6 +136,7 @@ void Engine::UnloadActive() {
 void Engine::ActivateScene(Scene& scene) {
   scene.m_Live = true;
   // Index loop: Awake may create objects, which then wake at once.
+  scene.Objects();  // closes holes
   const std::size_t n = scene.m_Objects.size();
   std::vector<Ref<GameObject>> roots;
   for (std::size_t i = 0; i < n; ++i)
@@ -198,9 +199,10 @@ void Engine::DontDestroyOnLoad(GameObject* object) {
 }
 
 void Engine::Forget(Component& c) {
-  if (c.m_AwakeIndex >= 0) {
-    m_Awake[static_cast<std::size_t>(c.m_AwakeIndex)] = nullptr;
-    c.m_AwakeIndex = -1;
+  for (int tick = 0; tick < TickCount; ++tick) {
+    if (c.m_TickIndex[tick] < 0) continue;
+    m_Ticks[tick][static_cast<std::size_t>(c.m_TickIndex[tick])] = nullptr;
+    c.m_TickIndex[tick] = -1;
     m_AwakeDirty = true;
   }
   c.MarkDead();
@@ -208,8 +210,10 @@ void Engine::Forget(Component& c) {
 
 void Engine::Wake(Component& c) {
   c.m_Awoken = true;
-  c.m_AwakeIndex = static_cast<int>(m_Awake.size());
-  m_Awake.push_back(&c);
+  for (int tick = 0; tick < TickCount; ++tick) {
+    c.m_TickIndex[tick] = static_cast<int>(m_Ticks[tick].size());
+    m_Ticks[tick].push_back(&c);
+  }
   m_PendingStart.emplace_back(&c);
   c.Awake();
 }
@@ -286,6 +290,22 @@ void Engine::FlushDestroyed() {
   }
 }
 
+void Engine::RunTick(Tick tick, void (Component::*hook)(), unsigned char lacks) {
+  std::vector<Component*>& list = m_Ticks[tick];
+  const std::size_t n = list.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!Runs(c)) continue;
+    (c->*hook)();
+    // A hook may destroy its own component at once (a scene load): the slot then holds null.
+    if (list[i] == c && (c->m_LacksHook & lacks) != 0) {
+      list[i] = nullptr;
+      c->m_TickIndex[tick] = -1;
+      m_AwakeDirty = true;
+    }
+  }
+}
+
 void Engine::Frame() {
   const double now = m_Clock->Now();
   float unscaled = static_cast<float>(now - m_LastNow);
@@ -301,10 +321,13 @@ void Engine::Frame() {
   RunSystems(&EngineSystem::BeginFrame);
 
   if (m_AwakeDirty) {
-    // Destroyed components left holes in the update list; close them.
+    // Destroyed or idle components left holes in the hook lists; close them.
     m_AwakeDirty = false;
-    std::erase(m_Awake, nullptr);
-    for (std::size_t i = 0; i < m_Awake.size(); ++i) m_Awake[i]->m_AwakeIndex = static_cast<int>(i);
+    for (int tick = 0; tick < TickCount; ++tick) {
+      std::vector<Component*>& list = m_Ticks[tick];
+      std::erase(list, nullptr);
+      for (std::size_t i = 0; i < list.size(); ++i) list[i]->m_TickIndex[tick] = static_cast<int>(i);
+    }
   }
 
   RunPendingStarts();
@@ -314,31 +337,15 @@ void Engine::Frame() {
   while (m_Time.m_FixedTime + fixed <= m_Time.m_Time + 1e-9) {
     m_Time.m_FixedTime += fixed;
     m_Time.m_InFixedStep = true;
-    const std::size_t n = m_Awake.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Component* c = m_Awake[i];
-      if (Runs(c)) c->FixedUpdate();
-    }
+    RunTick(TickFixed, &Component::FixedUpdate, Component::LacksFixedUpdate);
     for (EngineSystem* s : Systems())
       if (IsRegistered(s)) s->PhysicsStep(static_cast<float>(fixed));
     m_Time.m_InFixedStep = false;
   }
 
-  {
-    const std::size_t n = m_Awake.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Component* c = m_Awake[i];
-      if (Runs(c)) c->Update();
-    }
-  }
+  RunTick(TickUpdate, &Component::Update, Component::LacksUpdate);
   RunSystems(&EngineSystem::AfterUpdate);
-  {
-    const std::size_t n = m_Awake.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Component* c = m_Awake[i];
-      if (Runs(c)) c->LateUpdate();
-    }
-  }
+  RunTick(TickLate, &Component::LateUpdate, Component::LacksLateUpdate);
 
   FlushDestroyed();
   AdvanceLoading();

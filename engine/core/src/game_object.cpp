@@ -37,6 +37,7 @@ GameObject::~GameObject() {
 void GameObject::SetLayer(int layer) {
   assert(layer >= 0 && layer < 32 && "layers are 0 to 31");
   m_Layer = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+  m_Transform.SignalSelf();
 }
 
 bool GameObject::ActiveInHierarchy() const {

@@ -17,6 +17,7 @@ glm::vec3 Transform::Position() const {
 
 void Transform::SetPosition(glm::vec3 world) {
   m_LocalPosition = m_Parent ? m_Parent->InverseTransformPoint(world) : world;
+  Changed();
 }
 
 glm::quat Transform::Rotation() const {
@@ -27,6 +28,7 @@ glm::quat Transform::Rotation() const {
 void Transform::SetRotation(glm::quat world) {
   world = Unit(world);
   m_LocalRotation = m_Parent ? Unit(glm::inverse(m_Parent->Rotation()) * world) : world;
+  Changed();
 }
 
 glm::vec3 Transform::LossyScale() const {
@@ -60,7 +62,12 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   glm::vec3 worldScale = LossyScale();
   DetachFromParent();
   m_Parent = parent;
-  if (parent) parent->m_Children.push_back(this);
+  if (parent) {
+    m_SiblingSlot = static_cast<int>(parent->m_Children.size());
+    parent->m_Children.push_back(this);
+    if (m_WatchedBelow > 0) parent->AddWatchedBelow(m_WatchedBelow);
+  }
+  Changed();
   if (keepWorld) {
     SetPosition(worldPos);
     SetRotation(worldRot);
@@ -68,21 +75,77 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     auto safeDiv = [](float v, float s) { return s != 0.0f ? v / s : v; };
     m_LocalScale = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
                     safeDiv(worldScale.z, parentScale.z)};
+    Changed();
   }
   m_Owner->OnParentChanged();
 }
 
 void Transform::DetachFromParent() {
   if (!m_Parent) return;
-  auto& siblings = m_Parent->m_Children;
-  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  Transform& parent = *m_Parent;
+  auto& siblings = parent.m_Children;
+  const auto slot = static_cast<std::size_t>(m_SiblingSlot);
+  assert(slot < siblings.size() && siblings[slot] == this);
+  if (slot + 1 == siblings.size()) {
+    siblings.pop_back();
+    // Holes left before it at the end go too.
+    while (!siblings.empty() && siblings.back() == nullptr) {
+      siblings.pop_back();
+      --parent.m_ChildHoles;
+    }
+  } else {
+    siblings[slot] = nullptr;
+    ++parent.m_ChildHoles;
+  }
+  if (m_WatchedBelow > 0) parent.AddWatchedBelow(-m_WatchedBelow);
   m_Parent = nullptr;
+  m_SiblingSlot = -1;
+}
+
+void Transform::Watch(TransformWatcher& watcher) {
+  assert((!m_Watcher || m_Watcher == &watcher) && "one watcher per transform");
+  m_Watcher = &watcher;
+  ++m_WatchCount;
+  AddWatchedBelow(1);
+}
+
+void Transform::Unwatch(TransformWatcher& watcher) {
+  assert(m_Watcher == &watcher && m_WatchCount > 0);
+  if (m_Watcher != &watcher || m_WatchCount <= 0) return;
+  AddWatchedBelow(-1);
+  if (--m_WatchCount == 0) {
+    m_Watcher = nullptr;
+    m_ChangeSignalled = false;
+  }
+}
+
+void Transform::AddWatchedBelow(int delta) {
+  for (Transform* t = this; t; t = t->m_Parent) t->m_WatchedBelow += delta;
+}
+
+void Transform::SignalSelf() {
+  if (m_WatchCount == 0 || m_ChangeSignalled) return;
+  m_ChangeSignalled = true;
+  m_Watcher->TransformChanged(*this);
+}
+
+void Transform::SignalSubtree() {
+  SignalSelf();
+  if (m_WatchedBelow == m_WatchCount) return;  // nothing watched further down
+  for (Transform* child : m_Children)
+    if (child && child->m_WatchedBelow > 0) child->SignalSubtree();
+}
+
+void Transform::CloseHoles() const {
+  std::erase(m_Children, nullptr);
+  m_ChildHoles = 0;
+  for (std::size_t i = 0; i < m_Children.size(); ++i) m_Children[i]->m_SiblingSlot = static_cast<int>(i);
 }
 
 int Transform::SiblingIndex() const {
   if (!m_Parent) return 0;
-  const auto& siblings = m_Parent->m_Children;
-  return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+  m_Parent->Children();
+  return m_SiblingSlot;
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
@@ -98,7 +161,7 @@ Transform* Transform::Find(std::string_view path) const {
     head = path.substr(0, slash);
     rest = path.substr(slash + 1);
   }
-  for (Transform* child : m_Children) {
+  for (Transform* child : Children()) {
     if (child->Owner().Name() != head) continue;
     if (rest.empty()) return child;
     if (Transform* found = child->Find(rest)) return found;

@@ -11,6 +11,11 @@ Collider::~Collider() {
     if (PhysicsWorld* world = PhysicsWorld::TryGet()) world->m_Impl->Unregister(*this, false);
 }
 
+void Collider::ShapeChanged() {
+  if (m_Proxy)
+    if (PhysicsWorld* world = PhysicsWorld::TryGet()) world->m_Impl->MarkDirty(*m_Proxy);
+}
+
 void Collider::OnEnable() {
   if (PhysicsWorld* world = PhysicsWorld::TryGet()) world->m_Impl->Register(*this);
 }

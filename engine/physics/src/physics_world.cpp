@@ -176,6 +176,7 @@ WorldImpl::~WorldImpl() {
   for (auto& proxy : Colliders) {
     if (proxy->OwnObject) Bullet.removeCollisionObject(proxy->OwnObject.get());
     proxy->OwnObject.reset();
+    proxy->Owner->GetTransform().Unwatch(*this);
     proxy->Owner->m_Proxy = nullptr;
     proxy->Owner->LeftWorld();
   }
@@ -186,15 +187,78 @@ WorldImpl::~WorldImpl() {
 
 // ---- Registration ----------------------------------------------------------------------------
 
+namespace {
+
+// Removes the entry at slot from an unordered list of proxies, moving the last one into its place.
+template <class Slot>
+void SwapRemove(std::vector<ColliderProxy*>& list, ColliderProxy& proxy, Slot ColliderProxy::*slot) {
+  const auto at = static_cast<std::size_t>(proxy.*slot);
+  assert(at < list.size() && list[at] == &proxy);
+  list[at] = list.back();
+  list[at]->*slot = static_cast<Slot>(at);
+  list.pop_back();
+  proxy.*slot = -1;
+}
+
+}  // namespace
+
+void WorldImpl::TransformChanged(Transform& transform) {
+  for (const auto& component : transform.Owner().Components())
+    if (auto* collider = dynamic_cast<Collider*>(component.get()); collider && collider->m_Proxy)
+      MarkDirty(*collider->m_Proxy);
+}
+
+void WorldImpl::MarkDirty(ColliderProxy& proxy) {
+  if (proxy.DirtySlot >= 0) return;
+  proxy.DirtySlot = static_cast<int>(Dirty.size());
+  Dirty.push_back(&proxy);
+}
+
+void WorldImpl::QueueAttach(GameObject& object) {
+  AttachDirty = true;
+  for (const auto& component : object.Components()) {
+    auto* collider = dynamic_cast<Collider*>(component.get());
+    if (!collider || !collider->m_Proxy || collider->m_Proxy->AttachSlot >= 0) continue;
+    collider->m_Proxy->AttachSlot = static_cast<int>(AttachQueue.size());
+    AttachQueue.push_back(collider->m_Proxy);
+  }
+}
+
+void WorldImpl::SetMover(ColliderProxy& proxy, bool mover) {
+  if (mover == proxy.Mover) return;
+  proxy.Mover = mover;
+  if (mover) {
+    proxy.MoverSlot = static_cast<int>(Movers.size());
+    Movers.push_back(&proxy);
+  } else {
+    SwapRemove(Movers, proxy, &ColliderProxy::MoverSlot);
+  }
+}
+
+void WorldImpl::SetGeometry(ColliderProxy& proxy, bool geometry) {
+  if (geometry == (proxy.GeometrySlot >= 0)) return;
+  if (geometry) {
+    proxy.GeometrySlot = static_cast<int>(Geometries.size());
+    Geometries.push_back(&proxy);
+  } else {
+    SwapRemove(Geometries, proxy, &ColliderProxy::GeometrySlot);
+  }
+}
+
 void WorldImpl::Register(Collider& collider) {
   if (collider.m_Proxy) return;
   auto proxy = std::make_unique<ColliderProxy>();
-  proxy->Owner = &collider;
-  proxy->Serial = NextSerial++;
-  proxy->Key.Kind = collider.Kind();
-  collider.m_Proxy = proxy.get();
+  ColliderProxy& p = *proxy;
+  p.Owner = &collider;
+  p.Serial = NextSerial++;
+  p.Key.Kind = collider.Kind();
+  p.Slot = Colliders.size();
+  collider.m_Proxy = &p;
   Colliders.push_back(std::move(proxy));
-  AttachDirty = true;
+  collider.GetTransform().Watch(*this);
+  MarkDirty(p);
+  SetGeometry(p, collider.Kind() == ColliderKind::Geometry);
+  QueueAttach(collider.GetGameObject());
 }
 
 void WorldImpl::Unregister(Collider& collider, bool deliverExits) {
@@ -209,11 +273,19 @@ void WorldImpl::Unregister(Collider& collider, bool deliverExits) {
   }
   if (proxy->OwnObject) Bullet.removeCollisionObject(proxy->OwnObject.get());
   collider.m_Proxy = nullptr;
-  auto it = std::find_if(Colliders.begin(), Colliders.end(), [proxy](const auto& p) { return p.get() == proxy; });
-  assert(it != Colliders.end());
-  std::unique_ptr<ColliderProxy> gone = std::move(*it);
-  Colliders.erase(it);
-  AttachDirty = true;
+  collider.GetTransform().Unwatch(*this);
+  if (proxy->DirtySlot >= 0) Dirty[static_cast<std::size_t>(proxy->DirtySlot)] = nullptr;
+  if (proxy->AttachSlot >= 0) AttachQueue[static_cast<std::size_t>(proxy->AttachSlot)] = nullptr;
+  SetGeometry(*proxy, false);
+  SetMover(*proxy, false);
+  assert(proxy->Slot < Colliders.size() && Colliders[proxy->Slot].get() == proxy);
+  std::unique_ptr<ColliderProxy> gone = std::move(Colliders[proxy->Slot]);
+  if (proxy->Slot + 1 != Colliders.size()) {
+    Colliders[proxy->Slot] = std::move(Colliders.back());
+    Colliders[proxy->Slot]->Slot = proxy->Slot;
+  }
+  Colliders.pop_back();
+  QueueAttach(collider.GetGameObject());  // a controller leaving makes its object's colliders still
 
   // Leave every trigger pair now, while both colliders still exist.
   std::vector<TriggerPair> exits;
@@ -238,7 +310,7 @@ void WorldImpl::Register(Rigidbody& body) {
   proxy->Owner = &body;
   body.m_Proxy = proxy.get();
   Bodies.push_back(std::move(proxy));
-  AttachDirty = true;
+  QueueAttach(body.GetGameObject());
 }
 
 void WorldImpl::Unregister(Rigidbody& body) {
@@ -247,11 +319,11 @@ void WorldImpl::Unregister(Rigidbody& body) {
   DestroyBodyObject(*proxy);
   if (proxy->ShapeOf) {
     proxy->ShapeOf->Body = nullptr;
-    proxy->ShapeOf->NeedsRebuild = true;
+    MarkRebuild(*proxy->ShapeOf);
   }
   body.m_Proxy = nullptr;
   std::erase_if(Bodies, [proxy](const auto& p) { return p.get() == proxy; });
-  AttachDirty = true;
+  QueueAttach(body.GetGameObject());
 }
 
 // ---- Sync ------------------------------------------------------------------------------------
@@ -261,7 +333,15 @@ void WorldImpl::Sync() {
   // gives its body the shape.
   for (int pass = 0; pass < 2; ++pass) {
     if (AttachDirty) ResolveAttachments();
-    for (auto& proxy : Colliders) SyncCollider(*proxy);
+    for (ColliderProxy* proxy : Geometries) SyncCollider(*proxy);
+    Batch.clear();
+    Batch.swap(Dirty);
+    for (ColliderProxy* proxy : Batch) {
+      if (!proxy) continue;
+      proxy->DirtySlot = -1;
+      proxy->Owner->GetTransform().ClearChangeSignal();
+      SyncCollider(*proxy);
+    }
     if (!AttachDirty) break;
   }
   for (auto& body : Bodies) SyncBody(*body);
@@ -284,16 +364,19 @@ void WorldImpl::ResolveAttachments() {
     DestroyBodyObject(*body);
     if (body->ShapeOf) {
       body->ShapeOf->Body = nullptr;
-      body->ShapeOf->NeedsRebuild = true;
+      MarkRebuild(*body->ShapeOf);
     }
     if (want) {
       want->Body = body.get();
-      want->NeedsRebuild = true;
+      MarkRebuild(*want);
     }
     body->ShapeOf = want;
     body->NeedsRebuild = true;
   }
-  for (auto& proxy : Colliders) {
+  // Only colliders on objects whose bodies or controllers came or went can have changed.
+  for (ColliderProxy* proxy : AttachQueue) {
+    if (!proxy) continue;
+    proxy->AttachSlot = -1;
     bool mover = false;
     for (const auto& component : proxy->Owner->GetGameObject().Components()) {
       if (auto* body = dynamic_cast<Rigidbody*>(component.get()); body && body->m_Proxy) mover = true;
@@ -301,10 +384,11 @@ void WorldImpl::ResolveAttachments() {
       if (mover) break;
     }
     if (mover != proxy->Mover) {
-      proxy->Mover = mover;
-      proxy->NeedsRebuild = true;
+      SetMover(*proxy, mover);
+      MarkRebuild(*proxy);
     }
   }
+  AttachQueue.clear();
 }
 
 bool TransformChain::Unchanged(const Transform& transform) const {
@@ -625,9 +709,9 @@ void WorldImpl::UpdateTriggers() {
   };
   std::vector<Found> found;
   std::vector<ColliderProxy*> nearby;
-  for (auto& owned : Colliders) {
-    ColliderProxy& p = *owned;
-    if (!p.Mover || !p.Built()) continue;
+  for (ColliderProxy* mover : Movers) {
+    ColliderProxy& p = *mover;
+    if (!p.Built()) continue;
     nearby.clear();
     Nearby(p.AabbMin, p.AabbMax, nearby);
     for (ColliderProxy* q : nearby) {
@@ -865,7 +949,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     matrix[ib] |= 1u << a;
   }
   // Bullet keeps pairs it already made; making the objects again drops them.
-  for (auto& proxy : m_Impl->Colliders) proxy->NeedsRebuild = true;
+  for (auto& proxy : m_Impl->Colliders) m_Impl->MarkRebuild(*proxy);
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {

@@ -6,6 +6,11 @@
 // when it is the shape of a Rigidbody, that body's btRigidBody. Each object's user pointer is
 // the collider's proxy (null for a body without a collider). Registration is lazy: enabling a
 // collider or a body marks the world, and the next sync builds what changed.
+//
+// A sync looks only at what may have changed since the last one: the world watches every
+// collider's transform, and a collider whose transform (or an ancestor) moved, whose object
+// changed layer, whose shape fields were announced changed, or which must be rebuilt waits in
+// the dirty list. Geometry colliders are looked at every sync (their box may grow on its own).
 
 #include <array>
 #include <cstdint>
@@ -91,6 +96,11 @@ struct ColliderProxy {
   BodyProxy* Body = nullptr;                     // the body whose shape this collider is
   bool Mover = false;        // its object has a Rigidbody or a CharacterController
   bool NeedsRebuild = true;  // the Bullet side must be made again at the next sync
+  std::size_t Slot = 0;      // index in WorldImpl::Colliders
+  int DirtySlot = -1;        // index in WorldImpl::Dirty while it waits there
+  int AttachSlot = -1;       // index in WorldImpl::AttachQueue while it waits there
+  int GeometrySlot = -1;     // index in WorldImpl::Geometries
+  int MoverSlot = -1;        // index in WorldImpl::Movers
   // As last synced.
   ShapeKey Key;
   int Layer = 0;
@@ -140,7 +150,7 @@ private:
   const std::array<std::uint32_t, 32>* m_Matrix;
 };
 
-struct WorldImpl {
+struct WorldImpl final : TransformWatcher {
   explicit WorldImpl(PhysicsWorld& owner);
   ~WorldImpl();
   WorldImpl(const WorldImpl&) = delete;
@@ -151,6 +161,17 @@ struct WorldImpl {
   void Unregister(Collider& collider, bool deliverExits);
   void Register(Rigidbody& body);
   void Unregister(Rigidbody& body);
+
+  // The dirty list and the other side lists. Each entry carries its slot, so leaving is constant time.
+  void TransformChanged(Transform& transform) override;
+  void MarkDirty(ColliderProxy& proxy);
+  void MarkRebuild(ColliderProxy& proxy) {
+    proxy.NeedsRebuild = true;
+    MarkDirty(proxy);
+  }
+  void QueueAttach(GameObject& object);  // its colliders' mover flags are looked at again
+  void SetMover(ColliderProxy& proxy, bool mover);
+  void SetGeometry(ColliderProxy& proxy, bool geometry);
 
   // Sync.
   void Sync();
@@ -191,7 +212,12 @@ struct WorldImpl {
   LayerFilter Filter{LayerMatrix};
   glm::vec3 Gravity{0.0f, -9.81f, 0.0f};
 
-  std::vector<std::unique_ptr<ColliderProxy>> Colliders;
+  std::vector<std::unique_ptr<ColliderProxy>> Colliders;  // unordered
+  std::vector<ColliderProxy*> Dirty;        // waiting for the next sync; null where one left
+  std::vector<ColliderProxy*> AttachQueue;  // mover flags to look at again; null where one left
+  std::vector<ColliderProxy*> Geometries;   // synced every time, unordered
+  std::vector<ColliderProxy*> Movers;       // colliders on moving objects, unordered
+  std::vector<ColliderProxy*> Batch;        // the dirty list being synced
   std::vector<std::unique_ptr<BodyProxy>> Bodies;
   std::uint64_t NextSerial = 1;
   bool AttachDirty = false;

@@ -143,6 +143,40 @@ TEST_F(EngineFixture, AsyncLoadKeepsOldSceneRunningAndKeepsSurvivors) {
 namespace {
 
 // A system that takes another out of the loop in an early hook of the frame.
+// Overrides only Update and LateUpdate.
+struct Ticker : Component {
+  std::vector<std::string>* Journal;
+  std::string Name;
+  Ticker(std::vector<std::string>* journal, std::string name) : Journal(journal), Name(std::move(name)) {}
+  void Update() override { Journal->push_back(Name + ".Update"); }
+  void LateUpdate() override { Journal->push_back(Name + ".LateUpdate"); }
+};
+
+struct Idle : Component {};
+
+TEST_F(EngineFixture, ComponentsWithoutAHookLeaveItsListAndTheOthersKeepTheirOrder) {
+  Eng.RegisterScene("S", [](engine::Scene&) {});
+  Eng.LoadScene("S");
+  for (int i = 0; i < 3; ++i) {
+    GameObject* o = Eng.CreateObject("o" + std::to_string(i));
+    o->AddComponent<Idle>();
+    o->AddComponent<Ticker>(&Journal, "t" + std::to_string(i));
+  }
+  GameObject* probe = Eng.CreateObject("probe");
+  probe->AddComponent<Probe>(&Journal, "p");
+  Step();
+  Step();
+  Journal.clear();
+  // A destroyed ticker leaves the middle of the lists; one woken later runs last.
+  Eng.Destroy(Eng.ActiveScene()->FindObject("o1"));
+  Step();
+  Eng.CreateObject("late")->AddComponent<Ticker>(&Journal, "t3");
+  Journal.clear();
+  Step();
+  EXPECT_EQ(Journal, (std::vector<std::string>{"p.FixedUpdate", "t0.Update", "t2.Update", "p.Update", "t3.Update",
+                                               "t0.LateUpdate", "t2.LateUpdate", "p.LateUpdate", "t3.LateUpdate"}));
+}
+
 struct Remover : engine::EngineSystem {
   engine::Engine* Eng = nullptr;
   engine::EngineSystem* Victim = nullptr;

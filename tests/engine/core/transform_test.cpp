@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 
@@ -47,6 +50,39 @@ TEST(Transform, WorldValuesFollowTheParentsAndChildrenKeepTheirOrder) {
   ExpectNear(b->GetTransform().Position(), world);
   EXPECT_EQ(parent->GetTransform().ChildCount(), 1);
   EXPECT_EQ(eng.ActiveScene()->FindObject("parent/a"), a);
+}
+
+TEST(Transform, ChildrenLeavingFromAnywhereKeepTheOthersInOrder) {
+  engine::ManualClock clock;
+  engine::Engine eng(clock);
+  eng.RegisterScene("S", [](engine::Scene&) {});
+  eng.LoadScene("S");
+  engine::GameObject* parent = eng.CreateObject("parent");
+  engine::GameObject* other = eng.CreateObject("other");
+  std::vector<engine::GameObject*> kids;
+  for (const char* name : {"k0", "k1", "k2", "k3", "k4", "k5"}) kids.push_back(eng.CreateObject(name, &parent->GetTransform()));
+  engine::Transform& p = parent->GetTransform();
+  // The middle ones leave: one destroyed, one moved to another parent; the last one leaves too.
+  eng.Destroy(kids[1]);
+  clock.Advance(0.02);
+  eng.Frame();
+  kids[3]->GetTransform().SetParent(&other->GetTransform());
+  kids[5]->GetTransform().SetParent(nullptr);
+  EXPECT_EQ(p.ChildCount(), 3);
+  EXPECT_EQ(kids[4]->GetTransform().SiblingIndex(), 2);
+  std::vector<std::string> names;
+  for (engine::Transform* child : p.Children()) names.push_back(child->Owner().Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"k0", "k2", "k4"}));
+  EXPECT_EQ(p.GetChild(1), &kids[2]->GetTransform());
+  EXPECT_EQ(eng.ActiveScene()->FindObject("parent/k4"), kids[4]);
+  EXPECT_EQ(eng.ActiveScene()->FindObject("parent/k3"), nullptr);
+  // A newcomer goes last, and the scene's list keeps creation order with the destroyed one gone.
+  engine::GameObject* late = eng.CreateObject("late", &p);
+  EXPECT_EQ(late->GetTransform().SiblingIndex(), 3);
+  names.clear();
+  for (const auto& o : eng.ActiveScene()->Objects()) names.push_back(o->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"parent", "other", "k0", "k2", "k3", "k4", "k5", "late"}));
+  EXPECT_EQ(eng.ActiveScene()->FindObject("k5"), kids[5]);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ using engine::GeometryCollider;
 using engine::LayerBit;
 using engine::QueryTriggers;
 using engine::SphereCollider;
+using engine::Transform;
 using physics_test::HeightGrid;
 using physics_test::PhysicsFixture;
 
@@ -144,6 +145,43 @@ TEST_F(QueryTest, QueriesSeeTransformsAndActivityAtTheMomentOfTheCall) {
   Steps(1);
   EXPECT_FALSE(World.Raycast({0, 10, 0}, {0, 0, 1}));
   EXPECT_EQ(World.ColliderCount(), 0);
+}
+
+TEST_F(QueryTest, StillCollidersFollowWhatMovesThemAndAnnouncedShapeChanges) {
+  // A box at the end of a chain deeper than any cached chain, under a root that moves.
+  engine::GameObject* root = Make("root", {0, 0, 0});
+  engine::Transform* at = &root->GetTransform();
+  for (int i = 0; i < 10; ++i) at = &Scene->CreateObject("link", at)->GetTransform();
+  engine::GameObject* box = Scene->CreateObject("box", at);
+  box->GetTransform().SetLocalPosition({0, 0, 5});
+  auto* collider = box->AddComponent<BoxCollider>();
+  engine::GameObject* spare = Make("spare", {0, 20, 0});
+  Steps(3);
+  ASSERT_TRUE(World.Raycast({0, 0, 0}, {0, 0, 1}));
+
+  root->GetTransform().SetPosition({0, 10, 0});
+  EXPECT_FALSE(World.Raycast({0, 0, 0}, {0, 0, 1}));
+  ASSERT_TRUE(World.Raycast({0, 10, 0}, {0, 0, 1}));
+  at->SetLocalRotation(Transform::FromEuler({0, 90, 0}));  // a link in the middle turns
+  EXPECT_FALSE(World.Raycast({0, 10, 0}, {0, 0, 1}));
+  ASSERT_TRUE(World.Raycast({0, 10, 0}, {1, 0, 0}));
+
+  box->SetLayer(3);  // the layer alone changes
+  EXPECT_FALSE(World.Raycast({0, 10, 0}, {1, 0, 0}, Inf, LayerBit(0)));
+  EXPECT_TRUE(World.Raycast({0, 10, 0}, {1, 0, 0}, Inf, LayerBit(3)));
+
+  // Longer along its own z, which the turned link points along world x: announced, it is seen.
+  collider->Size = glm::vec3(1.0f, 1.0f, 6.0f);
+  collider->ShapeChanged();
+  auto hit = World.Raycast({0, 10, 0}, {1, 0, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->Distance, 2.0f, 1e-4f);
+
+  box->GetTransform().SetParent(&spare->GetTransform(), false);  // keeps its local pose, under another parent
+  EXPECT_FALSE(World.Raycast({0, 10, 0}, {1, 0, 0}));
+  EXPECT_TRUE(World.Raycast({0, 20, 0}, {0, 0, 1}));
+  Steps(1);
+  EXPECT_TRUE(World.Raycast({0, 20, 0}, {0, 0, 1}));
 }
 
 TEST_F(QueryTest, UnlimitedRayIntoGeometryWalksItsCellsOnly) {

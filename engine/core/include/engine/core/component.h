@@ -9,6 +9,10 @@
 //   Update      each frame; LateUpdate after every Update, timer and tween of the frame
 //   OnTriggerEnter/Exit  after the physics step, with the other collider
 //   OnDestroy   once, at the end of the frame the object or component was destroyed
+//
+// A component that does not override FixedUpdate, Update or LateUpdate costs nothing in that
+// part of the frame: the base hook tells the engine, which then leaves the component out of that
+// list. An override never needs to call the base hook (and should not).
 
 #include "engine/core/object.h"
 
@@ -34,9 +38,9 @@ public:
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  virtual void FixedUpdate() { m_LacksHook |= LacksFixedUpdate; }
+  virtual void Update() { m_LacksHook |= LacksUpdate; }
+  virtual void LateUpdate() { m_LacksHook |= LacksLateUpdate; }
   virtual void OnTriggerEnter(Collider& /*other*/) {}
   virtual void OnTriggerExit(Collider& /*other*/) {}
   virtual void OnDestroy() {}
@@ -51,7 +55,10 @@ private:
   bool m_Started = false;
   bool m_EnableCalled = false;  // OnEnable ran and OnDisable has not yet
   bool m_DestroyPending = false;
-  int m_AwakeIndex = -1;  // slot in the engine's update list
+  // Set by the base hooks: this component has nothing to do in that part of the frame.
+  enum : unsigned char { LacksFixedUpdate = 1, LacksUpdate = 2, LacksLateUpdate = 4 };
+  unsigned char m_LacksHook = 0;
+  int m_TickIndex[3] = {-1, -1, -1};  // slots in the engine's FixedUpdate, Update and LateUpdate lists
 };
 
 }  // namespace engine

@@ -129,6 +129,8 @@ private:
   friend class Scene;
   friend class Component;
 
+  enum Tick : int { TickFixed = 0, TickUpdate = 1, TickLate = 2, TickCount = 3 };
+
   // A component takes part in the frame once started, while active and enabled, until destroyed.
   static bool Runs(const Component* component);
   void Wake(Component& component);
@@ -145,6 +147,8 @@ private:
   bool IsRegistered(const EngineSystem* system) const;
   void RunSystems(void (EngineSystem::*hook)());
   bool DeferWaking() const { return m_DeferWake > 0; }
+  // Runs one per-frame hook over its list; components woken meanwhile wait for the next round.
+  void RunTick(Tick tick, void (Component::*hook)(), unsigned char lacks);
 
   const Clock* m_Clock;
   double m_LastNow = 0.0;
@@ -159,7 +163,10 @@ private:
   std::shared_ptr<SceneLoad> m_LoadState;
   bool m_LoadBuilt = false;
 
-  std::vector<Component*> m_Awake;          // every awoken component, in wake order
+  // The components each per-frame hook runs on, in wake order: FixedUpdate, Update, LateUpdate.
+  // A destroyed component leaves a hole, and one whose base hook ran (it has nothing to do there)
+  // leaves that list; holes close at the start of the next frame.
+  std::vector<Component*> m_Ticks[TickCount];
   std::vector<Ref<Component>> m_PendingStart;
   std::vector<Ref<GameObject>> m_DestroyObjects;
   std::vector<Ref<Component>> m_DestroyComponents;

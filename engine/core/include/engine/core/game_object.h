@@ -85,6 +85,7 @@ private:
   void RefreshActivation();
 
   Scene* m_Scene;
+  std::size_t m_SceneSlot = 0;  // index in the scene's object list
   std::string m_Name;
   std::string m_Tag = "Untagged";
   int m_Layer = 0;

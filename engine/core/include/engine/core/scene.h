@@ -31,12 +31,16 @@ public:
   // A later build step, run one per frame while the scene loads asynchronously.
   void AddBuildStep(std::function<void(Scene&)> step) { m_BuildSteps.push_back(std::move(step)); }
 
-  const std::vector<std::unique_ptr<GameObject>>& Objects() const { return m_Objects; }
+  // In creation order. The reference stays valid until an object is next created or destroyed.
+  const std::vector<std::unique_ptr<GameObject>>& Objects() const {
+    if (m_Holes > 0) CloseHoles();
+    return m_Objects;
+  }
   GameObject* FindObject(std::string_view name) const;  // first root object by name, or "A/B/C" path
 
   template <class T>
   T* FindObjectOfType() const {
-    for (const auto& o : m_Objects) {
+    for (const auto& o : Objects()) {
       if (o->m_DestroyPending || !o->ActiveInHierarchy()) continue;
       if (T* t = o->GetComponent<T>()) return t;
     }
@@ -49,11 +53,15 @@ private:
 
   std::unique_ptr<GameObject> Release(GameObject* object);
   void Adopt(std::unique_ptr<GameObject> object);
+  void CloseHoles() const;
 
   Engine* m_Engine;
   std::string m_Name;
   bool m_Live = false;
-  std::vector<std::unique_ptr<GameObject>> m_Objects;
+  // A released object leaves null in its slot (so releasing costs the same in any scene); the
+  // holes close, in order, the next time the list is read.
+  mutable std::vector<std::unique_ptr<GameObject>> m_Objects;
+  mutable std::size_t m_Holes = 0;
   std::vector<std::function<void(Scene&)>> m_BuildSteps;
 };
 

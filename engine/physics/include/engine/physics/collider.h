@@ -7,9 +7,11 @@
 //   CapsuleCollider   a capsule of Height (end to end) and Radius along Direction (0 x, 1 y, 2 z)
 //   GeometryCollider  a CollisionGeometry (the terrain) the world asks for triangles on demand
 // Sizes are in the object's local space and scale with it. A collider takes part while it is
-// active and enabled and a PhysicsWorld exists; it follows its object's transform, which game
-// code may change at any time (the world re-reads it before every step and query). The shape
-// fields may be changed at any time as well. Main thread only.
+// active and enabled and a PhysicsWorld exists; it follows its object's transform and layer,
+// which game code may change at any time (the world sees the change at the next step or query,
+// and a collider that did not move costs nothing). The shape fields (IsTrigger, Center, the sizes,
+// Geometry) are read when the collider joins the world; a change made after that is seen once
+// ShapeChanged() is called (or the object moves). Main thread only.
 
 #include <string>
 #include <string_view>
@@ -45,6 +47,8 @@ public:
   bool CompareTag(std::string_view tag) const { return GetGameObject().CompareTag(tag); }
   // True while the world knows the collider (active, enabled, a world exists).
   bool IsInWorld() const { return m_Proxy != nullptr; }
+  // Call after changing a shape field of a collider that is in the world.
+  void ShapeChanged();
 
   void OnEnable() final;
   void OnDisable() final;
