@@ -43,7 +43,14 @@ void CoarseMesher::Build(const ChunkMesh& mesh, int level, CoarseChunkMesh& out)
   std::array<std::int32_t, M> cluster{};
   for (int c = 0; c < M; ++c) cluster[static_cast<std::size_t>(c)] = ClusterOf(c, factor);
 
-  m_ClusterVertex.assign(static_cast<std::size_t>(g * g * g), -1);
+  // Entries of an earlier build carry an older stamp: the table is never cleared.
+  const std::size_t slots = static_cast<std::size_t>(g * g * g * 6);
+  if (m_ClusterVertex.size() < slots) m_ClusterVertex.resize(slots, 0);
+  if (++m_Stamp == 0) {
+    std::fill(m_ClusterVertex.begin(), m_ClusterVertex.end(), 0);
+    m_Stamp = 1;
+  }
+  const std::uint64_t stamp = std::uint64_t{m_Stamp} << 32;
   m_Remap.resize(n);
   m_Sums.clear();
 
@@ -56,15 +63,23 @@ void CoarseMesher::Build(const ChunkMesh& mesh, int level, CoarseChunkMesh& out)
       const bool sideRow = onSide(y) || onSide(z);
       for (std::uint64_t bits = mesh.CellRows[static_cast<std::size_t>(z * M + y)]; bits; bits &= bits - 1) {
         const int x = std::countr_zero(bits);
-        // A cell on the chunk's sides is a cluster of its own.
-        std::int32_t alone = -1;
-        std::int32_t& coarse =
-            sideRow || onSide(x) ? alone : m_ClusterVertex[static_cast<std::size_t>(rowCluster + cluster[static_cast<std::size_t>(x)])];
-        if (coarse < 0) {
-          coarse = static_cast<std::int32_t>(m_Sums.size());
+        // A cell on the chunk's sides is a cluster of its own. Inside, the vertices of a cluster
+        // merge by the way they face (the axis their normal leans to most, and its sign): the
+        // floor and the roof of a tunnel narrower than a cluster stay apart.
+        const glm::vec3 normal = mesh.Normals[vertex], mag = glm::abs(normal);
+        const int axis = mag.x >= mag.y && mag.x >= mag.z ? 0 : (mag.y >= mag.z ? 1 : 2);
+        const int face = axis * 2 + (normal[axis] < 0.0f ? 1 : 0);
+        std::uint64_t alone = 0;
+        std::uint64_t& slot =
+            sideRow || onSide(x)
+                ? alone
+                : m_ClusterVertex[static_cast<std::size_t>((rowCluster + cluster[static_cast<std::size_t>(x)]) * 6 + face)];
+        if ((slot & ~std::uint64_t{0xffffffffu}) != stamp) {
+          slot = stamp | m_Sums.size();
           m_Sums.emplace_back();
           m_Sums.back().First = mesh.Materials[vertex];
         }
+        const auto coarse = static_cast<std::uint32_t>(slot);
         Sum& s = m_Sums[static_cast<std::size_t>(coarse)];
         const glm::vec3 v = mesh.Positions[vertex], nv = mesh.Normals[vertex];
         s.Position += v;

@@ -43,6 +43,33 @@ private:
   terrain::TerrainLayout m_Layout;
 };
 
+// Rock with a round tunnel along x, its axis at (y, z) = Axis: 1.6 units across, inside one
+// row of level-2 clusters (cells 13 to 16, y and z from 6.5 to 8.5).
+class Tunnel final : public terrain::TerrainGenerator {
+public:
+  static constexpr float Radius = 0.8f;
+  static constexpr glm::vec2 Axis{7.45f, 7.55f};
+  Tunnel() {
+    m_Layout.VoxelSize = 0.5f;
+    m_Layout.ChunkCount = {1, 1, 1};
+  }
+  const terrain::TerrainLayout& Layout() const override { return m_Layout; }
+  void Generate(glm::ivec3 first, ChunkVoxels& out) const override {
+    for (int z = 0; z < terrain::ChunkSamples; ++z)
+      for (int y = 0; y < terrain::ChunkSamples; ++y)
+        for (int x = 0; x < terrain::ChunkSamples; ++x) {
+          const glm::vec3 p = m_Layout.SamplePosition(first + glm::ivec3(x, y, z));
+          const auto i = static_cast<std::size_t>(ChunkVoxels::Index(x, y, z));
+          out.Densities[i] = terrain::QuantizeDensity((glm::distance(glm::vec2(p.y, p.z), Axis) - Radius) / 0.5f);
+          out.Materials[i] = 3;
+        }
+  }
+  std::uint64_t Fingerprint() const override { return 9; }
+
+private:
+  terrain::TerrainLayout m_Layout;
+};
+
 struct Surface {
   const std::vector<glm::vec3>* Positions;
   const std::vector<std::uint16_t>* Indices;
@@ -78,6 +105,26 @@ TEST(CoarseMesh, LevelGroundMergesIntoClustersAndStaysFlat) {
       const glm::vec3 a = c.Positions[c.Indices[t]], b = c.Positions[c.Indices[t + 1]], d = c.Positions[c.Indices[t + 2]];
       EXPECT_GT(glm::cross(b - a, d - a).y, 0.0f) << "level " << level;  // still facing up, out of the ground
     }
+  }
+}
+
+// Far down a tunnel the coarse levels keep it open: the floor and the roof, a cluster apart or
+// less, merge each with its own side and stay on the tunnel's wall.
+TEST(CoarseMesh, ANarrowTunnelStaysOpen) {
+  const Tunnel tunnel;
+  terrain::SurfaceNetsMesher mesher;
+  terrain::CoarseMesher coarse;
+  ChunkVoxels v;
+  tunnel.Generate({0, 0, 0}, v);
+  auto mesh = mesher.Mesh(v, {{0, 0, 0}, glm::vec3(0.0f), 0.5f, glm::bvec3(true)});
+  ASSERT_TRUE(mesh);
+  for (int level = 1; level <= terrain::CoarseLevelCount; ++level) {
+    terrain::CoarseChunkMesh c;
+    coarse.Build(*mesh, level, c);
+    ASSERT_FALSE(c.Indices.empty());
+    float nearest = 100.0f;
+    for (const glm::vec3& p : c.Positions) nearest = std::min(nearest, glm::distance(glm::vec2(p.y, p.z), Tunnel::Axis));
+    EXPECT_GT(nearest, Tunnel::Radius * 0.6f) << "level " << level << ": the tunnel pinches shut";
   }
 }
 

@@ -4,11 +4,11 @@
 //   Build(mesh, l, out)  level 1 merges the cells 2x2x2, level 2 merges them 4x4x4
 //   ClusterOf(c, f)   which cluster a cell coordinate 0..32 falls in, merging f cells
 //
-// Each cluster of cells becomes one vertex: the point nearest the tangent planes of the vertices
-// of its cells (so a ridge or the top edge of a wall stays sharp; on open ground it is their
-// mean), kept within their box, with their mean normal and their commonest material; a triangle
-// whose corners fall in fewer than three clusters goes (the two of its edges that are left
-// cancel out, so the surface stays closed).
+// Each cluster of cells becomes one vertex for each way its vertices face (their normals' main
+// axis and sign, so the two sides of a thin wall or tunnel never merge): the point nearest the
+// tangent planes of those vertices (on open ground their mean), kept within their box, with
+// their mean normal and their commonest material. A triangle whose corners fall in fewer than
+// three vertices goes (the two of its edges that are left cancel out: the surface stays closed).
 //
 // Cells with a coordinate 0 or 32 are the ones a chunk shares with its neighbours (cell 32 of
 // one is cell 0 of the next, meshed from the same samples to the same bits). They stay clusters
@@ -71,7 +71,9 @@ private:
   };
   static glm::vec3 NearestToPlanes(const Sum& s);
 
-  std::vector<std::int32_t> m_ClusterVertex;  // coarse vertex of each cluster, -1 while it has none
+  // Per cluster and facing: the build's stamp (high 32 bits) and its coarse vertex (low 32 bits).
+  std::vector<std::uint64_t> m_ClusterVertex;
+  std::uint32_t m_Stamp = 0;
   std::vector<std::uint16_t> m_Remap;         // coarse vertex of each full vertex
   std::vector<Sum> m_Sums;
 };
