@@ -346,7 +346,8 @@ void Application::Attach(Engine& engine, InputKit* input) {
       widgets->BuildDrawList(list);
       DrawWidgets(list, ui);
     }
-    if (m_Input && m_Input->TouchControlsShown()) DrawTouchControls(ui);
+    // A panel open in front of the game covers the controls (its own buttons take the touches).
+    if (m_Input && m_Input->TouchControlsShown() && !ModalOpen()) DrawTouchControls(ui);
     if (m_Overlay) DrawOverlay(ui);
   });
   m_Attached = true;

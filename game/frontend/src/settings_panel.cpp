@@ -180,6 +180,7 @@ void SettingsPanel::SetActive(bool isActive) {
     return;
   }
   m_HomeBtn->GetGameObject().SetActive(GameConfig::IsInGame);
+  if (m_LanguageEnBtn) ShowLanguage(LanguageSetting::Choice());  // it may have changed elsewhere
   ReportPanelOpened();
   const engine::Scene* scene = engine::Engine::Get().ActiveScene();
   Pause(scene && scene->Name() == GameSceneName);

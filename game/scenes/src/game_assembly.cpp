@@ -1,4 +1,5 @@
 #include "game/scenes/game_assembly.h"
+#include "game/scenes/layout_check.h"
 
 #include <charconv>
 
@@ -49,6 +50,7 @@ GameAssembly::GameAssembly(AssemblyOptions options) {
   m_Assets = RegisterGameScenes(*m_Engine, std::move(options.Extensions));
   m_Assets->TerrainWaitsEachFrame = options.TerrainWaitsEachFrame;
   RegisterUiCommands(m_Console);
+  RegisterScreenCommands(m_Console);
 }
 
 GameAssembly::~GameAssembly() {

@@ -14,7 +14,9 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "game/core/debug_console.h"
 #include "game/core/game_config.h"
+#include "game/core/game_manager.h"
 #include "game/frontend/language_setting.h"
 #include "game/frontend/settings_panel.h"
 #include "game/scenes/headless_game.h"
@@ -258,29 +260,16 @@ Json Checker::Run() {
   }
   CheckView("HUD", canvas, true);
 
-  // Each panel as the game opens it; the whole canvas is measured so a panel that leaves part of
-  // the HUD reachable is checked against it too.
-  struct PanelView {
-    const char* Name;
-    std::function<engine::GameObject*(bool)> Show;  // shows (true) or hides (false); its root
-  };
-  auto panel = [](auto& component) { return &component.GetGameObject(); };
-  const std::vector<PanelView> panels = {
-      {"SettingsPanel", [&](bool s) { SettingsPanel::Inst().SetActive(s); return panel(SettingsPanel::Inst()); }},
-      {"InventoryPanel", [&](bool s) { InventoryPanel::Inst().SetActive(s); return panel(InventoryPanel::Inst()); }},
-      {"SellPanel", [&](bool s) { SellPanel::Inst().SetActive(s, false); return panel(SellPanel::Inst()); }},
-      {"WorkbenchPanel", [&](bool s) { WorkbenchPanel::Inst().SetActive(s, false); return panel(WorkbenchPanel::Inst()); }},
-      {"WorkbenchPanel (store)",
-       [&](bool s) { WorkbenchPanel::Inst().SetActive(s, true); return panel(WorkbenchPanel::Inst()); }},
-      {"RechargePanel", [&](bool s) { RechargePanel::Inst().SetActive(s); return panel(RechargePanel::Inst()); }},
-      {"SaveGamePanel", [&](bool s) { SaveGamePanel::Inst().SetActive(s); return panel(SaveGamePanel::Inst()); }},
-      {"DeathPanel", [&](bool s) { DeathPanel::Inst().SetActive(s, true); return panel(DeathPanel::Inst()); }},
-  };
-  for (const PanelView& p : panels) {
-    engine::GameObject* root = p.Show(true);
+  // Each panel as the game opens it.
+  const std::pair<const char*, const char*> panels[] = {
+      {"Settings", "SettingsPanel"}, {"Inventory", "InventoryPanel"}, {"Sell", "SellPanel"},
+      {"Workbench", "WorkbenchPanel"}, {"Store", "WorkbenchPanel (store)"}, {"Recharge", "RechargePanel"},
+      {"Save", "SaveGamePanel"},     {"Death", "DeathPanel"}};
+  for (const auto& [name, view] : panels) {
+    engine::GameObject* root = ShowGamePanel(name, true);
     Frames(60);  // fades and list layouts settle
-    CheckView(p.Name, root, false);
-    p.Show(false);
+    CheckView(view, root, false);
+    ShowGamePanel(name, false);
     Frames(30);
   }
   CheckPhrases();
@@ -307,6 +296,57 @@ Json Checker::Run() {
 }
 
 }  // namespace
+
+engine::GameObject* ShowGamePanel(std::string_view name, bool show) {
+  auto shown = [](auto& panel) { return &panel.GetGameObject(); };
+  if (name == "Settings") {
+    SettingsPanel::Inst().SetActive(show);
+    return shown(SettingsPanel::Inst());
+  }
+  if (!GameManager::Exists()) return nullptr;  // the rest belong to the game scene
+  if (name == "Inventory") {
+    InventoryPanel::Inst().SetActive(show);
+    return shown(InventoryPanel::Inst());
+  }
+  if (name == "Sell") {
+    SellPanel::Inst().SetActive(show, false);
+    return shown(SellPanel::Inst());
+  }
+  if (name == "Workbench" || name == "Store") {
+    WorkbenchPanel::Inst().SetActive(show, name == "Store");
+    return shown(WorkbenchPanel::Inst());
+  }
+  if (name == "Recharge") {
+    RechargePanel::Inst().SetActive(show);
+    return shown(RechargePanel::Inst());
+  }
+  if (name == "Save") {
+    SaveGamePanel::Inst().SetActive(show);
+    return shown(SaveGamePanel::Inst());
+  }
+  if (name == "Death") {
+    DeathPanel::Inst().SetActive(show, true);
+    return shown(DeathPanel::Inst());
+  }
+  return nullptr;
+}
+
+void RegisterScreenCommands(DebugConsole& console) {
+  console.Register("panel", [](const std::vector<std::string>& args) -> ConsoleResult {
+    const char* usage = "usage: panel Settings|Inventory|Sell|Workbench|Store|Recharge|Save|Death [open|close]";
+    if (args.size() < 2 || args.size() > 3 || (args.size() == 3 && args[2] != "open" && args[2] != "close"))
+      return {false, usage};
+    const bool show = args.size() < 3 || args[2] == "open";
+    if (!ShowGamePanel(args[1], show)) return {false, "no panel " + args[1] + " here; " + usage};
+    return {true, args[1] + (show ? " open" : " closed")};
+  });
+  console.Register("language", [](const std::vector<std::string>& args) -> ConsoleResult {
+    if (args.size() != 2 || (args[1] != "en" && args[1] != "zh-Hans" && args[1] != "System"))
+      return {false, "usage: language en|zh-Hans|System"};
+    LanguageSetting::SetChoice(args[1]);
+    return {true, engine::Services::Get().Lang().Language()};
+  });
+}
 
 nlohmann::json CheckLayouts(HeadlessGame& game, const LayoutCheckOptions& options) {
   Checker checker(game, options);

@@ -22,13 +22,20 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 namespace game {
 
+class DebugConsole;
 class HeadlessGame;
+}  // namespace game
+namespace engine {
+class GameObject;
+}
+namespace game {
 
 struct LayoutCheckOptions {
   glm::vec2 Screen{1920.0f, 1080.0f};
@@ -40,6 +47,15 @@ struct LayoutCheckOptions {
 
 // game: started (in the game scene). The language is switched as the settings panel does it.
 nlohmann::json CheckLayouts(HeadlessGame& game, const LayoutCheckOptions& options);
+// The game's panels by name, shown (or hidden) the way the game opens them: "Settings",
+// "Inventory", "Sell", "Workbench" (at its station), "Store" (the workbench opened remotely),
+// "Recharge", "Save", "Death". Returns the panel's object, or null for an unknown name or a
+// panel that is not in the running scene.
+engine::GameObject* ShowGamePanel(std::string_view name, bool show);
+// The runner's "panel <name> [open|close]" and "language <en|zh-Hans|System>" (the settings
+// panel's choice, applied at once).
+void RegisterScreenCommands(DebugConsole& console);
+
 // The report's findings, one line each ("overlap HUD: A x B"); empty when every list is.
 std::string LayoutReportText(const nlohmann::json& report);
 
