@@ -63,10 +63,7 @@ public:
   virtual bool GetChunkMesh(std::uint64_t id, TerrainMeshView& out) const = 0;
   // A coarser copy of it, level 1 .. Levels - 1, at the same revision; it meets its neighbours
   // at any level without cracks. False when it has none.
-  virtual bool GetCoarseChunkMesh(std::uint64_t id, int level, TerrainMeshView& out) const {
-    (void)id, (void)level, (void)out;
-    return false;
-  }
+  virtual bool GetCoarseChunkMesh(std::uint64_t /*id*/, int /*level*/, TerrainMeshView& /*out*/) const { return false; }
   // Modification requests waiting or being carved (the F3 overlay shows it).
   virtual int QueueDepth() const { return 0; }
 
@@ -77,6 +74,9 @@ private:
 // Where the coarser levels begin: a chunk whose nearest point lies beyond Distances[l - 1] from
 // the eye is drawn at level l (when its source offers it). A chunk changes level only once it is
 // Hysteresis past a boundary, so one on the edge does not flicker as the eye sways.
+// The defaults: the voxel kit's chunks are 16 units wide, so the eye's own chunk and the ones
+// beside it stay whole, the next ring goes to level 1 and the ring after to level 2. From the
+// surface the picture barely changes (the terrain picture test holds it to that).
 struct TerrainDetailSettings {
   std::array<float, 2> Distances{16.0f, 32.0f};  // world units
   float Hysteresis = 3.0f;
