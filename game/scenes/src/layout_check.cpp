@@ -132,7 +132,8 @@ void Checker::CheckView(const std::string& view, engine::GameObject* scope, bool
     if (!rect || !s->Enabled() || !Shown(object) || !s->IsInteractable()) continue;
     engine::ui::Hit blocker;
     if (!engine::ui::EventSystem::Current().IsReachable(*s, &blocker)) {
-      const auto* over = blocker.Target ? blocker.Target->GetGameObject().GetComponent<engine::ui::RectTransform>() : nullptr;
+      const auto* over =
+          blocker.Target ? blocker.Target->GetGameObject().GetComponent<engine::ui::RectTransform>() : nullptr;
       if (!over) continue;
       const Box mine = ScreenBox(*rect), theirs = ScreenBox(*over);
       const bool covered = theirs.Min.x <= mine.Min.x + Slack && theirs.Min.y <= mine.Min.y + Slack &&
@@ -261,10 +262,14 @@ Json Checker::Run() {
   CheckView("HUD", canvas, true);
 
   // Each panel as the game opens it.
-  const std::pair<const char*, const char*> panels[] = {
-      {"Settings", "SettingsPanel"}, {"Inventory", "InventoryPanel"}, {"Sell", "SellPanel"},
-      {"Workbench", "WorkbenchPanel"}, {"Store", "WorkbenchPanel (store)"}, {"Recharge", "RechargePanel"},
-      {"Save", "SaveGamePanel"},     {"Death", "DeathPanel"}};
+  const std::pair<const char*, const char*> panels[] = {{"Settings", "SettingsPanel"},
+                                                        {"Inventory", "InventoryPanel"},
+                                                        {"Sell", "SellPanel"},
+                                                        {"Workbench", "WorkbenchPanel"},
+                                                        {"Store", "WorkbenchPanel (store)"},
+                                                        {"Recharge", "RechargePanel"},
+                                                        {"Save", "SaveGamePanel"},
+                                                        {"Death", "DeathPanel"}};
   for (const auto& [name, view] : panels) {
     engine::GameObject* root = ShowGamePanel(name, true);
     Frames(60);  // fades and list layouts settle

@@ -21,7 +21,8 @@ class LayoutCheck : public testsupport::GameFixture {};
 // Phones from 16:9 to 20:9 and tablets at 4:3 and 16:10, in both languages: nothing overlaps,
 // leaves the screen, is too small for a thumb or spills out of its box.
 TEST_F(LayoutCheck, EveryPhoneScreenInBothLanguagesIsClean) {
-  const int screens[][2] = {{1280, 720}, {2400, 1080}, {2340, 1080}, {1600, 720}, {2048, 1536}, {1280, 800}, {3200, 1440}};
+  const int screens[][2] = {{1280, 720},  {2400, 1080}, {2340, 1080}, {1600, 720},
+                            {2048, 1536}, {1280, 800},  {3200, 1440}};
   for (const auto& s : screens)
     for (const char* lang : {"en", "zh-Hans"}) {
       ASSERT_TRUE(Begin(false));
@@ -54,7 +55,8 @@ TEST_F(LayoutCheck, EachKindOfFaultIsFoundAndNamed) {
     auto rect = [&g](const char* path) {
       return engine::ui::FindWidgetObject(g.Engine(), path)->GetComponent<engine::ui::RectTransform>();
     };
-    rect("HudPanel/m_InventoryBtn")->AnchoredPosition = rect("HudPanel/m_SettingsBtn")->AnchoredPosition + glm::vec2(0, -40);
+    rect("HudPanel/m_InventoryBtn")->AnchoredPosition =
+        rect("HudPanel/m_SettingsBtn")->AnchoredPosition + glm::vec2(0, -40);
     rect("HudPanel/m_RechargeBtn")->AnchoredPosition.x += 100.0f;  // past the right edge
     rect("HudPanel/m_StoreBtn")->SizeDelta = {80.0f, 80.0f};       // under a fingertip
     engine::ui::FindWidgetObject(g.Engine(), "HudPanel/Money/Amount")
@@ -72,13 +74,16 @@ TEST_F(LayoutCheck, EachKindOfFaultIsFoundAndNamed) {
             (std::vector<std::string>{"GameCanvas/HudPanel/m_RechargeBtn", "GameCanvas/HudPanel/m_RechargeBtn/Label"}));
   EXPECT_EQ(Names(report["too_small"], "widget"), std::vector<std::string>{"GameCanvas/HudPanel/m_StoreBtn"});
   EXPECT_EQ(Names(report["clipped_texts"], "widget"), std::vector<std::string>{"GameCanvas/HudPanel/Money/Amount"});
-  EXPECT_EQ(Names(report["missing_phrases"], "phrase"), (std::vector<std::string>{"Hud/NoSuchPhrase", "Hud/NoSuchPhrase"}));
+  EXPECT_EQ(Names(report["missing_phrases"], "phrase"),
+            (std::vector<std::string>{"Hud/NoSuchPhrase", "Hud/NoSuchPhrase"}));
 
   // On a desktop the finger rule and the touch controls are out of the check.
   ASSERT_TRUE(Begin(false));
   o.Touch = false;
   o.Prepare = [](game::HeadlessGame& g) {
-    engine::ui::FindWidgetObject(g.Engine(), "HudPanel/m_StoreBtn")->GetComponent<engine::ui::RectTransform>()->SizeDelta = {80.0f, 80.0f};
+    engine::ui::FindWidgetObject(g.Engine(), "HudPanel/m_StoreBtn")
+        ->GetComponent<engine::ui::RectTransform>()
+        ->SizeDelta = {80.0f, 80.0f};
   };
   EXPECT_EQ(game::LayoutReportText(game::CheckLayouts(*Game, o)), "");
 }
@@ -91,8 +96,12 @@ TEST_F(LayoutCheck, ChineseTextsAreMeasuredWithTheFontTheyAreDrawnWith) {
   o.Language = "zh-Hans";
   o.Prepare = [](game::HeadlessGame& g) {
     // Ten CJK characters at 32 units are wider than the money box's 240; five are not.
-    engine::ui::FindWidgetObject(g.Engine(), "HudPanel/Money/Amount")->GetComponent<engine::ui::Text>()->SetText("金钱金钱金钱金钱金钱");
-    engine::ui::FindWidgetObject(g.Engine(), "HudPanel/m_InventoryBtn/Label")->GetComponent<engine::ui::Text>()->SetText("金钱金钱金");
+    engine::ui::FindWidgetObject(g.Engine(), "HudPanel/Money/Amount")
+        ->GetComponent<engine::ui::Text>()
+        ->SetText("金钱金钱金钱金钱金钱");
+    engine::ui::FindWidgetObject(g.Engine(), "HudPanel/m_InventoryBtn/Label")
+        ->GetComponent<engine::ui::Text>()
+        ->SetText("金钱金钱金");
   };
   const nlohmann::json report = game::CheckLayouts(*Game, o);
   EXPECT_EQ(report["language"], "zh-Hans");

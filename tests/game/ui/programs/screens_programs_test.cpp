@@ -81,8 +81,9 @@ TEST(TouchMode, TheStickWalksAndTheLookPadTurnsWithTwoFingers) {
                            "1.85 touch up 1 72 170\n"
                            "2.1 where\n"
                            "2.4 where\n";
-  const Output out = RunProgram(std::string(BURRAK_PATH) + " --offscreen --touch --width 640 --height 288 --new --data-dir " +
-                                dir.Path().string() + " --seconds 2.5 --script " + script);
+  const Output out =
+      RunProgram(std::string(BURRAK_PATH) + " --offscreen --touch --width 640 --height 288 --new --data-dir " +
+                 dir.Path().string() + " --seconds 2.5 --script " + script);
   ASSERT_EQ(out.Status, 0);
   const std::vector<Pose> p = Poses(out);
   ASSERT_EQ(p.size(), 5u);
@@ -100,8 +101,8 @@ TEST(TouchMode, TheStickWalksAndTheLookPadTurnsWithTwoFingers) {
 TEST(TouchMode, TheMouseIsAFingerAndShiftHoldsItForASecondOne) {
   testsupport::TempDir dir;
   const std::string script = (dir.Path() / "mouse.script").string();
-  std::ofstream(script) << "0.3 mouse click 300 60\n"  // puts the pointer down somewhere harmless
-                           "0.4 mouse move -228 156\n"   // to the stick's centre (72, 216)
+  std::ofstream(script) << "0.3 mouse click 300 60\n"   // puts the pointer down somewhere harmless
+                           "0.4 mouse move -228 156\n"  // to the stick's centre (72, 216)
                            "0.42 where\n"
                            "0.45 mouse down left\n"
                            "0.5 mouse move 0 -46\n"
@@ -115,11 +116,12 @@ TEST(TouchMode, TheMouseIsAFingerAndShiftHoldsItForASecondOne) {
                            "1.6 mouse move 30 0\n"
                            "1.65 mouse up left\n"
                            "1.7 where\n"
-                           "1.75 key shift up\n"        // lets the stick go
+                           "1.75 key shift up\n"  // lets the stick go
                            "2.0 where\n"
                            "2.3 where\n";
-  const Output out = RunProgram(std::string(BURRAK_PATH) + " --offscreen --touch --width 640 --height 288 --new --data-dir " +
-                                dir.Path().string() + " --seconds 2.4 --script " + script);
+  const Output out =
+      RunProgram(std::string(BURRAK_PATH) + " --offscreen --touch --width 640 --height 288 --new --data-dir " +
+                 dir.Path().string() + " --seconds 2.4 --script " + script);
   ASSERT_EQ(out.Status, 0);
   const std::vector<Pose> p = Poses(out);
   ASSERT_EQ(p.size(), 5u);
