@@ -55,12 +55,15 @@ constexpr float RefillBattery = 0.7f;
 constexpr float TripTimeLimit = 170.0f;
 // Seconds on one spot (away from a station) before it takes itself for caught.
 constexpr float StillLimit = 6.0f;
+// Lamps go down along the way underground, one every this many units.
+constexpr float LampSpacing = 7.0f;
 
 // Widgets of the panels the bot presses.
 constexpr const char* SellButton = "SellPanel/m_SellBtn";
 constexpr const char* SellClose = "SellPanel/m_CloseBtn";
 constexpr const char* WorkbenchClose = "WorkbenchPanel/m_CloseBtn";
 constexpr const char* BatteryBuy = "WorkbenchPanel/BatteryItem/m_BuyBtn";
+constexpr const char* LampBuy = "WorkbenchPanel/LampItem/m_BuyBtn";
 constexpr const char* SaveYes = "SaveGamePanel/m_YesBtn";
 constexpr const char* UpgradeButtons[] = {
     "WorkbenchPanel/ShovelLine/m_UpgradeBtn", "WorkbenchPanel/InventoryLine/m_UpgradeBtn",
@@ -376,9 +379,44 @@ void Bot::ChooseTarget() {
   SetPhase(Phase::Travel);
 }
 
+bool Bot::PlaceLamp() {
+  // Lamp in hand, then (a frame later, aimed at the floor ahead) Shoot places it.
+  const glm::vec3 feet = Feet();
+  switch (m_LampStep) {
+    case 0: {
+      const bool due = m_Parts.Role->LampCount() > 0 && !OnSurface(3.0f) && m_Parts.Move->IsGrounded() &&
+                       (!m_HasLastLamp || glm::distance(feet, m_LastLampAt) > LampSpacing);
+      if (!due || m_Pressed) return false;
+      Walk(0.0f);
+      if (m_ShootDown) {
+        m_Input->ScriptRelease(GameConfig::InputShoot);
+        m_ShootDown = false;
+      }
+      Tap(GameConfig::InputLamp);
+      m_LampStep = 1;
+      return true;
+    }
+    case 1:
+    case 2:
+      Walk(0.0f);
+      LookAt(feet + m_Parts.Body->Forward() * 0.8f);
+      ++m_LampStep;
+      return true;
+    default:
+      if (m_Pressed) return true;
+      Tap(GameConfig::InputShoot);
+      m_LastLampAt = feet;
+      m_HasLastLamp = true;
+      m_LampStep = 0;
+      engine::Trace::Emit("bot", {{"lamp", true}});
+      return true;
+  }
+}
+
 void Bot::Travel(bool returning) {
   const DigTool* tool = m_Parts.Tools->CurrentDigTool();
   if (!tool) return;
+  if (!returning && PlaceLamp()) return;
   if (!returning && m_Parts.Role->BagCount() < m_Parts.Role->BagCapacity()) {
     if (OreItem* ore = NearbyOre()) {
       // One within reach on the way (the planned one too, at the end): take it.
@@ -683,6 +721,9 @@ void Bot::Shop() {
   if (BuyUpgrades)
     for (int round = 0; round < 4; ++round)
       for (const char* button : UpgradeButtons) Click(button);
+  // A lamp for the tunnels with what is left, once the first upgrade is in.
+  if (BuyUpgrades && role.LampCount() == 0 && role.ShovelLevel() + role.InventoryLevel() + role.BatteryLevel() > 3)
+    Click(LampBuy);
   // A line still locked is unlocked with its advert, for the next visit.
   for (const char* button : UnlockButtons) RunCommand&& RunCommand(std::string("click ") + button);
   if (!Click(WorkbenchClose)) WorkbenchPanel::Inst().SetActive(false, false);

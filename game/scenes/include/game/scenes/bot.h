@@ -5,7 +5,8 @@
 // field, digs a ramp down towards an ore it can reach, picks it up and any other it passes, goes
 // on to the next while the bag has room and the battery lasts, walks back up its ramp to the
 // sell desk, sells, buys what it can afford at the workbench (a battery refill first when the
-// charge is low), and saves at the save station. Then it goes down again.
+// charge is low, then upgrades, then a lamp), and saves at the save station. Then it goes down
+// again. Underground it puts its lamps down along the way; caught in a pit it cuts a stair out.
 //
 // It reads the world to decide (where the ores lie, what its rays see, what the role state
 // holds), as a player reads the screen; every change it makes goes through the controls.
@@ -92,6 +93,9 @@ private:
 
   void ChooseTarget();
   void Travel(bool returning);
+  // Places a lamp on the floor ahead when one is due (underground, away from the last one).
+  // True while it is busy with it.
+  bool PlaceLamp();
   void Collect();
   void Sell();
   void Shop();
@@ -136,7 +140,10 @@ private:
   float m_StillTime = 0.0f;
   int m_Strikes = 0;
   int m_Step = 0;  // progress inside the station phases
-  bool m_YardEntered = false;  // walking to a station: through the yard's mouth already
+  bool m_YardEntered = false;
+  int m_LampStep = 0;
+  bool m_HasLastLamp = false;
+  glm::vec3 m_LastLampAt{0.0f};  // walking to a station: through the yard's mouth already
 };
 
 }  // namespace game
