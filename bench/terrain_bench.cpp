@@ -1,10 +1,14 @@
 // burrak-bench terrain [--json]: the terrain kit's figures, printed side by side in one run.
 //   mesher        the surface-finding floor (signs packed into bit rows, surface cells found)
 //                 beside the full mesher on the same chunks, one core: hills and caves scenes of
-//                 1000 chunks each, and all-air / all-rock chunks; triangles per second
+//                 1000 chunks each, and all-air / all-rock chunks; triangles per second; each
+//                 ratio also over the chunks that have a surface only, and on a dense cave field
+//                 (a block riddled with caves, about 2.5 times the triangles a chunk of the caves)
 //   dig           200 seeded sphere digs of 1.5 to 4 voxels on the dig site, each queued in a
 //                 60 Hz frame loop: worker time per request (p50, p99), the main-thread time of
 //                 the swap, and in which frame the change became visible
+//   visible       request to visible (the swap that installs it) for the tool brushes of levels 1,
+//                 4 and 7 and for a radius-5 dynamite blast, p50 and p99, two workers
 //   storage       bytes per modified chunk after the digs, persist and load times, bit-exact reload
 //   memory        resident size of the process holding the dig site with 200 modified chunks
 #include <malloc.h>
@@ -29,6 +33,7 @@
 #include "engine/terrain/surface_nets.h"
 #include "engine/terrain/terrain_file.h"
 #include "engine/terrain/terrain_runtime.h"
+#include "game/scenes/tuning.h"
 #include "terrain_fixtures.h"
 
 namespace {
@@ -44,7 +49,11 @@ struct MesherFigures {
   std::uint64_t Triangles = 0;
   std::uint64_t Vertices = 0;
   int SurfaceChunks = 0;
+  // The same over the chunks that have a surface only (empty chunks cost both about the same).
+  double SurfaceFloorSeconds = 0.0;
+  double SurfaceMesherSeconds = 0.0;
   double Ratio() const { return MesherSeconds / FloorSeconds; }
+  double SurfaceRatio() const { return SurfaceFloorSeconds > 0.0 ? SurfaceMesherSeconds / SurfaceFloorSeconds : 0.0; }
 };
 
 // Best of a few rounds per batch, so a noisy neighbour on the machine does not decide the figure.
@@ -70,6 +79,7 @@ MesherFigures MeasureScene(const terrain::TerrainGenerator& generator, int round
     double bestFloor = 1e30, bestMesh = 1e30;
     std::uint64_t tris = 0, verts = 0;
     int surface = 0;
+    std::vector<int> withSurface;
     for (int r = 0; r < rounds; ++r) {
       auto t0 = Clock::now();
       for (int i = 0; i < n; ++i) sink = sink + mesher.FindSurfaceCells(*batch[static_cast<std::size_t>(i)], cells);
@@ -77,6 +87,7 @@ MesherFigures MeasureScene(const terrain::TerrainGenerator& generator, int round
       tris = 0;
       verts = 0;
       surface = 0;
+      withSurface.clear();
       t0 = Clock::now();
       for (int i = 0; i < n; ++i) {
         std::shared_ptr<terrain::ChunkMesh> mesh =
@@ -85,10 +96,23 @@ MesherFigures MeasureScene(const terrain::TerrainGenerator& generator, int round
           tris += mesh->TriangleCount();
           verts += mesh->VertexCount();
           ++surface;
+          withSurface.push_back(i);
         }
       }
       bestMesh = std::min(bestMesh, Since(t0));
     }
+    double bestSurfaceFloor = withSurface.empty() ? 0.0 : 1e30, bestSurfaceMesh = withSurface.empty() ? 0.0 : 1e30;
+    for (int r = 0; r < rounds && !withSurface.empty(); ++r) {
+      auto t0 = Clock::now();
+      for (int i : withSurface) sink = sink + mesher.FindSurfaceCells(*batch[static_cast<std::size_t>(i)], cells);
+      bestSurfaceFloor = std::min(bestSurfaceFloor, Since(t0));
+      t0 = Clock::now();
+      for (int i : withSurface)
+        sink = sink + (mesher.Mesh(*batch[static_cast<std::size_t>(i)], where[static_cast<std::size_t>(i)]) ? 1 : 0);
+      bestSurfaceMesh = std::min(bestSurfaceMesh, Since(t0));
+    }
+    f.SurfaceFloorSeconds += bestSurfaceFloor;
+    f.SurfaceMesherSeconds += bestSurfaceMesh;
     f.FloorSeconds += bestFloor;
     f.MesherSeconds += bestMesh;
     f.Triangles += tris;
@@ -120,6 +144,10 @@ void PrintScene(const char* name, const MesherFigures& f) {
               name, f.FloorSeconds * 1e3, f.MesherSeconds * 1e3, f.Ratio(), f.SurfaceChunks,
               static_cast<unsigned long long>(f.Vertices), static_cast<unsigned long long>(f.Triangles),
               static_cast<double>(f.Triangles) / f.MesherSeconds / 1e6);
+  if (f.SurfaceChunks > 0)
+    std::printf("  %-6s over the chunks with surface: floor %8.2f ms  mesher %8.2f ms  ratio %6.2fx  %6.0f triangles a chunk\n",
+                "", f.SurfaceFloorSeconds * 1e3, f.SurfaceMesherSeconds * 1e3, f.SurfaceRatio(),
+                static_cast<double>(f.Triangles) / f.SurfaceChunks);
 }
 
 double Percentile(std::vector<double> v, double p) {
@@ -240,6 +268,59 @@ DigFigures MeasureDigSite() {
   return f;
 }
 
+struct VisibleFigures {
+  int Level = 0;  // 0: the radius-5 blast
+  glm::vec3 Size{0.0f};
+  std::vector<double> Ms;
+};
+
+// From request to visible: each dig is asked for on the main thread while the terrain is idle,
+// and the main thread then runs the swap over and over (as if each frame ended the moment the
+// work was done) until the swap installs it; the time is from the request to the end of that
+// swap. Tool digs (a sphere of the level's brush size, from the game's data) at the surface and
+// in the rock; blasts (a radius-5 sphere, as dynamite carves) likewise. Two workers, as the game.
+std::vector<VisibleFigures> MeasureVisible(int count) {
+  std::vector<VisibleFigures> out;
+  const game::Tuning tuning = game::Tuning::Load();
+  for (int level : {1, 4, 7}) {
+    VisibleFigures v;
+    v.Level = level;
+    v.Size = glm::vec3(0.8f + 0.2f * static_cast<float>(level - 1));
+    if (static_cast<std::size_t>(level) <= tuning.ToolLevels.size())
+      v.Size = tuning.ToolLevels[static_cast<std::size_t>(level - 1)].BrushSize;
+    out.push_back(v);
+  }
+  out.push_back(VisibleFigures{0, glm::vec3(5.0f), {}});
+
+  auto site = std::make_shared<terrain::DigSiteGenerator>(terrain::DigSiteParams{1});
+  terrain::TerrainRuntime runtime({2, 32});
+  auto digSite = testsupport::MakeTerrain(site, "DigSiteVisible");
+  runtime.AddTerrain(*digSite);
+  digSite->Initialize({true, true, true});
+  bool swapped = false;
+  runtime.RequestSwapped.Subscribe([&swapped](const terrain::RequestReport&) { swapped = true; });
+  engine::Random rng(77);
+  for (int i = 0; i < count; ++i)
+    for (VisibleFigures& v : out) {
+      const float x = rng.Range(-30.0f, 30.0f), z = rng.Range(-30.0f, 30.0f);
+      const float ground = site->SurfaceHeight(x, z);
+      terrain::ModifyRequest r;
+      r.Position = {x, rng.Range(0, 2) ? ground : rng.Range(-150.0f, ground - 6.0f), z};
+      r.Size = v.Size;
+      r.TextureIndex = 1;
+      swapped = false;
+      const auto start = Clock::now();
+      if (!runtime.ModifyBuffered(std::move(r))) continue;
+      while (!swapped) {
+        runtime.EndFrame();
+        if (!swapped) std::this_thread::yield();
+      }
+      v.Ms.push_back(Since(start) * 1e3);
+    }
+  runtime.RemoveTerrain(*digSite);
+  return out;
+}
+
 int RunTerrainBench(int argc, char** argv) {
   const bool json = bench::HasFlag(argc, argv, "--json");
   const int rounds = 5;
@@ -247,20 +328,29 @@ int RunTerrainBench(int argc, char** argv) {
   // The dig site first, so the resident size is that of the site and not of the mesher's scenes.
   const double baseRss = ResidentMegabytes();
   const DigFigures d = MeasureDigSite();
+  const std::vector<VisibleFigures> visible = MeasureVisible(100);
+  std::vector<double> toolMs;
+  for (const VisibleFigures& v : visible)
+    if (v.Level > 0) toolMs.insert(toolMs.end(), v.Ms.begin(), v.Ms.end());
+  const VisibleFigures& blast = visible.back();
 
   const testsupport::HillsScene hills(7);
   const testsupport::CavesScene caves(7);
+  const testsupport::CavesScene denseCaves(7, {10, 10, 10}, 8.5f);
   const MesherFigures h = MeasureScene(hills, rounds);
   const MesherFigures c = MeasureScene(caves, rounds);
+  const MesherFigures dc = MeasureScene(denseCaves, rounds);
   const MesherFigures air = MeasureScene(Uniform(-127), rounds);
   const MesherFigures rock = MeasureScene(Uniform(127), rounds);
   const double homogeneous = std::max(air.Ratio(), rock.Ratio());
   const double hillsMtris = static_cast<double>(h.Triangles) / h.MesherSeconds / 1e6;
   const double cavesMtris = static_cast<double>(c.Triangles) / c.MesherSeconds / 1e6;
 
-  std::printf("mesher (one core, 1000 chunks of 32^3 cells per scene; targets: hills 8x, caves 20x, homogeneous 2x)\n");
+  std::printf("mesher (one core, 1000 chunks of 32^3 cells per scene; targets: hills 8x, caves 20x, homogeneous 2x;\n"
+              "        over the chunks with surface: hills 9x, caves 15x)\n");
   PrintScene("hills", h);
   PrintScene("caves", c);
+  PrintScene("dense", dc);
   PrintScene("air", air);
   PrintScene("rock", rock);
   const double p50 = Percentile(d.WorkerMs, 0.5), p99 = Percentile(d.WorkerMs, 0.99);
@@ -276,14 +366,34 @@ int RunTerrainBench(int argc, char** argv) {
               d.BitExact ? "yes" : "NO");
   std::printf("  resident %.1f MB with the site loaded (%.1f MB before it; terrain's own data %.1f MB; target 64)\n",
               d.RssMb, baseRss, d.TerrainMb);
+  std::printf("request to visible, 2 workers, %zu of each:\n", blast.Ms.size());
+  for (const VisibleFigures& v : visible) {
+    if (v.Level > 0)
+      std::printf("  tool level %d (brush %.1f)   p50 %.3f ms  p99 %.3f ms\n", v.Level, static_cast<double>(v.Size.x),
+                  Percentile(v.Ms, 0.5), Percentile(v.Ms, 0.99));
+    else
+      std::printf("  blast, radius %.0f         p50 %.3f ms  p99 %.3f ms (target p99 < 1)\n", static_cast<double>(v.Size.x),
+                  Percentile(v.Ms, 0.5), Percentile(v.Ms, 0.99));
+  }
 
   if (json)
-    std::printf("{\"mesh_hills_ratio\": %.3f, \"mesh_caves_ratio\": %.3f, \"mesh_homogeneous_ratio\": %.3f, "
+    std::printf("{\"mesh_hills_surface_ratio\": %.3f, \"mesh_caves_surface_ratio\": %.3f, "
+                "\"mesh_dense_caves_ratio\": %.3f, \"mesh_dense_caves_surface_ratio\": %.3f, "
+                "\"mesh_caves_triangles_per_chunk\": %.0f, \"mesh_dense_caves_triangles_per_chunk\": %.0f, "
+                "\"dig_visible_p50_ms\": %.4f, \"dig_visible_p99_ms\": %.4f, "
+                "\"dig_visible_p99_ms_level1\": %.4f, \"dig_visible_p99_ms_level4\": %.4f, "
+                "\"dig_visible_p99_ms_level7\": %.4f, \"blast_visible_p50_ms\": %.4f, \"blast_visible_p99_ms\": %.4f, "
+                "\"mesh_hills_ratio\": %.3f, \"mesh_caves_ratio\": %.3f, \"mesh_homogeneous_ratio\": %.3f, "
                 "\"mesh_hills_mtris_per_s\": %.2f, \"mesh_caves_mtris_per_s\": %.2f, \"dig_p50_ms\": %.4f, "
                 "\"dig_p99_ms\": %.4f, \"swap_main_ms_max\": %.4f, \"dig_visible_frames_max\": %d, "
                 "\"bytes_per_modified_chunk\": %.1f, \"modified_chunks\": %d, \"stored_chunks\": %d, "
                 "\"persist_ms\": %.3f, \"load_ms\": %.3f, \"reload_bit_exact\": %s, \"rss_mb\": %.2f}\n",
-                h.Ratio(), c.Ratio(), homogeneous, hillsMtris, cavesMtris, p50, p99, d.SwapMaxMs, d.VisibleFramesMax,
+                h.SurfaceRatio(), c.SurfaceRatio(), dc.Ratio(), dc.SurfaceRatio(),
+                c.SurfaceChunks ? static_cast<double>(c.Triangles) / c.SurfaceChunks : 0.0,
+                dc.SurfaceChunks ? static_cast<double>(dc.Triangles) / dc.SurfaceChunks : 0.0, Percentile(toolMs, 0.5),
+                Percentile(toolMs, 0.99), Percentile(visible[0].Ms, 0.99), Percentile(visible[1].Ms, 0.99),
+                Percentile(visible[2].Ms, 0.99), Percentile(blast.Ms, 0.5), Percentile(blast.Ms, 0.99), h.Ratio(),
+                c.Ratio(), homogeneous, hillsMtris, cavesMtris, p50, p99, d.SwapMaxMs, d.VisibleFramesMax,
                 perChunk, d.ModifiedChunks, d.StoredChunks, d.PersistMs, d.LoadMs, d.BitExact ? "true" : "false",
                 d.RssMb);
   return 0;

@@ -115,8 +115,10 @@ private:
 // a few units wide), the way cave systems are usually carved.
 class CavesScene final : public terrain::TerrainGenerator {
 public:
-  explicit CavesScene(std::uint64_t seed, glm::ivec3 chunks = {10, 10, 10})
-      : m_Seed(seed), m_A(seed * 3 + 1), m_B(seed * 3 + 2) {
+  // scale: world units per unit of noise; smaller packs the tunnels tighter (8.5 gives a block
+  // riddled with caves, about 2.5 times the surface of the default).
+  explicit CavesScene(std::uint64_t seed, glm::ivec3 chunks = {10, 10, 10}, float scale = 24.0f)
+      : m_Seed(seed), m_Scale(scale), m_A(seed * 3 + 1), m_B(seed * 3 + 2) {
     m_Layout.Origin = glm::vec3(0.0f);
     m_Layout.VoxelSize = 0.5f;
     m_Layout.ChunkCount = chunks;
@@ -126,19 +128,23 @@ public:
     for (int z = 0; z < terrain::ChunkSamples; ++z)
       for (int y = 0; y < terrain::ChunkSamples; ++y)
         for (int x = 0; x < terrain::ChunkSamples; ++x) {
-          const glm::vec3 p = m_Layout.SamplePosition(first + glm::ivec3(x, y, z)) / 24.0f;
+          const glm::vec3 p = m_Layout.SamplePosition(first + glm::ivec3(x, y, z)) / m_Scale;
           const float a = m_A.Sample(p.x, p.y, p.z), b = m_B.Sample(p.x, p.y, p.z);
           // Noise changes by about 1 per 24 units, so 0.1 of noise is about 2.4 units.
           const float tunnel = std::max(std::fabs(a), std::fabs(b)) - 0.08f;
           const auto i = static_cast<std::size_t>(terrain::ChunkVoxels::Index(x, y, z));
-          out.Densities[i] = terrain::QuantizeDensity(tunnel * 24.0f / m_Layout.VoxelSize);
+          out.Densities[i] = terrain::QuantizeDensity(tunnel * m_Scale / m_Layout.VoxelSize);
           out.Materials[i] = a > 0.0f ? 3 : 4;
         }
   }
-  std::uint64_t Fingerprint() const override { return FingerprintOf("CavesScene", &m_Seed, sizeof m_Seed); }
+  std::uint64_t Fingerprint() const override {
+    const std::uint64_t key[2] = {m_Seed, m_Scale == 24.0f ? 0u : static_cast<std::uint64_t>(m_Scale * 1000.0f)};
+    return m_Scale == 24.0f ? FingerprintOf("CavesScene", &m_Seed, sizeof m_Seed) : FingerprintOf("CavesScene", key, sizeof key);
+  }
 
 private:
   std::uint64_t m_Seed;
+  float m_Scale;
   terrain::GradientNoise m_A, m_B;
   terrain::TerrainLayout m_Layout;
 };

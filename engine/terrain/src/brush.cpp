@@ -111,38 +111,28 @@ void StrokeBounds(const BrushStroke& stroke, float voxelSize, glm::vec3& min, gl
   max = stroke.Center + hi + band;
 }
 
-bool ApplyStroke(const BrushStroke& stroke, const TerrainGenerator& generator, glm::ivec3 firstSample,
-                 glm::ivec3 editableEnd, ChunkVoxels& voxels) {
-  const TerrainLayout& layout = generator.Layout();
-  const float voxel = layout.VoxelSize;
-  glm::vec3 wmin, wmax;
-  StrokeBounds(stroke, voxel, wmin, wmax);
-  // Global sample range of the stroke, clipped to this chunk and to the editable samples.
-  const glm::vec3 smin = glm::ceil((wmin - layout.Origin) / voxel);
-  const glm::vec3 smax = glm::floor((wmax - layout.Origin) / voxel);
-  glm::ivec3 lo, hi;
-  for (int a = 0; a < 3; ++a) {
-    const float first = static_cast<float>(firstSample[a]);
-    const float last = static_cast<float>(std::min(firstSample[a] + ChunkSamples, editableEnd[a]) - 1);
-    const float l = std::max(smin[a], std::max(first, 0.0f));
-    const float h = std::min(smax[a], last);
-    if (!(l <= h)) return false;
-    lo[a] = static_cast<int>(l) - firstSample[a];
-    hi[a] = static_cast<int>(h) - firstSample[a];
-  }
+namespace {
 
+// The stroke over the samples [lo, hi] of one chunk, with the brush's distance (world units at a
+// world point) as dist: one loop per brush kind, so the kind is looked at once per chunk.
+template <class Distance>
+bool StrokeSamples(const BrushStroke& stroke, const TerrainGenerator& generator, glm::ivec3 firstSample, glm::ivec3 lo,
+                   glm::ivec3 hi, ChunkVoxels& voxels, const Distance& dist) {
+  const TerrainLayout& layout = generator.Layout();
+  // Bedrock is asked about sample by sample only in chunks it may reach.
+  const bool mayBeImmutable = generator.MayHoldImmutable(firstSample + lo, firstSample + hi);
   const float opacity = stroke.Opacity;
   const bool dig = stroke.Action == ActionType::Dig;
   const float target = dig ? 1.0f - 2.0f * opacity : 2.0f * opacity - 1.0f;
-  const float toVoxels = 1.0f / voxel;
+  const float toVoxels = 1.0f / layout.VoxelSize;
   bool changed = false;
   for (int z = lo.z; z <= hi.z; ++z)
     for (int y = lo.y; y <= hi.y; ++y)
       for (int x = lo.x; x <= hi.x; ++x) {
         const glm::ivec3 g = firstSample + glm::ivec3(x, y, z);
-        const float f = BrushDistance(stroke, layout.SamplePosition(g)) * toVoxels;
+        const float f = dist(layout.SamplePosition(g)) * toVoxels;
         if (!(f <= BandVoxels)) continue;  // also skips a distance that is not a number
-        if (generator.IsImmutable(g)) continue;
+        if (mayBeImmutable && generator.IsImmutable(g)) continue;
         const auto i = static_cast<std::size_t>(ChunkVoxels::Index(x, y, z));
         const std::int8_t old = voxels.Densities[i];
         const float s = static_cast<float>(old) / static_cast<float>(DensityScale);
@@ -165,6 +155,50 @@ bool ApplyStroke(const BrushStroke& stroke, const TerrainGenerator& generator, g
         }
       }
   return changed;
+}
+
+}  // namespace
+
+bool ApplyStroke(const BrushStroke& stroke, const TerrainGenerator& generator, glm::ivec3 firstSample,
+                 glm::ivec3 editableEnd, ChunkVoxels& voxels) {
+  const TerrainLayout& layout = generator.Layout();
+  const float voxel = layout.VoxelSize;
+  glm::vec3 wmin, wmax;
+  StrokeBounds(stroke, voxel, wmin, wmax);
+  // Global sample range of the stroke, clipped to this chunk and to the editable samples.
+  const glm::vec3 smin = glm::ceil((wmin - layout.Origin) / voxel);
+  const glm::vec3 smax = glm::floor((wmax - layout.Origin) / voxel);
+  glm::ivec3 lo, hi;
+  for (int a = 0; a < 3; ++a) {
+    const float first = static_cast<float>(firstSample[a]);
+    const float last = static_cast<float>(std::min(firstSample[a] + ChunkSamples, editableEnd[a]) - 1);
+    const float l = std::max(smin[a], std::max(first, 0.0f));
+    const float h = std::min(smax[a], last);
+    if (!(l <= h)) return false;
+    lo[a] = static_cast<int>(l) - firstSample[a];
+    hi[a] = static_cast<int>(h) - firstSample[a];
+  }
+  // Each kind's distance exactly as BrushDistance works it out.
+  const glm::vec3 center = stroke.Center;
+  const glm::vec3 size = stroke.Size;
+  switch (stroke.Brush) {
+    case BrushType::Sphere:
+      return StrokeSamples(stroke, generator, firstSample, lo, hi, voxels,
+                           [center, size](glm::vec3 w) { return Ellipsoid(w - center, size); });
+    case BrushType::HalfSphere:
+      return StrokeSamples(stroke, generator, firstSample, lo, hi, voxels, [center, size](glm::vec3 w) {
+        const glm::vec3 p = w - center;
+        return std::max(Ellipsoid(p, size), p.y);
+      });
+    case BrushType::RoundedCube:
+      return StrokeSamples(stroke, generator, firstSample, lo, hi, voxels,
+                           [center, size](glm::vec3 w) { return RoundedBox(w - center, size); });
+    case BrushType::Stalagmite:
+    case BrushType::Custom:
+      break;
+  }
+  return StrokeSamples(stroke, generator, firstSample, lo, hi, voxels,
+                       [&stroke](glm::vec3 w) { return BrushDistance(stroke, w); });
 }
 
 }  // namespace engine::terrain

@@ -108,6 +108,17 @@ bool DigSiteGenerator::IsImmutable(glm::ivec3 sample) const {
   return FloorDistance(p.y) > 0.0f || WallDistance(p.x, p.y, p.z) > 0.0f;
 }
 
+bool DigSiteGenerator::MayHoldImmutable(glm::ivec3 first, glm::ivec3 last) const {
+  // Sample positions grow with the index, so the box's corners bound the floor and wall tests;
+  // the slack keeps rounding on the safe side.
+  const glm::vec3 lo = m_Layout.SamplePosition(first);
+  const glm::vec3 hi = m_Layout.SamplePosition(last);
+  const float slack = 1e-3f * m_Layout.VoxelSize;
+  if (FloorDistance(lo.y) > -slack) return true;
+  const float farSide = std::max(std::max(std::fabs(lo.x), std::fabs(hi.x)), std::max(std::fabs(lo.z), std::fabs(hi.z)));
+  return farSide - m_Params.WallInner > -slack && m_Params.WallTop - lo.y > -slack;
+}
+
 namespace {
 
 std::uint8_t LayerAt(float ly) {

@@ -22,8 +22,25 @@ struct TerrainRuntime::Job {
   BrushStroke Stroke;
   std::vector<int> Chunks;
   std::function<void()> Callback;  // main thread only
-  std::vector<VoxelTerrain::MeshUpdate> Updates;
+  std::vector<VoxelTerrain::MeshUpdate> Updates;  // in the order of Chunks, once finished
   double WorkerSeconds = 0.0;
+  // While carved: every worker that joins takes the next chunk not yet taken; the last one to
+  // leave finishes the request.
+  std::atomic<int> NextChunk{0};
+  int Carvers = 0;  // workers inside Carve, under m_Mutex
+  double Start = 0.0;
+  std::vector<VoxelTerrain::MeshUpdate> Slots;  // one per chunk
+  std::vector<std::uint8_t> Changed;            // one per chunk
+
+  bool HasChunksLeft() const { return NextChunk.load() < static_cast<int>(Chunks.size()); }
+
+  void Carve(TerrainScratch& scratch) {
+    const int count = static_cast<int>(Chunks.size());
+    for (int i = NextChunk.fetch_add(1); i < count; i = NextChunk.fetch_add(1)) {
+      const auto at = static_cast<std::size_t>(i);
+      Changed[at] = Terrain->CarveChunk(Stroke, Chunks[at], scratch, Slots[at]) ? 1 : 0;
+    }
+  }
 };
 
 struct TerrainRuntime::Bulk {
@@ -156,13 +173,28 @@ void TerrainRuntime::WorkerLoop(int slot) {
   std::unique_lock<std::mutex> lock(m_Mutex);
   for (;;) {
     Job* job = nullptr;
+    Job* help = nullptr;
     m_WorkReady.wait(lock, [&] {
       if (m_Stop) return true;
       if (m_Bulk && m_Bulk->Next.load() < m_Bulk->Count) return true;
+      // An older request still being carved first: its chunks go to every worker free.
+      for (const std::unique_ptr<Job>& carving : m_Carving)
+        if (carving->HasChunksLeft()) {
+          help = carving.get();
+          return true;
+        }
       job = FindRunnable();
       return job != nullptr;
     });
     if (m_Stop) return;
+    if (help) {
+      ++help->Carvers;
+      lock.unlock();
+      help->Carve(scratch);
+      lock.lock();
+      LeaveJob(*help);
+      continue;
+    }
     if (!job) {
       Bulk* bulk = m_Bulk;
       ++bulk->Helpers;
@@ -179,19 +211,35 @@ void TerrainRuntime::WorkerLoop(int slot) {
     m_Pending.erase(it);
     for (int c : owned->Chunks) owned->Terrain->m_Busy[static_cast<std::size_t>(c)] = 1;
     ++m_Running;
+    owned->Slots.resize(owned->Chunks.size());
+    owned->Changed.assign(owned->Chunks.size(), 0);
+    owned->Start = Seconds();
+    owned->Carvers = 1;
+    m_Carving.push_back(std::move(owned));
+    if (job->Chunks.size() > 1) m_WorkReady.notify_all();  // the other workers may take a share
     lock.unlock();
-
-    const double start = Seconds();
-    owned->Terrain->Carve(owned->Stroke, owned->Chunks, scratch, owned->Updates);
-    owned->WorkerSeconds = Seconds() - start;
-
+    job->Carve(scratch);
     lock.lock();
-    for (int c : owned->Chunks) owned->Terrain->m_Busy[static_cast<std::size_t>(c)] = 0;
-    --m_Running;
-    m_Finished.push_back(std::move(owned));
-    m_Progress.notify_all();
-    if (!m_Pending.empty()) m_WorkReady.notify_all();
+    LeaveJob(*job);
   }
+}
+
+void TerrainRuntime::LeaveJob(Job& job) {
+  if (--job.Carvers > 0 || job.HasChunksLeft()) return;
+  // The last one out: every chunk is carved. Its meshes go in chunk order, as one worker would
+  // have made them.
+  auto it = std::find_if(m_Carving.begin(), m_Carving.end(), [&job](const auto& j) { return j.get() == &job; });
+  std::unique_ptr<Job> owned = std::move(*it);
+  m_Carving.erase(it);
+  for (std::size_t i = 0; i < owned->Chunks.size(); ++i)
+    if (owned->Changed[i]) owned->Updates.push_back(std::move(owned->Slots[i]));
+  owned->Slots.clear();
+  owned->WorkerSeconds = Seconds() - owned->Start;
+  for (int c : owned->Chunks) owned->Terrain->m_Busy[static_cast<std::size_t>(c)] = 0;
+  --m_Running;
+  m_Finished.push_back(std::move(owned));
+  m_Progress.notify_all();
+  if (!m_Pending.empty()) m_WorkReady.notify_all();
 }
 
 void TerrainRuntime::WaitIdle() {

@@ -103,22 +103,19 @@ std::vector<int> VoxelTerrain::ChunksOf(const BrushStroke& stroke) const {
   return chunks;
 }
 
-void VoxelTerrain::Carve(const BrushStroke& stroke, const std::vector<int>& chunks, TerrainScratch& scratch,
-                         std::vector<MeshUpdate>& updates) {
-  const glm::ivec3 editable = m_Layout.CellCount();
-  for (int index : chunks) {
-    Chunk& c = m_Chunks[static_cast<std::size_t>(index)];
-    if (!c.Voxels) {
-      c.Voxels = std::make_unique_for_overwrite<ChunkVoxels>();
-      m_Generator->Generate(FirstSample(index), *c.Voxels);
-    }
-    if (ApplyStroke(stroke, *m_Generator, FirstSample(index), editable, *c.Voxels)) {
-      c.Modified = true;
-      updates.push_back({index, scratch.Mesher.Mesh(*c.Voxels, Placement(index))});
-    } else if (!c.Modified) {
-      c.Voxels.reset();
-    }
+bool VoxelTerrain::CarveChunk(const BrushStroke& stroke, int index, TerrainScratch& scratch, MeshUpdate& update) {
+  Chunk& c = m_Chunks[static_cast<std::size_t>(index)];
+  if (!c.Voxels) {
+    c.Voxels = std::make_unique_for_overwrite<ChunkVoxels>();
+    m_Generator->Generate(FirstSample(index), *c.Voxels);
   }
+  if (ApplyStroke(stroke, *m_Generator, FirstSample(index), m_Layout.CellCount(), *c.Voxels)) {
+    c.Modified = true;
+    update = {index, scratch.Mesher.Mesh(*c.Voxels, Placement(index))};
+    return true;
+  }
+  if (!c.Modified) c.Voxels.reset();
+  return false;
 }
 
 void VoxelTerrain::Install(std::vector<MeshUpdate>& updates) {

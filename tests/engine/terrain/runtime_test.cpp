@@ -124,6 +124,28 @@ TEST(TerrainRuntime, ResultsDoNotDependOnHowManyWorkersCarve) {
   EXPECT_EQ(meshes[0], meshes[1]);
 }
 
+// A blast reaching all eight chunks is shared out among the workers; the add queued right after it
+// on the same chunks still waits for it, and the terrain ends as one worker leaves it.
+TEST(TerrainRuntime, ABlastSharedAmongWorkersEndsAsOneWorkerLeavesIt) {
+  std::uint64_t voxels[2], meshes[2];
+  for (int run = 0; run < 2; ++run) {
+    TerrainRig rig(Ground(), {run == 0 ? 1 : 4, 16});
+    std::vector<int> changed;
+    rig.Runtime.RequestSwapped.Subscribe(
+        [&changed](const terrain::RequestReport& report) { changed.push_back(report.ChunksChanged); });
+    ASSERT_TRUE(rig.Runtime.ModifyBuffered(
+        TerrainRig::Request(BrushType::Sphere, ActionType::Dig, {16.0f, 16.0f, 16.0f}, glm::vec3(5.0f))));
+    ASSERT_TRUE(rig.Runtime.ModifyBuffered(
+        TerrainRig::Request(BrushType::RoundedCube, ActionType::Add, {15.0f, 15.5f, 17.0f}, glm::vec3(2.5f))));
+    rig.Runtime.Flush();
+    EXPECT_EQ(changed, (std::vector<int>{8, 8}));
+    voxels[run] = rig.Terrain->VoxelHash();
+    meshes[run] = rig.Terrain->MeshHash();
+  }
+  EXPECT_EQ(voxels[0], voxels[1]);
+  EXPECT_EQ(meshes[0], meshes[1]);
+}
+
 TEST(TerrainRuntime, ARequestThatReachesNoTerrainStillCompletes) {
   TerrainRig rig(Ground());
   const std::uint64_t before = rig.Terrain->VoxelHash();

@@ -41,6 +41,7 @@ public:
   const TerrainLayout& Layout() const override { return m_Layout; }
   void Generate(glm::ivec3 firstSample, ChunkVoxels& out) const override;
   bool IsImmutable(glm::ivec3 sample) const override;
+  bool MayHoldImmutable(glm::ivec3 first, glm::ivec3 last) const override;
   std::uint64_t Fingerprint() const override { return m_Fingerprint; }
 
   const DigSiteParams& Params() const { return m_Params; }

@@ -7,7 +7,10 @@
 //                                 QueueCapacity requests that are not yet swapped in (the
 //                                 request is lost) or when the request is broken
 //   a worker                      takes the oldest request whose chunks no earlier request still
-//                                 needs, carves those chunks and re-meshes the ones that changed
+//                                 needs, carves those chunks and re-meshes the ones that changed;
+//                                 every other worker that is free takes a share of its chunks
+//                                 (a blast's chunks are carved side by side), and the last to
+//                                 finish hands the request over
 //   EndFrame (main thread)        swaps in the meshes of every finished request, all chunks of a
 //                                 request in the same frame, then runs the requests' callbacks
 //                                 in the order they finished
@@ -42,7 +45,7 @@ struct TerrainRuntimeSettings {
 
 // One request as it was swapped in (benches and diagnostics).
 struct RequestReport {
-  double WorkerSeconds = 0.0;  // carving and meshing, on its worker
+  double WorkerSeconds = 0.0;  // carving and meshing, from the first worker's start to the last one's end
   int ChunksChanged = 0;
 };
 
@@ -97,7 +100,8 @@ private:
   struct Bulk;
 
   void WorkerLoop(int slot);
-  Job* FindRunnable();  // under m_Mutex
+  Job* FindRunnable();      // under m_Mutex
+  void LeaveJob(Job& job);  // under m_Mutex: a worker is done with its share of the job
   void InstallFinished();
 
   TerrainRuntimeSettings m_Settings;
@@ -108,6 +112,7 @@ private:
   std::condition_variable m_WorkReady;  // a request may have become runnable, a bulk was posted, or stop
   std::condition_variable m_Progress;   // a request or bulk share finished
   std::deque<std::unique_ptr<Job>> m_Pending;
+  std::vector<std::unique_ptr<Job>> m_Carving;  // taken by a worker, some chunks maybe still to share out
   std::vector<std::unique_ptr<Job>> m_Finished;
   int m_Running = 0;
   int m_Queued = 0;  // pending + running + finished

@@ -142,9 +142,9 @@ private:
   void SetRuntime(TerrainRuntime* runtime) { m_Runtime = runtime; }
   bool Touches(const BrushStroke& stroke) const;
   std::vector<int> ChunksOf(const BrushStroke& stroke) const;
-  // Worker: carves the chunks (held by the calling request) and meshes those that changed.
-  void Carve(const BrushStroke& stroke, const std::vector<int>& chunks, TerrainScratch& scratch,
-             std::vector<MeshUpdate>& updates);
+  // Worker: carves one chunk held by the calling request (each chunk of a request may be carved
+  // on another worker); true when it changed, with update set to its new mesh.
+  bool CarveChunk(const BrushStroke& stroke, int chunk, TerrainScratch& scratch, MeshUpdate& update);
   void Install(std::vector<MeshUpdate>& updates);
 
   glm::ivec3 FirstSample(int chunk) const { return m_Layout.ChunkAt(chunk) * ChunkCells; }
