@@ -92,6 +92,10 @@ public:
     Push(e);
   }
 
+  glm::vec2 ScreenPixelsPerWindowPixel() const override {
+    return m_App.ToPixels(1000, 1000) / 1000.0f;
+  }
+
   // Start of a frame: what was held back for one frame goes into the queue now.
   void BeginFrame() {
     std::vector<Pending> keep;

@@ -13,7 +13,9 @@
 #include "game/core/role_manager.h"
 #include "game/player/move_controller.h"
 #include "game/player/tool_controller.h"
+#include "engine/render/camera.h"
 #include "game/scenes/game_scenes.h"
+#include "game/world/ore_manager.h"
 
 namespace game {
 namespace {
@@ -103,6 +105,26 @@ void RegisterControlCommands(DebugConsole& console, engine::InputKit& kit) {
       const glm::vec3 a = tools->LastAim().Point;
       out << " aim " << a.x << " " << a.y << " " << a.z << (tools->LastAim().Ground ? " ground" : "");
     }
+    return {true, out.str()};
+  });
+  console.Register("drop", [](const std::vector<std::string>& args) -> ConsoleResult {
+    std::optional<OreType> type = args.size() >= 2 ? OreTypeFromName(args[1]) : std::nullopt;
+    float distance = 1.5f;
+    if (!type || args.size() > 3 || (args.size() == 3 && (!ParseFloat(args[2], distance) || distance <= 0.0f)))
+      return Fail("usage: drop <OreKind> [distance]");
+    engine::Scene* scene = engine::Engine::Get().ActiveScene();
+    engine::GameObject* player = scene ? scene->FindObject(names::Player) : nullptr;
+    const engine::Camera* eye = player ? player->GetComponentInChildren<engine::Camera>() : nullptr;
+    if (!eye || !OreManager::Exists()) return Fail("no game is running");
+    const engine::Transform& view = eye->GetTransform();
+    const glm::vec3 at = view.Position() + view.Forward() * distance;
+    OreManager& ores = OreManager::Inst();
+    if (!ores.Spawn(*type, ores.GetTransform().InverseTransformPoint(at), glm::quat(1.0f, 0.0f, 0.0f, 0.0f)))
+      return Fail("no template for that ore");
+    std::ostringstream out;
+    out.setf(std::ios::fixed);
+    out.precision(2);
+    out << "dropped " << args[1] << " at " << at.x << " " << at.y << " " << at.z;
     return {true, out.str()};
   });
   console.Register("look", [k](const std::vector<std::string>& args) -> ConsoleResult {

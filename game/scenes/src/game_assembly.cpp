@@ -3,7 +3,11 @@
 
 #include <charconv>
 
+#include "engine/core/game_object.h"
 #include "engine/services/paths.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
 #include "game/audio/game_sounds.h"
 #include "game/core/game_config.h"
 #include "game/device/device_scene.h"
@@ -108,9 +112,24 @@ void RegisterEventCommands(DebugConsole& console, engine::InputEvents& events) {
     return {};
   });
   console.Register("mouse", [e](const std::vector<std::string>& args) -> ConsoleResult {
-    const char* usage = "usage: mouse move DX DY | mouse down|up [left|right|middle] | mouse click X Y";
+    const char* usage =
+        "usage: mouse move DX DY | mouse down|up [left|right|middle] | mouse click X Y | mouse click <Panel/Widget>";
     if (args.size() < 2) return Fail(usage);
     const std::string& verb = args[1];
+    if (verb == "click" && args.size() == 3) {
+      // Where a person would click to press that widget: its centre, in window pixels. Whatever
+      // lies on top of it there gets the click, as it would.
+      engine::Engine* engine = engine::Engine::TryGet();
+      engine::GameObject* object = engine ? engine::ui::FindWidgetObject(*engine, args[2]) : nullptr;
+      const engine::ui::RectTransform* rect = object ? object->GetComponent<engine::ui::RectTransform>() : nullptr;
+      const engine::ui::Canvas* canvas = rect ? rect->RootCanvas() : nullptr;
+      engine::ui::EventSystem* widgets = engine::ui::EventSystem::Find();
+      if (!canvas || !widgets) return Fail("no widget " + args[2]);
+      if (!object->ActiveInHierarchy()) return Fail(args[2] + " is hidden");
+      const glm::vec2 at = widgets->ToPixels(*canvas, rect->CanvasRect().Center()) / e->ScreenPixelsPerWindowPixel();
+      e->MouseClick(at);
+      return {true, "click at " + std::to_string(static_cast<int>(at.x)) + " " + std::to_string(static_cast<int>(at.y))};
+    }
     if (verb == "move" || verb == "click") {
       glm::vec2 v{0.0f};
       if (args.size() != 4 || !ParseNumber(args[2], v.x) || !ParseNumber(args[3], v.y)) return Fail(usage);

@@ -33,6 +33,8 @@ public:
   virtual void MouseClick(glm::vec2 windowPixels) = 0;
   virtual void PadButton(engine::PadButton button, bool down) = 0;
   virtual void Touch(TouchPhase phase, long long finger, glm::vec2 windowPixels) = 0;
+  // Screen (drawable) pixels per window pixel: above 1 on a high-density display.
+  virtual glm::vec2 ScreenPixelsPerWindowPixel() const = 0;
 };
 
 // Lower-case names: letters, digits ("1"), "space", "enter" ("return"), "escape" ("esc"), "tab",

@@ -7,6 +7,8 @@
 //   axis NAME VALUE        sets an axis ("Horizontal", "Vertical", ...) until changed; -1..1
 //   look DX DY             turns by DX degrees to the right and DY degrees up over the next frame
 //   where                  the player's position and heading, and what the aim ray hits
+//   drop KIND [DISTANCE]   an ore of that kind in the air where the player looks, DISTANCE
+//                          (default 1.5) in front of the eye, to be picked up as a player does
 
 #include "engine/input/input_kit.h"
 #include "game/core/debug_console.h"

@@ -97,6 +97,7 @@ private:
 //   mouse move DX DY                 pixels; looks while the pointer is captured
 //   mouse down|up [left|right|middle]
 //   mouse click X Y                  window pixels
+//   mouse click <Panel/Widget>       at the widget's centre (what covers it there gets the click)
 //   pad <button> down|up             (names as engine::PadButtonFromName)
 //   touch down|move|up ID X Y        window pixels
 void RegisterEventCommands(DebugConsole& console, engine::InputEvents& events);

@@ -1,0 +1,200 @@
+// The real desktop game, run offscreen with scripts that play it through SDL's event queue as a
+// person does (keys, mouse), checked on its final state and its trace.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "burrak_run.h"
+#include "temp_dir.h"
+
+namespace {
+
+using testsupport::BurrakRun;
+using testsupport::RunBurrak;
+
+// The position in a "where" result ("at X Y Z yaw ..."); NaN when there is none.
+glm::vec3 WhereAt(const std::string& result) {
+  glm::vec3 p(std::numeric_limits<float>::quiet_NaN());
+  std::sscanf(result.c_str(), "at %f %f %f", &p.x, &p.y, &p.z);
+  return p;
+}
+
+glm::vec3 FinalPosition(const BurrakRun& run) {
+  if (!run.State.contains("Position")) return glm::vec3(std::numeric_limits<float>::quiet_NaN());
+  const nlohmann::json& p = run.State["Position"];
+  return {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
+}
+
+// From the spawn point, facing +z: W walks forward for a second.
+const char* WalkScript =
+    "0.3 where\n"
+    "0.3 key w down\n"
+    "1.3 key w up\n";
+
+::testing::AssertionResult WalkedForward(const BurrakRun& run) {
+  if (!run.Ok()) return ::testing::AssertionFailure() << "the run failed:\n" << run.Output;
+  const glm::vec3 start = WhereAt(run.ConsoleResult("where"));
+  const glm::vec3 end = FinalPosition(run);
+  if (!(end.z - start.z > 2.0f))
+    return ::testing::AssertionFailure() << "walked from z " << start.z << " to z " << end.z;
+  return ::testing::AssertionSuccess();
+}
+
+// The host is there: its settings holder reports the region names and the advert settings.
+::testing::AssertionResult HostInstalled(const BurrakRun& run) {
+  if (!run.Ok()) return ::testing::AssertionFailure() << "the run failed:\n" << run.Output;
+  for (const char* key : {"selfcityregionname0", "adCounttype", "time_interval"})
+    if (!run.State.contains(key)) return ::testing::AssertionFailure() << "no " << key << " in " << run.State.dump();
+  return ::testing::AssertionSuccess();
+}
+
+TEST(BurrakEndToEnd, WalksForwardWithWAndJumpsWithSpace) {
+  testsupport::TempDir dir;
+  const BurrakRun run = RunBurrak(dir.Path(),
+                                  std::string(WalkScript) +
+                                      "1.5 where\n"
+                                      "1.55 key space tap\n"
+                                      "1.75 where\n",
+                                  1.9);
+  EXPECT_TRUE(WalkedForward(run));
+  EXPECT_TRUE(HostInstalled(run));
+  std::vector<glm::vec3> wheres;
+  for (const nlohmann::json& e : run.Events("console"))
+    if (e.value("command", "") == "where") wheres.push_back(WhereAt(e.value("result", "")));
+  ASSERT_EQ(wheres.size(), 3u) << run.Output;
+  EXPECT_GT(wheres[2].y - wheres[1].y, 0.3f) << "a jump lifts the player";
+  EXPECT_EQ(run.State.value("Scene", ""), "Digging");
+}
+
+TEST(BurrakEndToEnd, DiggingWithTheMouseUsesChargeAndChangesTheTerrain) {
+  testsupport::TempDir dir;
+  const BurrakRun run = RunBurrak(dir.Path(),
+                                  "0.3 mouse move 0 300\n"  // look down at the ground in front
+                                  "0.5 mouse down\n"
+                                  "1.2 mouse up\n",
+                                  1.4);
+  ASSERT_TRUE(run.Ok()) << run.Output;
+  EXPECT_LT(run.State["Battery"].get<double>(), run.State["MaxBattery"].get<double>());
+  EXPECT_GT(run.State["ModifiedChunks"].get<int>(), 0);
+  EXPECT_FALSE(run.Events("dig").empty());
+}
+
+// An ore dropped in the air ahead, picked up with a click; then to the sell desk (behind on the
+// left): A, then S until the desk stops the player, a half turn with the mouse, E, and a click on
+// the sell button.
+const char* PickUpAndWalkToDesk =
+    "0.3 drop Coal\n"
+    "0.4 mouse down\n"
+    "0.5 mouse up\n"
+    "0.6 key a down\n"
+    "1.55 key a up\n"
+    "1.6 key s down\n"
+    "2.6 key s up\n"
+    "2.6 mouse move 900 0\n"
+    "2.8 key e tap\n";
+
+TEST(BurrakEndToEnd, PicksUpAnOreAndSellsItAtTheDesk) {
+  testsupport::TempDir dir;
+  const BurrakRun run =
+      RunBurrak(dir.Path(), std::string(PickUpAndWalkToDesk) + "3.0 mouse click SellPanel/m_SellBtn\n", 3.2);
+  ASSERT_TRUE(run.Ok()) << run.Output;
+  const std::vector<nlohmann::json> stations = run.Events("station");
+  ASSERT_EQ(stations.size(), 1u) << run.Output;
+  EXPECT_EQ(stations[0]["name"], "SellDesk");
+  EXPECT_EQ(run.State["OresSold"], 1);
+  EXPECT_GT(run.State["MoneyEarned"].get<int>(), 0);
+  EXPECT_EQ(run.State["BagCount"], 0);
+  EXPECT_EQ(run.State["Money"].get<int>(), 5 + run.State["MoneyEarned"].get<int>());
+}
+
+TEST(BurrakEndToEnd, FliesWithTheJetpackHeldOnSpace) {
+  testsupport::TempDir dir;
+  const BurrakRun run = RunBurrak(dir.Path(),
+                                  "0.2 where\n"
+                                  "0.2 upgrade Jetpack\n"
+                                  "0.3 key space down\n"
+                                  "1.3 where\n"
+                                  "1.3 key space up\n",
+                                  1.4);
+  ASSERT_TRUE(run.Ok()) << run.Output;
+  std::vector<glm::vec3> wheres;
+  for (const nlohmann::json& e : run.Events("console"))
+    if (e.value("command", "") == "where") wheres.push_back(WhereAt(e.value("result", "")));
+  ASSERT_EQ(wheres.size(), 2u);
+  EXPECT_GT(wheres[1].y - wheres[0].y, 3.0f) << "a held jump with a jetpack climbs";
+  const std::vector<nlohmann::json> jetpack = run.Events("jetpack");
+  ASSERT_FALSE(jetpack.empty());
+  EXPECT_TRUE(jetpack.front()["flying"].get<bool>());
+  EXPECT_LT(run.State["Battery"].get<double>(), run.State["MaxBattery"].get<double>()) << "flying uses charge";
+}
+
+TEST(BurrakEndToEnd, SavesAtTheStationLeavesAndContinuesFromTheMenu) {
+  testsupport::TempDir dir;
+  // The save station stands behind on the right: D, then S until it stops the player, a half
+  // turn, E, and "yes". Then Escape opens the settings; the arrow keys go down to its last
+  // button, back to the menu, and Enter presses it.
+  std::string leave = "3.3 key escape tap\n";
+  for (int i = 0; i < 8; ++i) leave += std::to_string(3.5 + 0.1 * i) + " key down tap\n";
+  leave += "4.4 key enter tap\n";
+  const BurrakRun played = RunBurrak(dir.Path(),
+                                     "0.2 set Money 123\n"
+                                     "0.3 drop Iron\n"
+                                     "0.4 mouse down\n"
+                                     "0.5 mouse up\n"
+                                     "0.6 key d down\n"
+                                     "1.55 key d up\n"
+                                     "1.6 key s down\n"
+                                     "2.6 key s up\n"
+                                     "2.6 mouse move 900 0\n"
+                                     "2.8 key e tap\n"
+                                     "3.0 mouse click SaveGamePanel/m_YesBtn\n" +
+                                         leave,
+                                     4.7);
+  ASSERT_TRUE(played.Ok()) << played.Output;
+  ASSERT_EQ(played.Events("station").size(), 1u) << played.Output;
+  EXPECT_EQ(played.Events("station")[0]["name"], "SaveStation");
+  const std::vector<nlohmann::json> saves = played.Events("save");
+  ASSERT_EQ(saves.size(), 1u) << played.Output;
+  EXPECT_TRUE(saves[0]["ok"].get<bool>());
+  EXPECT_EQ(played.State.value("Scene", ""), "MenuUI");
+
+  // A new start of the program, at the menu: its continue button brings the saved game back.
+  const BurrakRun resumed = RunBurrak(dir.Path(), "0.5 mouse click MainMenuPanel/n_ContinueBtn\n", 1.5, {});
+  ASSERT_TRUE(resumed.Ok()) << resumed.Output;
+  EXPECT_EQ(resumed.State.value("Scene", ""), "Digging");
+  bool continued = false;
+  for (const nlohmann::json& e : resumed.Events("game")) continued |= e.value("start", "") == "continue";
+  EXPECT_TRUE(continued) << resumed.Output;
+  EXPECT_EQ(resumed.State["Money"], 123);
+  EXPECT_EQ(resumed.State["OreCounts"]["Iron"], 1);
+  EXPECT_EQ(resumed.State["BagCount"], 1);
+}
+
+// The checks above must notice a game put together without one of its parts.
+TEST(BurrakEndToEnd, AGameWithoutPhysicsOrHostFailsTheChecks) {
+  testsupport::TempDir dir;
+  const BurrakRun noPhysics = RunBurrak(dir.Path() / "physics", WalkScript, 1.4, {"--new", "--leave-out", "physics"});
+  EXPECT_FALSE(WalkedForward(noPhysics));
+  const BurrakRun noHost = RunBurrak(dir.Path() / "host", WalkScript, 1.4, {"--new", "--leave-out", "host"});
+  EXPECT_FALSE(HostInstalled(noHost));
+}
+
+TEST(BurrakEndToEnd, AScriptWithAnUnknownCommandOrKeyIsRefused) {
+  testsupport::TempDir dir;
+  const BurrakRun unknown = RunBurrak(dir.Path(), "0.1 fly away\n", 0.2);
+  EXPECT_NE(unknown.ExitCode, 0);
+  EXPECT_NE(unknown.Output.find("unknown command fly"), std::string::npos) << unknown.Output;
+  const BurrakRun badKey = RunBurrak(dir.Path(), "0.1 key nokey tap\n", 0.2);
+  ASSERT_TRUE(badKey.Ok()) << badKey.Output;
+  const std::vector<nlohmann::json> console = badKey.Events("console");
+  ASSERT_EQ(console.size(), 1u);
+  EXPECT_FALSE(console[0]["ok"].get<bool>());
+}
+
+}  // namespace
