@@ -159,9 +159,12 @@ TEST(BurrakEndToEnd, SavesAtTheStationLeavesAndContinuesFromTheMenu) {
   ASSERT_TRUE(played.Ok()) << played.Output;
   ASSERT_EQ(played.Events("station").size(), 1u) << played.Output;
   EXPECT_EQ(played.Events("station")[0]["name"], "SaveStation");
-  const std::vector<nlohmann::json> saves = played.Events("save");
-  ASSERT_EQ(saves.size(), 1u) << played.Output;
-  EXPECT_TRUE(saves[0]["ok"].get<bool>());
+  // The save's outcome (it is written on a worker; the outcome comes back to the game).
+  std::vector<nlohmann::json> outcomes;
+  for (const nlohmann::json& e : played.Events("save"))
+    if (e.contains("ok")) outcomes.push_back(e);
+  ASSERT_EQ(outcomes.size(), 1u) << played.Output;
+  EXPECT_TRUE(outcomes[0]["ok"].get<bool>());
   EXPECT_EQ(played.State.value("Scene", ""), "MenuUI");
 
   // A new start of the program, at the menu: its continue button brings the saved game back.
