@@ -85,24 +85,27 @@ TEST(BurrakEndToEnd, DiggingWithTheMouseUsesChargeAndChangesTheTerrain) {
   EXPECT_FALSE(run.Events("dig").empty());
 }
 
-// An ore dropped in the air ahead, picked up with a click; then to the sell desk (behind on the
-// left): A, then S until the desk stops the player, a half turn with the mouse, E, and a click on
-// the sell button.
-const char* PickUpAndWalkToDesk =
-    "0.3 drop Coal\n"
-    "0.4 mouse down\n"
-    "0.5 mouse up\n"
-    "0.6 key a down\n"
-    "1.55 key a up\n"
-    "1.6 key s down\n"
-    "2.6 key s up\n"
-    "2.6 mouse move 900 0\n"
-    "2.8 key e tap\n";
+// An ore dropped in the air ahead, picked up with a click; then to a station: the player turns
+// to it, walks to it with W (it stops the player where it stands), turns to it again from there
+// and presses E.
+std::string PickUpAndWalkTo(const std::string& ore, const std::string& station) {
+  return "0.3 drop " + ore +
+         "\n"
+         "0.4 mouse down\n"
+         "0.5 mouse up\n"
+         "0.6 face " + station +
+         "\n"
+         "0.7 key w down\n"
+         "1.9 key w up\n"
+         "2.0 face " + station +
+         "\n"
+         "2.2 key e tap\n";
+}
 
 TEST(BurrakEndToEnd, PicksUpAnOreAndSellsItAtTheDesk) {
   testsupport::TempDir dir;
   const BurrakRun run =
-      RunBurrak(dir.Path(), std::string(PickUpAndWalkToDesk) + "3.0 mouse click SellPanel/m_SellBtn\n", 3.2);
+      RunBurrak(dir.Path(), PickUpAndWalkTo("Coal", "SellDesk") + "2.4 mouse click SellPanel/m_SellBtn\n", 2.6);
   ASSERT_TRUE(run.Ok()) << run.Output;
   const std::vector<nlohmann::json> stations = run.Events("station");
   ASSERT_EQ(stations.size(), 1u) << run.Output;
@@ -136,26 +139,14 @@ TEST(BurrakEndToEnd, FliesWithTheJetpackHeldOnSpace) {
 
 TEST(BurrakEndToEnd, SavesAtTheStationLeavesAndContinuesFromTheMenu) {
   testsupport::TempDir dir;
-  // The save station stands behind on the right: D, then S until it stops the player, a half
-  // turn, E, and "yes". Then Escape opens the settings; the arrow keys go down to its last
-  // button, back to the menu, and Enter presses it.
-  std::string leave = "3.3 key escape tap\n";
-  for (int i = 0; i < 8; ++i) leave += std::to_string(3.5 + 0.1 * i) + " key down tap\n";
-  leave += "4.4 key enter tap\n";
+  // With money and an ore in the bag, the save station's "yes"; then Escape opens the settings
+  // and its home button leaves to the menu.
   const BurrakRun played = RunBurrak(dir.Path(),
-                                     "0.2 set Money 123\n"
-                                     "0.3 drop Iron\n"
-                                     "0.4 mouse down\n"
-                                     "0.5 mouse up\n"
-                                     "0.6 key d down\n"
-                                     "1.55 key d up\n"
-                                     "1.6 key s down\n"
-                                     "2.6 key s up\n"
-                                     "2.6 mouse move 900 0\n"
-                                     "2.8 key e tap\n"
-                                     "3.0 mouse click SaveGamePanel/m_YesBtn\n" +
-                                         leave,
-                                     4.7);
+                                     "0.2 set Money 123\n" + PickUpAndWalkTo("Iron", "SaveStation") +
+                                         "2.4 mouse click SaveGamePanel/m_YesBtn\n"
+                                         "2.7 key escape tap\n"
+                                         "2.9 mouse click SettingsPanel/m_HomeBtn\n",
+                                     3.2);
   ASSERT_TRUE(played.Ok()) << played.Output;
   ASSERT_EQ(played.Events("station").size(), 1u) << played.Output;
   EXPECT_EQ(played.Events("station")[0]["name"], "SaveStation");

@@ -1,6 +1,7 @@
 #include "game/scenes/control_commands.h"
 
 #include <charconv>
+#include <cmath>
 #include <set>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "game/core/role_manager.h"
 #include "game/player/move_controller.h"
 #include "game/player/tool_controller.h"
+#include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "game/scenes/game_scenes.h"
 #include "game/world/ore_manager.h"
@@ -125,6 +127,34 @@ void RegisterControlCommands(DebugConsole& console, engine::InputKit& kit) {
     out.setf(std::ios::fixed);
     out.precision(2);
     out << "dropped " << args[1] << " at " << at.x << " " << at.y << " " << at.z;
+    return {true, out.str()};
+  });
+  console.Register("face", [k](const std::vector<std::string>& args) -> ConsoleResult {
+    if (args.size() != 2) return Fail("usage: face <Object>");
+    engine::Scene* scene = engine::Engine::Get().ActiveScene();
+    engine::GameObject* player = scene ? scene->FindObject(names::Player) : nullptr;
+    const engine::Camera* eye = player ? player->GetComponentInChildren<engine::Camera>() : nullptr;
+    if (!eye) return Fail("no game is running");
+    engine::GameObject* target = scene->FindObject(args[1]);
+    if (!target) return Fail("no object " + args[1]);
+    // The middle of what can be hit: its collider's centre where it has one.
+    const engine::Collider* collider = target->GetComponent<engine::Collider>();
+    const glm::vec3 aim = target->GetTransform().TransformPoint(collider ? collider->Center : glm::vec3(0.0f));
+    const glm::vec3 from = eye->GetTransform().Position();
+    const glm::vec3 f = eye->GetTransform().Forward();
+    const glm::vec3 d = aim - from;
+    if (glm::length(d) < 1e-3f) return Fail("the eye is at " + args[1]);
+    auto yawOf = [](glm::vec3 v) { return glm::degrees(std::atan2(v.x, v.z)); };
+    auto pitchOf = [](glm::vec3 v) { return glm::degrees(std::atan2(v.y, glm::length(glm::vec2(v.x, v.z)))); };
+    float yaw = yawOf(d) - yawOf(f);
+    yaw = std::remainder(yaw, 360.0f);
+    const float pitch = pitchOf(d) - pitchOf(f);
+    const float frame = engine::Engine::Get().Time().DeltaTime();
+    k->ScriptLook(LookInputFor({yaw, pitch}, frame > 0.0f ? frame : 1.0f / 60.0f));
+    std::ostringstream out;
+    out.setf(std::ios::fixed);
+    out.precision(1);
+    out << "turning " << yaw << " right, " << pitch << " up";
     return {true, out.str()};
   });
   console.Register("look", [k](const std::vector<std::string>& args) -> ConsoleResult {

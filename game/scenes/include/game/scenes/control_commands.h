@@ -7,6 +7,8 @@
 //   axis NAME VALUE        sets an axis ("Horizontal", "Vertical", ...) until changed; -1..1
 //   look DX DY             turns by DX degrees to the right and DY degrees up over the next frame
 //   where                  the player's position and heading, and what the aim ray hits
+//   face OBJECT            turns (over the next frame, as "look") to look at the middle of a
+//                          scene object ("SellDesk", "SaveStation", ...)
 //   drop KIND [DISTANCE]   an ore of that kind in the air where the player looks, DISTANCE
 //                          (default 1.5) in front of the eye, to be picked up as a player does
 
