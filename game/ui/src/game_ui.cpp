@@ -1,7 +1,6 @@
 #include "game/ui/game_ui.h"
 
 #include <charconv>
-#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -327,17 +326,6 @@ void RegisterUiCommands(DebugConsole& console) {
     engine::ui::Selectable* selected = events.Selected();
     return {true, std::string(taken ? "taken" : "not taken") +
                       (selected ? ", selected " + engine::ui::WidgetPath(selected->GetGameObject()) : "")};
-  });
-  // Where a widget's centre is on the screen, in pixels, for a script's "mouse click X Y".
-  console.Register("pixel", [](const std::vector<std::string>& args) -> ConsoleResult {
-    if (args.size() != 2) return Fail("usage: pixel <Panel/Widget>");
-    engine::GameObject* object = engine::ui::FindWidgetObject(engine::Engine::Get(), args[1]);
-    const engine::ui::RectTransform* rect = object ? object->GetComponent<engine::ui::RectTransform>() : nullptr;
-    const engine::ui::Canvas* canvas = rect ? rect->RootCanvas() : nullptr;
-    if (!canvas) return Fail("no widget " + args[1]);
-    const glm::vec2 px = engine::ui::EventSystem::Current().ToPixels(*canvas, rect->CanvasRect().Center());
-    return {true, std::to_string(static_cast<int>(std::lround(px.x))) + " " +
-                      std::to_string(static_cast<int>(std::lround(px.y)))};
   });
   console.Register("uitext", [](const std::vector<std::string>& args) -> ConsoleResult {
     if (args.size() != 2) return Fail("usage: uitext <Panel/Text>");

@@ -6,8 +6,7 @@
 //
 //   BuildGameUi(scene, refs)       inside the "Digging" scene builder
 //   RegisterUiCommands(console)    the runner's "click <path>", "slide <path> <value>",
-//                                  "uinav <up|down|left|right|submit|cancel>", "uitext <path>",
-//                                  "pixel <path>" (a widget's centre in screen pixels)
+//                                  "uinav <up|down|left|right|submit|cancel>", "uitext <path>"
 
 #include <functional>
 #include <memory>
