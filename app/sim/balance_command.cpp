@@ -1,5 +1,6 @@
 // burrak-sim balance --seeds A-B --seconds T [--json] [--jobs J] [--from SAVE_DIR] [--hold-levels]
 //                    [host options]
+// "{seed}" in SAVE_DIR stands for the seed, so that each seed continues a save of its own.
 // Runs the bot on each seed, each in its own child process (the engine and its services are one
 // per process), at most J at once (default: the machine's cores). A child plays one new game (or
 // continues the save in SAVE_DIR, copied into a folder of its own) for T game seconds and writes
@@ -45,6 +46,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* BalanceUsage =
     "usage: burrak-sim balance --seeds A-B --seconds T [--json] [--jobs J] [--from SAVE_DIR] [--hold-levels]\n"
+    "       (SAVE_DIR may hold {seed}, which stands for each seed's number)\n"
     "                          [host options]\n";
 
 // The figures in the order the table shows them; each is a number in every seed's object.
@@ -102,22 +104,32 @@ struct Options {
   game::HostOptions Host = game::HeadlessOptions::DefaultHeadlessHost();
 };
 
+// A save folder for one seed: "{seed}" in the path stands for the seed's number, so each seed can
+// continue a world of its own.
+std::string SeedPath(const std::string& path, long seed) {
+  std::string out = path;
+  for (std::size_t at = out.find("{seed}"); at != std::string::npos; at = out.find("{seed}", at))
+    out.replace(at, 6, std::to_string(seed));
+  return out;
+}
+
 // Plays one seed in this process and writes its figures to out.
 int PlayOne(const Options& o) {
   std::error_code ec;
   const fs::path dir = fs::path(o.OutFile).parent_path() / ("data-" + std::to_string(o.One));
   fs::remove_all(dir, ec);
   fs::create_directories(dir, ec);
-  if (!o.From.empty()) {
-    fs::copy(o.From, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-    if (ec) return Fail("cannot copy the save " + o.From + ": " + ec.message());
+  const std::string from = SeedPath(o.From, o.One);
+  if (!from.empty()) {
+    fs::copy(from, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    if (ec) return Fail("cannot copy the save " + from + ": " + ec.message());
   }
   nlohmann::json figures;
   {
     game::HeadlessOptions options;
     options.DataDir = dir;
     options.Seed = static_cast<std::uint64_t>(o.One);
-    options.Continue = !o.From.empty();
+    options.Continue = !from.empty();
     options.Host = o.Host;
     game::HeadlessGame sim(std::move(options));
     if (!sim.Start()) {
@@ -237,7 +249,7 @@ int RunBalanceCommand(int argc, char** argv) {
       if (!next) return Fail("--from needs a save folder");
       std::error_code ec;
       o.From = fs::absolute(next, ec).string();
-      if (ec || !fs::is_directory(o.From)) return Fail(std::string("no save folder ") + next);
+      if (ec) return Fail(std::string("no save folder ") + next);
       ++i;
     } else if (arg == "--one") {
       if (!next || !ParseWhole(next, n)) return Fail("--one needs a seed");
@@ -261,6 +273,9 @@ int RunBalanceCommand(int argc, char** argv) {
     return PlayOne(o);
   }
   if (!seedsGiven) return Fail("--seeds is needed");
+  if (!o.From.empty())
+    for (long seed = o.First; seed <= o.Last; ++seed)
+      if (!fs::is_directory(SeedPath(o.From, seed))) return Fail("no save folder " + SeedPath(o.From, seed));
 
   std::error_code ec;
   std::string pattern = (fs::temp_directory_path(ec) / "burrak-balance-XXXXXX").string();
