@@ -109,4 +109,31 @@ TEST(DesktopPointer, EscapeFreesItForTheInterfaceUntilAClickOnTheGameView) {
   EXPECT_GT(strikes[0], viewClicks[1]);
 }
 
+TEST(DesktopKeys, TabOpensAndClosesTheBagAndAStationInReachIsPromptedWithE) {
+  testsupport::TempDir dir;
+  const BurrakRun run = RunBurrak(dir.Path(),
+                                  "0.3 key tab tap\n"
+                                  "0.6 key tab tap\n"
+                                  "0.8 face SellDesk\n"
+                                  "0.9 key w down\n"
+                                  "2.1 key w up\n"
+                                  "2.2 face SellDesk\n"
+                                  "2.4 uitext DesktopHud/m_PromptTxt\n",
+                                  2.6);
+  ASSERT_TRUE(run.Ok()) << run.Output;
+  EXPECT_EQ(PanelShown(run, "InventoryPanel", true), 1);
+  EXPECT_EQ(PanelShown(run, "InventoryPanel", false), 1);
+  EXPECT_EQ(run.ConsoleResult("uitext DesktopHud/m_PromptTxt"), "E  Sell");
+}
+
+TEST(DesktopMenu, QuitEndsTheProgramAtOnce) {
+  testsupport::TempDir dir;
+  // Started at the menu; a run that is not ended goes on for a minute.
+  const BurrakRun run = RunBurrak(dir.Path(), "0.5 mouse click MainMenuPanel/m_QuitBtn\n", 60.0, {});
+  ASSERT_TRUE(run.Ok()) << run.Output;
+  EXPECT_EQ(run.State.value("Scene", ""), "MenuUI");
+  ASSERT_EQ(run.Events("quit").size(), 1u) << run.Output;
+  EXPECT_LT(run.Trace.back().value("t", 60.0), 1.0);
+}
+
 }  // namespace
