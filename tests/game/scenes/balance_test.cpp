@@ -7,6 +7,7 @@
 #include "game/scenes/balance_meter.h"
 #include "game/ui/sell_panel.h"
 #include "game_fixture.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -122,6 +123,39 @@ TEST(BalanceCommand, PlaysEachSeedAndEndsWithMediansMaximaAndTheSeeds) {
   const nlohmann::json one = nlohmann::json::parse(LastLine(again.Text), nullptr, false);
   EXPECT_EQ(one["seeds"][0], all["seeds"][1]);
   EXPECT_EQ(again.Text.find('\n'), again.Text.size() - 1);  // --json: that one line only
+}
+
+TEST(BalanceCommand, EachSeedContinuesItsOwnSaveAndHoldLevelsBuysNothing) {
+  // Saves with money for a few upgrades, one per seed; a new game could buy nothing this soon.
+  testsupport::TempDir dir;
+  const std::string script = (dir.Path() / "rich.script").string();
+  {
+    FILE* f = std::fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("0.2 set Money 400\n0.5 save\n", f);
+    std::fclose(f);
+  }
+  for (int seed : {5, 6}) {
+    const std::string save = (dir.Path() / ("rich-" + std::to_string(seed))).string();
+    ASSERT_EQ(RunSim("play --new --seed " + std::to_string(seed) + " --seconds 1 --script " + script +
+                     " --data-dir " + save)
+                  .Status,
+              0);
+  }
+  const std::string from = " --from '" + (dir.Path() / "rich-{seed}").string() + "'";
+  const Output buying = RunSim("balance --seeds 5-6 --seconds 100 --json" + from);
+  const Output holding = RunSim("balance --seeds 5-6 --seconds 100 --json --hold-levels" + from);
+  ASSERT_EQ(buying.Status, 0) << buying.Text;
+  ASSERT_EQ(holding.Status, 0) << holding.Text;
+  const nlohmann::json bought = nlohmann::json::parse(LastLine(buying.Text), nullptr, false);
+  const nlohmann::json held = nlohmann::json::parse(LastLine(holding.Text), nullptr, false);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_GE(bought["seeds"][i]["upgrades"].get<int>(), 1) << "the save's money did not come along";
+    EXPECT_EQ(held["seeds"][i]["upgrades"], 0);
+    EXPECT_GT(held["seeds"][i]["money_earned"].get<int>(), 0);
+  }
+  // A seed without its save is refused before anything runs.
+  EXPECT_EQ(WEXITSTATUS(RunSim("balance --seeds 5-7 --seconds 10" + from).Status), 2);
 }
 
 TEST(BalanceCommand, RefusesWhatItCannotRun) {
