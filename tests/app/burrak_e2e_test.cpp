@@ -72,6 +72,30 @@ TEST(BurrakEndToEnd, WalksForwardWithWAndJumpsWithSpace) {
   EXPECT_EQ(run.State.value("Scene", ""), "Digging");
 }
 
+TEST(BurrakEndToEnd, TheGamepadJumpsAndAFingerOnTheStickWalks) {
+  testsupport::TempDir dir;
+  // The stick's centre in the 320 x 180 window (the controls' layout is 1920 x 1080, origin at
+  // the bottom left); a finger on it slides up to push it forward.
+  const BurrakRun run = RunBurrak(dir.Path(),
+                                  "0.3 where\n"
+                                  "0.35 pad a down\n"
+                                  "0.45 pad a up\n"
+                                  "0.55 where\n"
+                                  "1.2 where\n"
+                                  "1.2 touch down 1 45 135\n"
+                                  "1.25 touch move 1 45 115\n"
+                                  "2.2 touch up 1 45 115\n"
+                                  "2.3 where\n",
+                                  2.4);
+  ASSERT_TRUE(run.Ok()) << run.Output;
+  std::vector<glm::vec3> wheres;
+  for (const nlohmann::json& e : run.Events("console"))
+    if (e.value("command", "") == "where") wheres.push_back(WhereAt(e.value("result", "")));
+  ASSERT_EQ(wheres.size(), 4u) << run.Output;
+  EXPECT_GT(wheres[1].y - wheres[0].y, 0.3f) << "the pad's A jumps";
+  EXPECT_GT(wheres[3].z - wheres[2].z, 2.0f) << "the stick pushed forward walks";
+}
+
 TEST(BurrakEndToEnd, DiggingWithTheMouseUsesChargeAndChangesTheTerrain) {
   testsupport::TempDir dir;
   const BurrakRun run = RunBurrak(dir.Path(),
