@@ -20,6 +20,7 @@
 #include "engine/services/files.h"
 #include "game/core/game_config.h"
 #include "game/core/game_manager.h"
+#include "game/core/save_writer.h"
 #include "game/device/device_command.h"
 #include "game/host/host_install.h"
 #include "game/scenes/headless_game.h"
@@ -31,7 +32,7 @@ namespace {
 constexpr const char* Usage =
     "usage:\n"
     "  burrak-sim play --new|--continue [--data-dir D] [--seed N] [--seconds T] [--script FILE]\n"
-    "                  [--trace FILE] [--log] [--bot] [host options]\n"
+    "                  [--trace FILE] [--log] [--bot] [--save-journal FILE] [host options]\n"
     "  burrak-sim save decode FILE\n"
     "  burrak-sim save encode FILE|-\n"
     "  burrak-sim device --model M --gpu G [--no-instancing] [--android] [--screen WxH]\n"
@@ -57,6 +58,10 @@ int Play(int argc, char** argv) {
     } else if (arg == "--data-dir") {
       if (i + 1 >= argc) return UsageError("--data-dir needs a folder");
       options.DataDir = argv[++i];
+    } else if (arg == "--save-journal") {
+      // One line per committed save, what it holds (the crash test checks continues against it).
+      if (i + 1 >= argc) return UsageError("--save-journal needs a file");
+      game::SaveWriter::Shared().SetJournal(argv[++i]);
     } else if (std::string error; int used = game::ParseRunOption(arg, i + 1 < argc ? argv[i + 1] : nullptr, run, &error)) {
       if (used < 0) return UsageError(error);
       i += used - 1;
@@ -101,6 +106,8 @@ int Play(int argc, char** argv) {
       if (!started.Ok) std::printf("The bot did not start: %s\n", started.Text.c_str());
     }
     sim.RunFor(run.Seconds.value_or(10.0));
+    // A save asked for near the end is written, and its outcome traced, before the state is told.
+    if (game::GameManager::Exists()) game::GameManager::Inst().FinishSaves();
   } else {
     std::printf("The game did not start: %s\n", game::GameManager::LoadFailure().c_str());
   }

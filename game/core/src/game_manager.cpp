@@ -105,10 +105,14 @@ bool GameManager::ContinueGame() {
   OreManager::Inst().Load(*ores);
   nlohmann::json files = nlohmann::json::object();
   for (const SaveManifest::Entry& e : set.Manifest.Files) files[e.Name] = e.Md5;
+  const OreManager& oreManager = OreManager::Inst();
   engine::Trace::Emit("game", {{"start", "continue"},
                                {"generation", SaveSourceName(set.Source)},
                                {"files", std::move(files)},
-                               {"notices", m_LoadNotices}});
+                               {"notices", m_LoadNotices},
+                               {"Money", Role ? Role->Money() : 0},
+                               {"OresInWorld", oreManager.OresInWorld()},
+                               {"BagCount", Role ? Role->BagCount() : 0}});
   return true;
 }
 

@@ -36,7 +36,7 @@ void SaveGamePanel::Start() {
   m_NoBtn->OnClick.Subscribe([this] { SetActive(false); });
   engine::Ref<SaveGamePanel> self(this);
   GameManager::Inst().OnSaveFinished.Subscribe([self](const SaveOutcome& outcome) {
-    if (SaveGamePanel* panel = self.Get()) panel->ShowStatus(SaveOutcomePhrase(outcome));
+    if (SaveGamePanel* panel = self.Get()) panel->ShowStatus(SaveOutcomePhrase(outcome), true);
   });
 }
 
@@ -54,8 +54,9 @@ void SaveGamePanel::SetActive(bool isActive) {
 
 bool SaveGamePanel::IsShown() const { return m_CG && m_CG->Alpha > 0.0f; }
 
-void SaveGamePanel::ShowStatus(std::string_view phrase) {
+void SaveGamePanel::ShowStatus(std::string_view phrase, bool now) {
   Bind();
+  if (now) m_StatusQueue.clear();
   m_StatusQueue.emplace_back(phrase);
   if (m_StatusQueue.size() == 1) ShowNext();
 }

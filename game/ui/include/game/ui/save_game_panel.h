@@ -32,8 +32,9 @@ public:
   void SetActive(bool isActive);
   bool IsShown() const;
 
-  // Queues a status line (a phrase name); shown at once when none is showing.
-  void ShowStatus(std::string_view phrase);
+  // Queues a status line (a phrase name), shown at once when none is showing; now: in place of
+  // whatever shows or waits (a save's outcome replaces the one before).
+  void ShowStatus(std::string_view phrase, bool now = false);
   bool StatusShown() const;
   // The phrase of the line showing, empty when none is.
   std::string StatusPhrase() const;
