@@ -72,7 +72,11 @@ struct DrawWalk {
     float alpha = parentAlpha;
     if (const CanvasGroup* group = object.GetComponent<CanvasGroup>(); group && group->Enabled())
       alpha = group->IgnoreParentGroups ? group->Alpha : parentAlpha * group->Alpha;
-    if (alpha <= 0.0f) return;
+    if (alpha <= 0.0f) {
+      // Nothing of this draws, except what lies under a group that ignores the groups above.
+      for (const Transform* child : object.GetTransform().Children()) VisitIgnoring(child->Owner());
+      return;
+    }
     if (const RectTransform* rect = object.GetComponent<RectTransform>()) {
       const Selectable* selectable = object.GetComponent<Selectable>();
       for (const auto& component : object.Components()) {
@@ -109,6 +113,16 @@ struct DrawWalk {
       }
     }
     for (const Transform* child : object.GetTransform().Children()) Visit(child->Owner(), alpha);
+  }
+  // Under a transparent group: looks for groups that ignore it.
+  void VisitIgnoring(const GameObject& object) {
+    if (!object.ActiveSelf() || object.IsDestroyPending()) return;
+    if (const CanvasGroup* group = object.GetComponent<CanvasGroup>();
+        group && group->Enabled() && group->IgnoreParentGroups) {
+      Visit(object, 1.0f);
+      return;
+    }
+    for (const Transform* child : object.GetTransform().Children()) VisitIgnoring(child->Owner());
   }
 };
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/ui/draw_list.h"
+#include "engine/ui/event_system.h"
 #include "game/ui/death_panel.h"
 #include "game/ui/save_game_panel.h"
 #include "game/ui/ui_animator.h"
@@ -119,6 +123,28 @@ TEST_F(SaveQuestion, NoChangesNothingAndYesHidesTheQuestionBeforeSaving) {
   EXPECT_EQ(Events[0]["show"], false);
   EXPECT_EQ(Events[1]["type"], "save");
   EXPECT_TRUE(game::GameConfig::HasSave());
+}
+
+TEST_F(SaveQuestion, TheOutcomeShowsOverTheGameWhileTheQuestionIsHidden) {
+  auto drawn = [] {
+    engine::ui::DrawList list;
+    engine::ui::EventSystem::Find()->BuildDrawList(list);
+    std::vector<std::string> texts;
+    for (const engine::ui::DrawCommand& c : list.Commands)
+      if (c.Type == engine::ui::DrawCommand::Kind::Text) texts.push_back(c.Text);
+    return texts;
+  };
+  const std::string saved = game::GameConfig::GetLean("Save/Saved");
+  ASSERT_TRUE(Run("save wait").Ok);
+  EXPECT_FALSE(game::SaveGamePanel::Inst().IsShown());
+  EXPECT_EQ(game::SaveGamePanel::Inst().StatusPhrase(), "Save/Saved");
+  std::vector<std::string> texts = drawn();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), saved), texts.end());
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), game::GameConfig::GetLean("Save/Question")), texts.end());
+  Game->RunFor(game::SaveGamePanel::StatusSeconds + 0.2);
+  EXPECT_FALSE(game::SaveGamePanel::Inst().StatusShown());
+  texts = drawn();
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), saved), texts.end());
 }
 
 }  // namespace
