@@ -755,7 +755,10 @@ void Application::DrawTouchControls(UiDrawList& ui) {
     v.Pressed = c.Type == TouchControl::Kind::Button && m_Input->GetButton(c.Name);
     if (c.Type == TouchControl::Kind::Stick && !c.AxisX.empty())
       v.KnobOffset = glm::vec2(m_Input->GetAxis(c.AxisX), -m_Input->GetAxis(c.AxisY)) * (size.x * 0.3f);
-    v.Label = c.Name;
+    // The control's name on screen in the player's language ("Touch/Shoot"), the name itself
+    // when the tables have none.
+    Services* services = Services::TryGet();
+    v.Label = services ? services->Lang().Get("Touch/" + c.Name, c.Name) : c.Name;
     v.Opacity = 0.9f;
     visuals.push_back(std::move(v));
   }

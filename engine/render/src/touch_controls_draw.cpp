@@ -25,6 +25,10 @@ void DrawTouchControls(UiDrawList& ui, std::span<const TouchControlVisual> contr
           style.VerticalAlign = TextVerticalAlign::Middle;
           style.Colour = {1, 1, 1, 0.95f * o};
           style.Style = FontStyle::Bold;
+          // A long word (or another language's) is set smaller until it fits inside the disc.
+          const float room = radius * 1.6f;
+          const float width = ui.MeasureText(c.Label, style).x;
+          if (width > room) style.Size = std::max(10.0f, style.Size * room / width);
           ui.Text(c.Area, c.Label, style);
         }
         break;

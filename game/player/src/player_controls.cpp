@@ -30,8 +30,8 @@ void SetUpPlayerControls(engine::InputKit& kit) {
   // control's shorter side is over a tenth of the screen's height (a fingertip on a phone).
   button(GameConfig::InputShoot, {1630.0f, 300.0f}, ShootButtonSize);
   button("Jump", {1810.0f, 130.0f}, 150.0f);
-  button("Sprint", {560.0f, 110.0f}, 130.0f);
-  button(GameConfig::InputInteract, {1400.0f, 300.0f}, 150.0f);
+  button("Sprint", {560.0f, 420.0f}, 130.0f);  // above the stick's right, clear of the tool strip
+  button(GameConfig::InputInteract, {1400.0f, 520.0f}, 150.0f);
   button(GameConfig::InputDynamite, {1810.0f, 330.0f}, 130.0f);
   button(GameConfig::InputLamp, {1810.0f, 490.0f}, 130.0f);
   // The Interact button shows only while a station is aimed at.

@@ -246,6 +246,8 @@ Json Checker::Run() {
   // Longest contents: every ore in the bag, a large sum, the store button's depth.
   for (int t = 0; t < OreTypeCount; ++t) console.Execute("pickup " + std::string(OreTypeName(static_cast<OreType>(t))));
   console.Execute("addmoney 9999999");
+  console.Execute("adddynamite 99");  // the action bar's tool buttons show once there is something to hold
+  console.Execute("addlamp 99");
   Frames(2);
   if (m_Options.Prepare) m_Options.Prepare(m_Game);
   // What shows only now and then, shown for the HUD's view (the game would set them back on
