@@ -297,7 +297,7 @@ void Bot::ChooseTarget() {
   RoleManager& role = *m_Parts.Role;
   const DigTool* tool = m_Parts.Tools->CurrentDigTool();
   const bool full = role.BagCount() >= role.BagCapacity();
-  const bool low = role.Battery() < role.MaxBattery() * ReturnBattery;
+  const bool low = BatteryLow();
   const bool underway = !m_Trail.empty();
   if (underway && (full || low || m_TripTime > TripTimeLimit)) {
     SetPhase(Phase::Return);
@@ -379,6 +379,18 @@ void Bot::ChooseTarget() {
   SetPhase(Phase::Travel);
 }
 
+bool Bot::BatteryLow() const {
+  // Enough left to cut a stair up from this depth (about four strikes a unit), with a margin.
+  const RoleManager& role = *m_Parts.Role;
+  const DigTool* tool = m_Parts.Tools->CurrentDigTool();
+  float depth = 0.0f;
+  if (engine::GameObject* terrain = FindObject(names::Terrain))
+    if (const TerrainHost* host = terrain->GetComponent<TerrainHost>())
+      depth = std::max(0.0f, host->Generator().SurfaceHeight(Feet().x, Feet().z) - Feet().y);
+  const float climb = depth * 4.0f * (tool ? tool->BatteryCost() : 1.0f) + role.MaxBattery() * 0.1f;
+  return role.Battery() < std::max(role.MaxBattery() * ReturnBattery, climb);
+}
+
 bool Bot::PlaceLamp() {
   // Lamp in hand, then (a frame later, aimed at the floor ahead) Shoot places it.
   const glm::vec3 feet = Feet();
@@ -417,6 +429,13 @@ void Bot::Travel(bool returning) {
   const DigTool* tool = m_Parts.Tools->CurrentDigTool();
   if (!tool) return;
   if (!returning && PlaceLamp()) return;
+  if (!returning && !m_Trail.empty() && BatteryLow()) {
+    // The charge left is what the way back up needs: back now, whatever is still ahead.
+    SetPhase(Phase::Return);
+    m_Path.assign(m_Trail.rbegin(), m_Trail.rend());
+    m_Climbing = false;
+    return;
+  }
   if (!returning && m_Parts.Role->BagCount() < m_Parts.Role->BagCapacity()) {
     if (OreItem* ore = NearbyOre()) {
       // One within reach on the way (the planned one too, at the end): take it.

@@ -96,6 +96,8 @@ private:
   // Places a lamp on the floor ahead when one is due (underground, away from the last one).
   // True while it is busy with it.
   bool PlaceLamp();
+  // Time to go back up: the charge is down to what the climb from this depth would take.
+  bool BatteryLow() const;
   void Collect();
   void Sell();
   void Shop();
