@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/platform/application.h"
 #include "engine/platform/app_options.h"
 #include "engine/platform/frame_stats.h"
 #include "engine/platform/pausable_clock.h"
@@ -125,6 +126,28 @@ TEST(WidgetDrawingTest, SpritesByNameShapesAndText) {
   EXPECT_NEAR(barRight, 100.0f, 0.5f);
   if (fonts.HasFonts()) {
     EXPECT_GE(out.Commands().size(), 2u);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A phone's screen on a desktop: scaled down to fit, its shape kept, never scaled up.
+TEST(PhoneWindow, ScalesDownToFitAndKeepsTheShape) {
+  struct Case {
+    glm::ivec2 Phone, Desktop, Window;
+  };
+  const Case cases[] = {
+      {{2400, 1080}, {1728, 972}, {1728, 777}},   // width-bound: 0.72
+      {{2048, 1536}, {1728, 972}, {1296, 972}},   // height-bound: 0.633
+      {{1280, 720}, {1728, 972}, {1280, 720}},    // fits already: as it is
+      {{2400, 1080}, {0, 0}, {2400, 1080}},       // no desktop to fit (offscreen)
+  };
+  for (const Case& c : cases) {
+    const glm::ivec2 w = engine::Application::PhoneWindowSize(c.Phone, c.Desktop);
+    EXPECT_EQ(w, c.Window) << c.Phone.x << "x" << c.Phone.y << " on " << c.Desktop.x << "x" << c.Desktop.y;
+    EXPECT_LE(w.x, std::max(c.Desktop.x, c.Phone.x));
   }
 }
 
