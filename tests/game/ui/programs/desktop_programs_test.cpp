@@ -83,6 +83,37 @@ TEST(DesktopAdvert, AnAdvertClosedEarlyOrDeclinedGrantsNothing) {
   EXPECT_EQ(PanelShown(declinedRun, "AdvertOverlay", true), 0);  // an answered advert is never shown
 }
 
+TEST(DesktopAdvert, EnterAPadsAOrAFingerCollectsOnceTheCountdownIsOverAndEscapeClosesIt) {
+  // Q asks for the non-stop dig's advert. The collect button's centre in the 320 x 180 window:
+  // the overlay's canvas is 1920 x 1080 scaled by 1/6, the button 250 right of and 275 below the
+  // middle.
+  struct Case {
+    const char* Name;
+    const char* Answer;
+    const char* Result;
+  };
+  const std::vector<Case> cases = {
+      {"enter", "3.6 key enter tap\n", "watched"},
+      {"pad a", "3.6 pad a down\n3.7 pad a up\n", "watched"},
+      {"finger", "3.6 touch down 1 202 136\n3.7 touch up 1 202 136\n", "watched"},
+      {"escape", "1.0 key escape tap\n", "closed"},
+      {"early enter", "1.0 key enter tap\n3.6 key escape tap\n", "closed"},  // Enter has nothing to press yet
+  };
+  std::vector<testsupport::TempDir> dirs(cases.size());
+  std::vector<std::future<BurrakRun>> runs;
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    runs.push_back(std::async(std::launch::async, [&, i] {
+      return RunBurrak(dirs[i].Path(), std::string("0.3 key q tap\n") + cases[i].Answer, 4.0);
+    }));
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const BurrakRun run = runs[i].get();
+    ASSERT_TRUE(run.Ok()) << cases[i].Name << "\n" << run.Output;
+    EXPECT_EQ(Adverts(run), (std::vector<std::string>{"shown", cases[i].Result})) << cases[i].Name;
+    // The settings never opened behind it: the advert took the back key.
+    EXPECT_EQ(PanelShown(run, "SettingsPanel", true), 0) << cases[i].Name;
+  }
+}
+
 TEST(DesktopPointer, EscapeFreesItForTheInterfaceUntilAClickOnTheGameView) {
   testsupport::TempDir dir;
   // The 320 x 180 window's middle is the game view under the crosshair, on the ground in reach.
