@@ -46,6 +46,7 @@ struct HeadlessOptions {
     host.KeepLog = true;
     return host;
   }
+  // A part left out on purpose (the end-to-end checks' own check); Host() is then unusable.
   LeftOut Without = LeftOut::Nothing;
 };
 
