@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/services/host_activity.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
@@ -50,16 +51,22 @@ bool AdvertOverlay::IsShown() const { return m_Shown; }
 
 void AdvertOverlay::Update() {
   HostSimulator* sim = AskingSimulator();
+  engine::FrameTime& time = engine::Engine::Get().Time();
   if (!sim) {
     if (m_Shown) {
       m_Shown = false;
       ShowPanel(*m_CG, "AdvertOverlay", false);
+      time.SetTimeScale(m_TimeScaleBefore);
     }
     return;
   }
   const SimulatedAdvert& advert = *sim->Advert();
   const bool rewarded = advert.Type == SimulatedAdvert::Kind::Rewarded;
   if (!m_Shown || advert.Number != m_AdvertNumber) {
+    if (!m_Shown) {
+      m_TimeScaleBefore = time.TimeScale();
+      time.SetTimeScale(0.0f);
+    }
     m_Shown = true;
     m_AdvertNumber = advert.Number;
     m_WasCollectable = false;
@@ -87,6 +94,10 @@ void AdvertOverlay::Update() {
     if (engine::ui::EventSystem* events = engine::ui::EventSystem::Find()) events->SetSelected(m_CollectBtn);
   }
   m_WasCollectable = collectable;
+}
+
+void AdvertOverlay::OnDestroy() {
+  if (m_Shown) engine::Engine::Get().Time().SetTimeScale(m_TimeScaleBefore);
 }
 
 void EnsureAdvertOverlay() {

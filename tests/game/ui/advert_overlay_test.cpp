@@ -86,6 +86,27 @@ TEST_F(AdvertOverlayTest, TheKeyboardAndPadCloseWithBackAndCollectWithSubmit) {
   EXPECT_FALSE(OverlayShown());
 }
 
+TEST_F(AdvertOverlayTest, TheGameStandsStillBehindTheAdvertAndGoesOnAsItWas) {
+  engine::FrameTime& time = Game->Engine().Time();
+  ASSERT_TRUE(Click("HudPanel/m_AddMoneyBtn").Ok);
+  Frames(2);
+  ASSERT_TRUE(OverlayShown());
+  EXPECT_EQ(time.TimeScale(), 0.0f);
+  ASSERT_TRUE(Click("AdvertOverlay/m_CloseBtn").Ok);
+  Frames(2);
+  EXPECT_EQ(time.TimeScale(), 1.0f);
+  // An interstitial over the paused settings leaves them paused when it ends.
+  game::SettingsPanel::Inst().SetActive(true);
+  Frames(1);
+  game::SendToAndroid::Instance().SendToAndroidWithItemInfo(17);
+  RunFor(2.0);
+  EXPECT_FALSE(OverlayShown());
+  EXPECT_EQ(time.TimeScale(), 0.0f);
+  game::SettingsPanel::Inst().SetActive(false);
+  Frames(1);
+  EXPECT_EQ(time.TimeScale(), 1.0f);
+}
+
 TEST_F(AdvertOverlayTest, AnInterstitialHasNoRewardButtonAndEndsByItself) {
   game::SendToAndroid::Instance().SendToAndroidWithItemInfo(17);
   Frames(2);

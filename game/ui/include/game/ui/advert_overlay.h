@@ -5,7 +5,9 @@
 // the advert is for, a countdown with its bar, the close button and, for a rewarded advert, the
 // collect button, which can be pressed once the countdown is over. Closing early reports
 // nothing to the game; collecting has the simulator report the advert watched, as a phone's
-// host does. It mirrors the simulator every frame and holds no state of its own.
+// host does. It mirrors the simulator every frame and holds no state of its own. While it shows
+// the game stands still (time scale 0), as a phone's game does behind the host's advert; the
+// advert's own countdown runs on real time.
 //
 //   EnsureAdvertOverlay()   the scene builders call it (with the settings panel); once per run
 
@@ -27,6 +29,7 @@ public:
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
   bool IsShown() const;
 
@@ -45,6 +48,7 @@ private:
   bool m_Shown = false;
   int m_AdvertNumber = 0;
   bool m_WasCollectable = false;
+  float m_TimeScaleBefore = 1.0f;
 };
 
 // Builds the overlay in the persistent scene unless it is there.
