@@ -1,5 +1,6 @@
 #include "static_broadphase.h"
 
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -22,6 +23,23 @@ struct PairWithNew final : btDbvt::ICollide {
   }
 };
 
+// The box a static proxy has in the tree: its own, grown by up to a millimetre on each axis by an
+// amount that differs from proxy to proxy. Bullet's tree picks the nearer child for a new leaf
+// and the second on a tie, so boxes that are all alike (many ores in one spot) would grow it
+// into a chain that every insertion walks to the end; told apart, they make a shallow tree. A
+// box a little larger than the shape only adds candidates that the exact tests then refuse.
+btDbvtVolume TreeBox(const btVector3& aabbMin, const btVector3& aabbMax, int id) {
+  std::uint32_t h = static_cast<std::uint32_t>(id) * 2654435761u;
+  btVector3 grow;
+  for (int axis = 0; axis < 3; ++axis) {
+    h ^= h >> 15;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    grow[axis] = static_cast<btScalar>(h & 0xFFFFu) * static_cast<btScalar>(1e-3 / 65536.0);
+  }
+  return btDbvtVolume::FromMM(aabbMin, aabbMax + grow);
+}
+
 }  // namespace
 
 btBroadphaseProxy* StaticSetBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
@@ -32,12 +50,12 @@ btBroadphaseProxy* StaticSetBroadphase::createProxy(const btVector3& aabbMin, co
                                          collisionFilterMask, dispatcher);
   auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16))
       btDbvtProxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
-  const btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  const btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);  // for finding pairs
   // The static stage: Bullet's own bookkeeping for proxies in the static tree (its stage lists
   // are linked through links[0] / links[1], newest first).
   proxy->stage = STAGECOUNT;
   proxy->m_uniqueId = ++m_gid;
-  proxy->leaf = m_sets[1].insert(box, proxy);
+  proxy->leaf = m_sets[1].insert(TreeBox(aabbMin, aabbMax, proxy->m_uniqueId), proxy);
   proxy->links[0] = nullptr;
   proxy->links[1] = m_stageRoots[STAGECOUNT];
   if (m_stageRoots[STAGECOUNT]) m_stageRoots[STAGECOUNT]->links[0] = proxy;
@@ -49,6 +67,26 @@ btBroadphaseProxy* StaticSetBroadphase::createProxy(const btVector3& aabbMin, co
     m_sets[0].collideTV(m_sets[0].m_root, box, collide);
   }
   return proxy;
+}
+
+void StaticSetBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                                  btDispatcher* dispatcher) {
+  auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+  if (proxy->stage != STAGECOUNT || proxy->m_collisionFilterGroup != btBroadphaseProxy::StaticFilter) {
+    btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
+    return;
+  }
+  btDbvtVolume box = TreeBox(aabbMin, aabbMax, proxy->m_uniqueId);
+  m_sets[1].update(proxy->leaf, box);
+  proxy->m_aabbMin = aabbMin;
+  proxy->m_aabbMax = aabbMax;
+  m_needcleanup = true;  // pairs it left behind are dropped at the next collide
+  if (!m_deferedcollide) {
+    PairWithNew collide;
+    collide.Owner = this;
+    collide.Proxy = proxy;
+    m_sets[0].collideTV(m_sets[0].m_root, box, collide);
+  }
 }
 
 }  // namespace engine::detail

@@ -6,7 +6,9 @@
 // it touches, then against the static tree as well. A save that puts thousands of ores in one
 // spot made each new ore visit every other one (each pair refused by the filter, but each one
 // looked at): quadratic, minutes for 100 000. Static colliders never pair with each other, so a
-// new one is tested against the moving tree only; it joins the moving tree only if it moves.
+// new one is tested against the moving tree only, and one that is put somewhere else (a static
+// collider placed after it was made) stays in the static tree and is tested against the moving
+// tree only. Moving things find static ones from their side, as before.
 
 #include <btBulletCollisionCommon.h>
 
@@ -16,6 +18,8 @@ class StaticSetBroadphase final : public btDbvtBroadphase {
 public:
   btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
                                  int collisionFilterGroup, int collisionFilterMask, btDispatcher* dispatcher) override;
+  void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+               btDispatcher* dispatcher) override;
 };
 
 }  // namespace engine::detail
