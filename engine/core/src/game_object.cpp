@@ -34,6 +34,11 @@ GameObject::~GameObject() {
   m_Components.clear();
 }
 
+std::size_t GameObject::SceneOrder() const {
+  m_Scene->Objects();  // closes the holes, so the slot is the place
+  return m_SceneSlot;
+}
+
 void GameObject::SetLayer(int layer) {
   assert(layer >= 0 && layer < 32 && "layers are 0 to 31");
   m_Layer = layer < 0 ? 0 : (layer > 31 ? 31 : layer);

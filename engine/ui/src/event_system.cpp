@@ -126,13 +126,20 @@ struct DrawWalk {
   }
 };
 
+// The active canvases on the scene's root objects (an object's first canvas), in scene order.
 void CollectCanvases(const Scene& scene, std::vector<Canvas*>& out) {
   if (!scene.IsLive()) return;
-  for (const auto& object : scene.Objects()) {
-    if (object->GetTransform().Parent() || object->IsDestroyPending() || !object->ActiveSelf()) continue;
-    Canvas* canvas = object->GetComponent<Canvas>();
-    if (canvas && canvas->IsActiveAndEnabled()) out.push_back(canvas);
+  const std::size_t first = out.size();
+  for (Canvas* canvas : Canvas::Enabled()) {
+    const GameObject& object = canvas->GetGameObject();
+    if (&object.GetScene() != &scene || object.GetTransform().Parent() || object.IsDestroyPending() ||
+        !object.ActiveSelf() || !canvas->IsActiveAndEnabled() || object.GetComponent<Canvas>() != canvas)
+      continue;
+    out.push_back(canvas);
   }
+  std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), [](const Canvas* a, const Canvas* b) {
+    return a->GetGameObject().SceneOrder() < b->GetGameObject().SceneOrder();
+  });
 }
 
 }  // namespace

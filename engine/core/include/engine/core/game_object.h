@@ -36,6 +36,8 @@ public:
   Transform& GetTransform() { return m_Transform; }
   const Transform& GetTransform() const { return m_Transform; }
   Scene& GetScene() const { return *m_Scene; }
+  // This object's place in its scene's creation order (lower was made earlier).
+  std::size_t SceneOrder() const;
   bool IsDestroyPending() const { return m_DestroyPending; }
 
   template <class T, class... Args>

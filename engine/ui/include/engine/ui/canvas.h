@@ -5,6 +5,8 @@
 // 0 matching the width, 1 the height. Canvases draw in SortOrder (ties in scene order); the
 // highest takes touches first.
 
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
@@ -25,6 +27,16 @@ public:
   glm::vec2 Size(glm::vec2 screenPixels) const { return screenPixels / ScaleFactor(screenPixels); }
   // The screen the event system was last told of (the reference size when there is none).
   glm::vec2 ScreenPixels() const;
+
+  ~Canvas() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  // Every canvas between its OnEnable and OnDisable, in no particular order: what the event
+  // system looks through instead of every object of the scenes. Main thread only.
+  static const std::vector<Canvas*>& Enabled();
+
+private:
+  int m_EnabledSlot = -1;
 };
 
 }  // namespace engine::ui
