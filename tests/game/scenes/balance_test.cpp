@@ -76,6 +76,7 @@ TEST_F(BalanceMeterTest, CountsPickUpsSalesByKindUpgradesAndDeaths) {
   EXPECT_EQ(f["deaths"], 1);
 }
 
+#ifdef BURRAK_SIM_PATH
 struct Output {
   int Status = -1;
   std::string Text;
@@ -164,5 +165,7 @@ TEST(BalanceCommand, RefusesWhatItCannotRun) {
                            "balance --seeds 1-2 --seconds 10 --from /nonexistent-folder", "balance --bogus"})
     EXPECT_EQ(WEXITSTATUS(RunSim(args).Status), 2) << args;
 }
+
+#endif  // BURRAK_SIM_PATH
 
 }  // namespace
