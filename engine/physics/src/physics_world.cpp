@@ -174,8 +174,7 @@ WorldImpl::~WorldImpl() {
     body->Owner->m_Proxy = nullptr;
   }
   for (auto& proxy : Colliders) {
-    if (proxy->OwnObject) Bullet.removeCollisionObject(proxy->OwnObject.get());
-    proxy->OwnObject.reset();
+    RemoveOwnObject(*proxy);
     proxy->Owner->GetTransform().Unwatch(*this);
     proxy->Owner->m_Proxy = nullptr;
     proxy->Owner->LeftWorld();
@@ -271,7 +270,7 @@ void WorldImpl::Unregister(Collider& collider, bool deliverExits) {
     body->NeedsRebuild = true;
     proxy->Body = nullptr;
   }
-  if (proxy->OwnObject) Bullet.removeCollisionObject(proxy->OwnObject.get());
+  RemoveOwnObject(*proxy);
   collider.m_Proxy = nullptr;
   collider.GetTransform().Unwatch(*this);
   if (proxy->DirtySlot >= 0) Dirty[static_cast<std::size_t>(proxy->DirtySlot)] = nullptr;
@@ -465,7 +464,7 @@ void WorldImpl::SyncCollider(ColliderProxy& proxy) {
       if (lo != proxy.AabbMin || hi != proxy.AabbMax) {
         proxy.AabbMin = lo;
         proxy.AabbMax = hi;
-        Bullet.updateSingleAabb(proxy.OwnObject.get());
+        UpdateOwnAabb(proxy);
       }
     }
     return;
@@ -490,7 +489,7 @@ void WorldImpl::SyncCollider(ColliderProxy& proxy) {
     RebuildCollider(proxy);
   } else if (proxy.OwnObject) {
     proxy.OwnObject->setWorldTransform(proxy.Pose);
-    Bullet.updateSingleAabb(proxy.OwnObject.get());
+    UpdateOwnAabb(proxy);
   }
   if (proxy.Shape) proxy.Shape->getAabb(proxy.Pose, proxy.AabbMin, proxy.AabbMax);
 }
@@ -542,10 +541,7 @@ void WorldImpl::RebuildCollider(ColliderProxy& proxy) {
     DestroyBodyObject(*proxy.Body);  // it holds the shape about to be replaced
     proxy.Body->NeedsRebuild = true;
   }
-  if (proxy.OwnObject) {
-    Bullet.removeCollisionObject(proxy.OwnObject.get());
-    proxy.OwnObject.reset();
-  }
+  RemoveOwnObject(proxy);
   proxy.Shape = MakeShape(proxy.Key);
   proxy.NeedsRebuild = false;
   if (!proxy.Shape || proxy.Body) return;
@@ -576,8 +572,49 @@ void WorldImpl::RebuildCollider(ColliderProxy& proxy) {
   }
   object->setCollisionFlags(flags);
   object->forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-  Bullet.addCollisionObject(object.get(), group, mask);
+  proxy.BroadphaseOnly = !moving;
+  if (proxy.BroadphaseOnly) {
+    // Still things need no part in the world's step (which visits every object it holds each
+    // step); in the broadphase alone they still meet bodies, sweeps and queries.
+    btVector3 lo;
+    btVector3 hi;
+    object->getCollisionShape()->getAabb(object->getWorldTransform(), lo, hi);
+    object->setBroadphaseHandle(Broadphase.createProxy(lo, hi, object->getCollisionShape()->getShapeType(), object.get(),
+                                                       group, mask, &Dispatcher));
+  } else {
+    Bullet.addCollisionObject(object.get(), group, mask);
+  }
   proxy.OwnObject = std::move(object);
+}
+
+void WorldImpl::RemoveOwnObject(ColliderProxy& proxy) {
+  btCollisionObject* object = proxy.OwnObject.get();
+  if (!object) return;
+  if (proxy.BroadphaseOnly) {
+    if (btBroadphaseProxy* handle = object->getBroadphaseHandle()) {
+      Broadphase.getOverlappingPairCache()->cleanProxyFromPairs(handle, &Dispatcher);
+      Broadphase.destroyProxy(handle, &Dispatcher);
+      object->setBroadphaseHandle(nullptr);
+    }
+  } else {
+    Bullet.removeCollisionObject(object);
+  }
+  proxy.OwnObject.reset();
+  proxy.BroadphaseOnly = false;
+}
+
+void WorldImpl::UpdateOwnAabb(ColliderProxy& proxy) {
+  btCollisionObject* object = proxy.OwnObject.get();
+  if (!proxy.BroadphaseOnly) {
+    Bullet.updateSingleAabb(object);
+    return;
+  }
+  // As the world does it for a still object: its box widened by the contact threshold.
+  btVector3 lo;
+  btVector3 hi;
+  object->getCollisionShape()->getAabb(object->getWorldTransform(), lo, hi);
+  const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  Broadphase.setAabb(object->getBroadphaseHandle(), lo - threshold, hi + threshold, &Dispatcher);
 }
 
 btCollisionObject* WorldImpl::BulletObject(const ColliderProxy& proxy) const {

@@ -93,6 +93,7 @@ struct ColliderProxy {
   std::uint64_t Serial = 0;
   std::unique_ptr<btCollisionShape> Shape;
   std::unique_ptr<btCollisionObject> OwnObject;  // null while a body carries the shape
+  bool BroadphaseOnly = false;  // a still OwnObject, kept in the broadphase and out of the world's step
   BodyProxy* Body = nullptr;                     // the body whose shape this collider is
   bool Mover = false;        // its object has a Rigidbody or a CharacterController
   bool NeedsRebuild = true;  // the Bullet side must be made again at the next sync
@@ -183,6 +184,8 @@ struct WorldImpl final : TransformWatcher {
   void DestroyBodyObject(BodyProxy& body);
   void UpdatePose(ColliderProxy& proxy);
   btCollisionObject* BulletObject(const ColliderProxy& proxy) const;
+  void RemoveOwnObject(ColliderProxy& proxy);  // from the world or the broadphase
+  void UpdateOwnAabb(ColliderProxy& proxy);    // after its pose changed
 
   // Step.
   void Step(float dt);

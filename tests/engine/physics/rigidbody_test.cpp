@@ -94,4 +94,21 @@ TEST_F(RigidbodyTest, ShapeFollowsTheFirstSolidColliderAndItsCenter) {
   EXPECT_NEAR(o->GetTransform().Position().y, -0.5f, 0.03f);
 }
 
+// A still box moved by game code after it was made is met where it now is, and no longer where it was.
+TEST_F(RigidbodyTest, LandsOnAStillBoxWhereverItWasPut) {
+  engine::GameObject* floor = Make("floor", {0, -0.5f, 0});
+  floor->AddComponent<BoxCollider>(glm::vec3(4, 1, 4));
+  Steps(3);
+  floor->GetTransform().SetPosition({50, -0.5f, 0});
+  engine::GameObject* here = Make("here", {50, 2, 0});
+  here->AddComponent<SphereCollider>(0.5f);
+  here->AddComponent<Rigidbody>();
+  engine::GameObject* there = Make("there", {0, 2, 0});
+  there->AddComponent<SphereCollider>(0.5f);
+  there->AddComponent<Rigidbody>();
+  Steps(100);
+  EXPECT_NEAR(here->GetTransform().Position().y, 0.5f, 0.03f);
+  EXPECT_LT(there->GetTransform().Position().y, -2.0f);
+}
+
 }  // namespace
