@@ -1,11 +1,15 @@
 #include "game/ui/station_name_tags.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/selectable.h"
 #include "game/core/game_config.h"
 #include "game/player/tool_controller.h"
 #include "game/scenes/game_scenes.h"
@@ -28,9 +32,36 @@ bool PanelInFront() {
          (RechargePanel::Exists() && RechargePanel::Inst().IsShown());
 }
 
+bool Overlaps(const engine::UiRect& a, const engine::UiRect& b) {
+  return a.X < b.Right() && b.X < a.Right() && a.Y < b.Bottom() && b.Y < a.Bottom();
+}
+
+// Whether the object is a button, slider or toggle, or a part of one (its label, key hint, badge).
+bool PartOfControl(const engine::GameObject* object) {
+  for (const engine::Transform* t = object ? &object->GetTransform() : nullptr; t; t = t->Parent())
+    if (t->Owner().GetComponent<engine::ui::Selectable>()) return true;
+  return false;
+}
+
+// Where the HUD's controls are drawn this frame, in screen pixels. The HUD's buttons are see-through,
+// so a plate behind one would show through it and muddle both.
+std::vector<engine::UiRect> ControlAreas(glm::vec2 screen) {
+  std::vector<engine::UiRect> areas;
+  engine::ui::EventSystem* widgets = engine::ui::EventSystem::Find();
+  if (!widgets) return areas;
+  widgets->SetScreenSize(screen);
+  engine::ui::DrawList list;
+  widgets->BuildDrawList(list);
+  for (const engine::ui::DrawCommand& c : list.Commands)
+    if (c.Colour.a > 0.01f && PartOfControl(c.Source))
+      areas.push_back({c.Area.X, c.Area.Y, c.Area.Width, c.Area.Height});
+  return areas;
+}
+
 }  // namespace
 
 void StationNameTags::LateUpdate() {
+  m_Plates.clear();
   engine::Renderer* renderer = engine::Renderer::TryGet();
   if (!renderer || PanelInFront()) return;
   engine::Scene& scene = GetGameObject().GetScene();
@@ -41,6 +72,7 @@ void StationNameTags::LateUpdate() {
   engine::UiDrawList& ui = renderer->Ui();
   const glm::vec2 screen = ui.ScreenSize();
   const float k = screen.y / 720.0f;
+  std::optional<std::vector<engine::UiRect>> controls;  // looked up once a plate is in view
   const std::pair<const char*, const char*> stations[] = {{names::SellDesk, "Station/SellDesk"},
                                                           {names::Workbench, "Station/Workbench"},
                                                           {names::SaveStation, "Station/SaveStation"}};
@@ -61,6 +93,10 @@ void StationNameTags::LateUpdate() {
     const engine::UiRect plate{v.x * screen.x - size.x * 0.5f - padX, (1.0f - v.y) * screen.y - size.y * 0.5f - padY,
                                size.x + 2.0f * padX, size.y + 2.0f * padY};
     if (plate.Right() < 0.0f || plate.X > screen.x || plate.Bottom() < 0.0f || plate.Y > screen.y) continue;
+    if (!controls) controls = ControlAreas(screen);
+    if (std::any_of(controls->begin(), controls->end(), [&](const engine::UiRect& c) { return Overlaps(plate, c); }))
+      continue;
+    m_Plates.push_back({name, plate});
     ui.RoundedRect(plate, padY * 1.5f, {0.07f, 0.08f, 0.1f, 0.85f});
     ui.Text(plate, text, style);
   }

@@ -1,11 +1,16 @@
 #pragma once
 // StationNameTags: the name of each station ("Sell desk", "Workbench", "Save station") on a small
 // plate floating over it, drawn each frame where the player's camera sees the station, smaller
-// with distance and gone beyond TagRange. Nothing is drawn while a panel is open in front of the
-// game, or without a renderer (headless runs).
+// with distance and gone beyond TagRange. A plate that would meet one of the HUD's buttons is left
+// out. Nothing is drawn while a panel is open in front of the game, or without a renderer
+// (headless runs).
 //   scene.CreateObject("StationNameTags")->AddComponent<StationNameTags>();   with the stations
 
+#include <string>
+#include <vector>
+
 #include "engine/core/component.h"
+#include "engine/render/ui_draw.h"
 
 namespace game {
 
@@ -14,7 +19,17 @@ public:
   static constexpr float TagRange = 40.0f;  // world units from the eye
   static constexpr float TagHeight = 2.7f;  // above the station's foot
 
+  struct Plate {
+    std::string Station;  // the station object's name
+    engine::UiRect Area;  // screen pixels
+  };
+
   void LateUpdate() override;
+  // The plates drawn in the last frame.
+  const std::vector<Plate>& Plates() const { return m_Plates; }
+
+private:
+  std::vector<Plate> m_Plates;
 };
 
 }  // namespace game
