@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
-#include "engine/services/files.h"
+#include "engine/services/assets.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -75,10 +75,6 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& i) {
 
 FontAtlas::FontAtlas() : m_Pixels(static_cast<std::size_t>(AtlasSize) * AtlasSize, 0) {
   m_Fonts.resize(3);
-  if (const char* dir = std::getenv("BURRAK_FONT_DIR")) m_SearchDirs.emplace_back(dir);
-  m_SearchDirs.emplace_back("/usr/share/fonts/truetype/dejavu");
-  m_SearchDirs.emplace_back("/usr/share/fonts/truetype/wqy");
-  m_SearchDirs.emplace_back("/usr/share/fonts/truetype");
   Wipe();
 }
 
@@ -86,36 +82,36 @@ FontAtlas::~FontAtlas() = default;
 
 namespace {
 
-std::unique_ptr<FontAtlas::Font> LoadFontFile(const std::vector<std::filesystem::path>& dirs, const char* file) {
-  for (const auto& dir : dirs) {
-    const std::filesystem::path path = dir / file;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) continue;
-    std::optional<std::string> bytes = ReadFile(path, 64u << 20);
-    if (!bytes) continue;
-    auto font = std::make_unique<FontAtlas::Font>();
-    font->Bytes = std::move(*bytes);
-    const auto* data = reinterpret_cast<const unsigned char*>(font->Bytes.data());
-    const int offset = stbtt_GetFontOffsetForIndex(data, 0);
-    if (offset < 0 || !stbtt_InitFont(&font->Info, data, offset)) {
-      Log::Line("Font ", path.string(), " could not be read");
-      continue;
-    }
-    int ascent = 0, descent = 0, gap = 0;
-    stbtt_GetFontVMetrics(&font->Info, &ascent, &descent, &gap);
-    font->Ascent = static_cast<float>(ascent);
-    font->Descent = static_cast<float>(descent);
-    font->LineGap = static_cast<float>(gap);
-    return font;
+// The fonts travel with the game's assets, under fonts/.
+std::unique_ptr<FontAtlas::Font> LoadFontFile(const char* file) {
+  const std::string name = std::string("fonts/") + file;
+  std::string error;
+  std::optional<std::string> bytes = ReadAsset(name, 64u << 20, &error);
+  if (!bytes) {
+    Log::Line("Font not read: ", error);
+    return nullptr;
   }
-  return nullptr;
+  auto font = std::make_unique<FontAtlas::Font>();
+  font->Bytes = std::move(*bytes);
+  const auto* data = reinterpret_cast<const unsigned char*>(font->Bytes.data());
+  const int offset = stbtt_GetFontOffsetForIndex(data, 0);
+  if (offset < 0 || !stbtt_InitFont(&font->Info, data, offset)) {
+    Log::Line("Font ", AssetLocation(name), " could not be read");
+    return nullptr;
+  }
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&font->Info, &ascent, &descent, &gap);
+  font->Ascent = static_cast<float>(ascent);
+  font->Descent = static_cast<float>(descent);
+  font->LineGap = static_cast<float>(gap);
+  return font;
 }
 
 }  // namespace
 
 bool FontAtlas::LoadSystemFonts() {
-  if (!m_Fonts[0]) m_Fonts[0] = LoadFontFile(m_SearchDirs, LatinRegular);
-  if (!m_Fonts[1]) m_Fonts[1] = LoadFontFile(m_SearchDirs, LatinBold);
+  if (!m_Fonts[0]) m_Fonts[0] = LoadFontFile(LatinRegular);
+  if (!m_Fonts[1]) m_Fonts[1] = LoadFontFile(LatinBold);
   if (!m_Fonts[0]) {
     Log::Line("No Latin font found (", LatinRegular, "); text will not be drawn");
     return false;
@@ -128,7 +124,7 @@ bool FontAtlas::HasFonts() const { return m_Fonts[0] != nullptr; }
 bool FontAtlas::LoadCjk() {
   if (m_CjkTried) return m_Fonts[2] != nullptr;
   m_CjkTried = true;
-  m_Fonts[2] = LoadFontFile(m_SearchDirs, CjkFile);
+  m_Fonts[2] = LoadFontFile(CjkFile);
   if (!m_Fonts[2]) Log::Line("No CJK font found (", CjkFile, "); Chinese text shows as boxes");
   return m_Fonts[2] != nullptr;
 }

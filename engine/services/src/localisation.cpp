@@ -1,7 +1,7 @@
 #include "engine/services/localisation.h"
 
 #include "engine/core/log.h"
-#include "engine/services/files.h"
+#include "engine/services/assets.h"
 #include "engine/services/json_limits.h"
 
 namespace engine {
@@ -16,10 +16,11 @@ std::string ReplaceTokens(std::string text) {
 
 }  // namespace
 
-bool Localisation::LoadLanguage(const std::filesystem::path& langDir, const std::string& language) {
-  std::optional<std::string> text = ReadFile(langDir / (language + ".json"), 8u << 20);
+bool Localisation::LoadLanguage(const std::string& language) {
+  std::string error;
+  std::optional<std::string> text = ReadAsset("lang/" + language + ".json", 8u << 20, &error);
   if (!text) {
-    Log::Line("No localisation table for '", language, "' in ", langDir.string());
+    Log::Line("No localisation table for '", language, "': ", error);
     return false;
   }
   return LoadTable(language, *text);

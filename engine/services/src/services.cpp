@@ -22,9 +22,8 @@ Services::Services(Engine& engine)
   engine.AddSystem(m_Timers, SystemOrder::Timers);
   engine.AddSystem(m_Tweens, SystemOrder::Tweens);
   engine.AddSystem(m_Prefs, SystemOrder::Preferences);
-  const std::filesystem::path langDir = Paths::AssetPath() / "lang";
-  m_Lang.LoadLanguage(langDir, "en");
-  m_Lang.LoadLanguage(langDir, "zh-Hans");
+  m_Lang.LoadLanguage("en");
+  m_Lang.LoadLanguage("zh-Hans");
   const char* lang = std::getenv("BURRAK_LANG");
   const LocaleSource* device = LocaleSource::Installed();
   m_Lang.SetLanguage(ChooseLanguage(lang ? lang : "", m_Prefs.GetString(LanguageKey),

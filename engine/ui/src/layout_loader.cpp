@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/services/assets.h"
 #include "engine/services/files.h"
 #include "engine/services/json_limits.h"
 #include "engine/ui/button.h"
@@ -189,6 +190,16 @@ std::optional<LayoutDocument> LayoutDocument::Load(const std::filesystem::path& 
     return std::nullopt;
   }
   return Parse(*text, file.filename().string(), error);
+}
+
+std::optional<LayoutDocument> LayoutDocument::LoadAsset(const std::string& name, std::string* error) {
+  std::string why;
+  std::optional<std::string> text = ReadAsset(name, MaxLayoutBytes, &why);
+  if (!text) {
+    if (error) *error = why;
+    return std::nullopt;
+  }
+  return Parse(*text, std::filesystem::path(name).filename().string(), error);
 }
 
 std::optional<LayoutDocument> LayoutDocument::Parse(std::string_view text, std::string name, std::string* error) {

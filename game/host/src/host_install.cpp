@@ -76,7 +76,7 @@ std::unique_ptr<HostRuntime> InstallHost(const HostOptions& options, engine::Eng
                                          std::unique_ptr<engine::HostActivity> platformHost) {
   HostSettings settings;
   std::string error;
-  if (!HostSettings::Load(engine::Paths::Asset("tuning/host.json"), settings, &error))
+  if (!HostSettings::LoadAsset("tuning/host.json", settings, &error))
     engine::Log::Line("Host settings: ", error, "; the defaults stay");
   if (options.GeoJson1) settings.GeoJson1Address = *options.GeoJson1;
   if (options.GeoJson2) settings.GeoJson2Address = *options.GeoJson2;

@@ -1,5 +1,6 @@
 #include "game/host/host_settings.h"
 
+#include "engine/services/assets.h"
 #include "engine/services/files.h"
 #include "engine/services/host_activity.h"
 #include "engine/services/json_limits.h"
@@ -30,10 +31,19 @@ bool HostSettings::Load(const std::filesystem::path& file, HostSettings& setting
     if (error) *error = "cannot read " + file.string();
     return false;
   }
-  std::optional<nlohmann::json> doc = engine::ParseJsonLimited(*text, error);
+  return Parse(*text, file.string(), settings, error);
+}
+
+bool HostSettings::LoadAsset(const std::string& name, HostSettings& settings, std::string* error) {
+  std::optional<std::string> text = engine::ReadAsset(name, 1u << 20, error);
+  return text && Parse(*text, engine::AssetLocation(name), settings, error);
+}
+
+bool HostSettings::Parse(std::string_view text, const std::string& name, HostSettings& settings, std::string* error) {
+  std::optional<nlohmann::json> doc = engine::ParseJsonLimited(text, error);
   if (!doc) return false;
   if (!doc->is_object()) {
-    if (error) *error = file.string() + " is not a JSON object";
+    if (error) *error = name + " is not a JSON object";
     return false;
   }
   HostSettings read = settings;

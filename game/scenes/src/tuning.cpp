@@ -1,7 +1,7 @@
 #include "game/scenes/tuning.h"
 
 #include "engine/core/log.h"
-#include "engine/services/files.h"
+#include "engine/services/assets.h"
 #include "engine/services/json_limits.h"
 #include "engine/services/paths.h"
 
@@ -11,12 +11,12 @@ namespace {
 using Json = nlohmann::json;
 
 std::optional<Json> ReadTuning(const char* name, std::vector<std::string>* errors) {
-  const auto path = engine::Paths::Asset(std::string("tuning/") + name);
-  std::optional<std::string> text = engine::ReadFile(path, 1u << 20);
+  const std::string asset = std::string("tuning/") + name;
   std::string error = "missing";
+  std::optional<std::string> text = engine::ReadAsset(asset, 1u << 20, &error);
   std::optional<Json> doc = text ? engine::ParseJsonLimited(*text, &error, 8) : std::nullopt;
   if (!doc || !doc->is_object()) {
-    std::string line = "Tuning file " + path.string() + " not used (" + (doc ? "not an object" : error) + ")";
+    std::string line = "Tuning file " + engine::AssetLocation(asset) + " not used (" + (doc ? "not an object" : error) + ")";
     engine::Log::Line(line);
     if (errors) errors->push_back(line);
     return std::nullopt;

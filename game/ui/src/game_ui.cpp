@@ -225,7 +225,7 @@ void AttachUiComponent(const std::shared_ptr<const engine::ui::LayoutDocument>& 
 
 engine::GameObject* BuildUiLayout(engine::Scene& scene, const std::string& file, engine::Transform* parent) {
   std::string error;
-  std::optional<engine::ui::LayoutDocument> doc = engine::ui::LayoutDocument::Load(engine::Paths::Asset("ui/" + file), &error);
+  std::optional<engine::ui::LayoutDocument> doc = engine::ui::LayoutDocument::LoadAsset("ui/" + file, &error);
   if (!doc) {
     engine::Log::Line("Layout not used: ", error);
     return nullptr;
@@ -240,7 +240,7 @@ void BuildGameUi(engine::Scene& scene, const GameUiRefs& refs) {
 
   std::string error;
   std::optional<engine::ui::LayoutDocument> doc =
-      engine::ui::LayoutDocument::Load(engine::Paths::Asset("ui/game_ui.json"), &error);
+      engine::ui::LayoutDocument::LoadAsset("ui/game_ui.json", &error);
   engine::GameObject* canvas = nullptr;
   std::vector<std::string> panels;
   if (doc) {

@@ -45,7 +45,7 @@ public:
   FontAtlas(const FontAtlas&) = delete;
   FontAtlas& operator=(const FontAtlas&) = delete;
 
-  // Loads the Latin fonts from the system folders (or the folders in BURRAK_FONT_DIR). The CJK
+  // Loads the Latin fonts from the assets' fonts/ folder (the build copies them there). The CJK
   // font is loaded the first time a character needs it. False (and a log line) when no font
   // could be read; text then measures as empty and draws nothing.
   bool LoadSystemFonts();
@@ -97,7 +97,6 @@ private:
 
   std::vector<std::unique_ptr<Font>> m_Fonts;  // [0] regular, [1] bold (may be null), [2] CJK
   bool m_CjkTried = false;
-  std::vector<std::filesystem::path> m_SearchDirs;
   std::unordered_map<Key, GlyphInfo, KeyHash> m_Glyphs;
   std::vector<std::uint8_t> m_Pixels;
   int m_ShelfX = 0, m_ShelfY = 0, m_ShelfHeight = 0;

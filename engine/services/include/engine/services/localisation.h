@@ -15,8 +15,8 @@ namespace engine {
 
 class Localisation {
 public:
-  // Loads data/lang/<language>.json; false (and logged) when missing or broken.
-  bool LoadLanguage(const std::filesystem::path& langDir, const std::string& language);
+  // Loads the asset lang/<language>.json; false (and logged) when missing or broken.
+  bool LoadLanguage(const std::string& language);
   // Loads a table from JSON text directly (tests, tools).
   bool LoadTable(const std::string& language, std::string_view jsonText);
   // Switches to a loaded table (false, and nothing changes, for one that is not loaded). A real

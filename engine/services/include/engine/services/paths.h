@@ -4,8 +4,11 @@
 //                       A --data-dir flag (SetPersistentDataPath) wins; then BURRAK_DATA_DIR; then
 //                       the platform's folder (SetPlatformDataPath: SDL's preference path); then
 //                       $XDG_DATA_HOME/burrak or ~/.local/share/burrak.
-//   AssetPath           the read-only data/ folder of tunables and localisation tables.
-//                       BURRAK_ASSET_DIR wins; else the data/ folder of the source tree.
+//   AssetPath           the read-only data/ folder of tunables, localisation tables, layouts and
+//                       fonts (read through ReadAsset). BURRAK_ASSET_DIR wins; then SetAssetPath;
+//                       then a "data" folder next to the program or above it (the build copies
+//                       data/ and the fonts into its tree), or share/burrak/data of an install.
+//                       Empty on Android, where asset names open the APK's assets.
 
 #include <filesystem>
 #include <string>

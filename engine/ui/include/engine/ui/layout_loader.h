@@ -46,9 +46,10 @@ namespace engine::ui {
 
 class LayoutDocument {
 public:
-  // A file under the asset folder's ui/ or anywhere; nothing (with error set) when it is
-  // missing, not JSON, nested too deep, or has no "root" object.
+  // A file on disk, or (LoadAsset) an asset by name ("ui/game_ui.json"); nothing (with error set)
+  // when it is missing, not JSON, nested too deep, or has no "root" object.
   static std::optional<LayoutDocument> Load(const std::filesystem::path& file, std::string* error = nullptr);
+  static std::optional<LayoutDocument> LoadAsset(const std::string& name, std::string* error = nullptr);
   static std::optional<LayoutDocument> Parse(std::string_view text, std::string name, std::string* error = nullptr);
 
   const std::string& Name() const { return m_Name; }

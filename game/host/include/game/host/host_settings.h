@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace game {
 
@@ -38,7 +39,11 @@ struct HostSettings {
   static HostSettings& Current();
   // Reads a settings file over the defaults; keys it lacks keep their defaults. False (with
   // error set) when the file is missing or broken; settings is then unchanged.
+  // Load reads a file on disk, LoadAsset one of the game's assets ("tuning/host.json"), Parse
+  // the text itself (name is for messages).
   static bool Load(const std::filesystem::path& file, HostSettings& settings, std::string* error = nullptr);
+  static bool LoadAsset(const std::string& name, HostSettings& settings, std::string* error = nullptr);
+  static bool Parse(std::string_view text, const std::string& name, HostSettings& settings, std::string* error = nullptr);
 };
 
 // The application identifier: the host's when it tells one, else the setting.
