@@ -221,13 +221,15 @@ DigFigures MeasureDigSite() {
       return;
     }
     if (!paced) return;
-    for (int frames = 0; !swapped; ++frames) {
+    // The swap callback sets swapped during EndFrame.
+    for (int frames = 0;; ++frames) {
       std::this_thread::sleep_until(start + frame * frames + std::chrono::milliseconds(8));
       const auto s = Clock::now();
       runtime.EndFrame();
       if (swapped) {
         f.SwapMaxMs = std::max(f.SwapMaxMs, Since(s) * 1e3);
         f.VisibleFramesMax = std::max(f.VisibleFramesMax, frames);
+        break;
       }
     }
     std::this_thread::sleep_until(start + frame * (f.VisibleFramesMax + 1));

@@ -180,7 +180,7 @@ bool VoxelTerrain::ReadPersisted(const std::filesystem::path& path, std::vector<
             verdict[static_cast<std::size_t>(k)] = ChangesBedrock;
             return;
           }
-    auto voxels = std::make_unique_for_overwrite<ChunkVoxels>();
+    auto voxels = std::unique_ptr<ChunkVoxels>(new ChunkVoxels);
     m_Generator->Generate(first, *voxels);
     ApplyDiff(diff, *voxels);
     loaded[static_cast<std::size_t>(k)] = std::move(voxels);

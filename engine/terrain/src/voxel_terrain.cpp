@@ -106,7 +106,7 @@ std::vector<int> VoxelTerrain::ChunksOf(const BrushStroke& stroke) const {
 bool VoxelTerrain::CarveChunk(const BrushStroke& stroke, int index, TerrainScratch& scratch, MeshUpdate& update) {
   Chunk& c = m_Chunks[static_cast<std::size_t>(index)];
   if (!c.Voxels) {
-    c.Voxels = std::make_unique_for_overwrite<ChunkVoxels>();
+    c.Voxels = std::unique_ptr<ChunkVoxels>(new ChunkVoxels);
     m_Generator->Generate(FirstSample(index), *c.Voxels);
   }
   if (ApplyStroke(stroke, *m_Generator, FirstSample(index), m_Layout.CellCount(), *c.Voxels)) {
@@ -225,7 +225,7 @@ std::vector<int> VoxelTerrain::ShareBorders(const std::vector<int>& owners, bool
     const bool isNew = !wasModified[static_cast<std::size_t>(index)] || !target;
     const ChunkVoxels* base = nullptr;
     if (isNew) {
-      fresh[static_cast<std::size_t>(k)] = std::make_unique_for_overwrite<ChunkVoxels>();
+      fresh[static_cast<std::size_t>(k)] = std::unique_ptr<ChunkVoxels>(new ChunkVoxels);
       target = fresh[static_cast<std::size_t>(k)].get();
       m_Generator->Generate(FirstSample(index), *target);
     } else if (regenerate) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/parse_number.h"
 #include "engine/core/scene.h"
 #include "game/core/game_manager.h"
 #include "game/core/role_manager.h"
@@ -17,11 +18,7 @@ namespace {
 
 ConsoleResult Fail(std::string text) { return {false, std::move(text)}; }
 
-bool ParseFloat(const std::string& s, float& out) {
-  const char* end = s.data() + s.size();
-  auto [ptr, ec] = std::from_chars(s.data(), end, out);
-  return ec == std::errc() && ptr == end;
-}
+bool ParseFloat(const std::string& s, float& out) { return engine::ParseFloat(s, out); }
 
 bool ParseInt(const std::string& s, int& out) {
   const char* end = s.data() + s.size();

@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/parse_number.h"
 #include "engine/services/services.h"
 #include "game/core/game_config.h"
 #include "game/core/game_manager.h"
@@ -37,11 +38,7 @@ const std::set<std::string, std::less<>>& Axes() {
   return names;
 }
 
-bool ParseFloat(const std::string& s, float& out) {
-  const char* end = s.data() + s.size();
-  auto [ptr, ec] = std::from_chars(s.data(), end, out);
-  return ec == std::errc() && ptr == end && std::isfinite(out);
-}
+bool ParseFloat(const std::string& s, float& out) { return engine::ParseFloat(s, out); }
 
 ConsoleResult Fail(std::string text) { return {false, std::move(text)}; }
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/parse_number.h"
 #include "engine/core/trace.h"
 #include "engine/services/files.h"
 #include "game/core/game_config.h"
@@ -91,8 +92,7 @@ std::optional<std::vector<ScriptLine>> ParseScript(std::string_view text, std::s
     std::size_t space = line.find_first_of(" \t");
     std::string_view timeText = line.substr(0, space);
     double t = 0.0;
-    auto [ptr, ec] = std::from_chars(timeText.data(), timeText.data() + timeText.size(), t);
-    if (ec != std::errc() || ptr != timeText.data() + timeText.size() || t < 0.0 || space == std::string_view::npos) {
+    if (!engine::ParseDouble(timeText, t) || t < 0.0 || space == std::string_view::npos) {
       if (error) *error = "line " + std::to_string(number) + ": expected '<seconds> <command>'";
       return std::nullopt;
     }

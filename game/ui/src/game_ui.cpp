@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/parse_number.h"
 #include "engine/core/log.h"
 #include "engine/services/paths.h"
 #include "engine/ui/button.h"
@@ -302,8 +303,7 @@ void RegisterUiCommands(DebugConsole& console) {
   console.Register("slide", [](const std::vector<std::string>& args) -> ConsoleResult {
     float value = 0.0f;
     if (args.size() != 3) return Fail("usage: slide <Panel/Slider> <value>");
-    auto [ptr, ec] = std::from_chars(args[2].data(), args[2].data() + args[2].size(), value);
-    if (ec != std::errc() || ptr != args[2].data() + args[2].size()) return Fail("usage: slide <Panel/Slider> <value>");
+    if (!engine::ParseFloat(args[2], value)) return Fail("usage: slide <Panel/Slider> <value>");
     engine::ui::Selectable* selectable = nullptr;
     if (ConsoleResult r = Reach(args[1], selectable); !r.Ok) return r;
     auto* slider = dynamic_cast<engine::ui::Slider*>(selectable);

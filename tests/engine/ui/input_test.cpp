@@ -113,7 +113,7 @@ class Canvases : public uitest::UiFixture {};
 TEST_F(Canvases, TheHigherSortOrderTakesTouchesFirstWhateverTheSceneOrder) {
   Load(R"({"root": {"name": "Holder", "children": []}})");
   engine::Scene& scene = *Eng->ActiveScene();
-  auto make = [this, &scene](const char* name, int sort) {
+  auto make = [&scene](const char* name, int sort) {
     auto doc = engine::ui::LayoutDocument::Parse(std::string(R"({"root": {"name": ")") + name +
                                                      R"(", "canvas": {"sortOrder": )" + std::to_string(sort) +
                                                      R"(}, "children": [{"name": "B", "size": [100, 100], "image": {}, "button": {}}]}})",

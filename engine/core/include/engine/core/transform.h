@@ -5,6 +5,7 @@
 // Leaving a parent costs the same however many siblings there are: the child's slot is emptied
 // and the parent's list closes its holes the next time it is read, keeping the children's order.
 
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>

@@ -157,7 +157,6 @@ private:
   std::function<int()> m_QueueDepth;
   std::filesystem::path m_PendingScreenshot;
   int m_OverlayPainter = -1;
-  int m_TouchPainter = -1;
   double m_LastFrameStart = 0.0;
   bool m_Offscreen = false;
   bool m_PauseOnFocusLoss = true;

@@ -1,0 +1,21 @@
+# Runs the headless game twice with one seed and one script and compares the traces and the final
+# states line by line.
+include(${CMAKE_CURRENT_LIST_DIR}/run_sim.cmake)
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+foreach(run first second)
+  run_sim(out rc ${SIM} play --new --seed 1234 --seconds 42 --script ${SCRIPT}
+          --trace ${WORK}/${run}.jsonl --data-dir ${WORK}/${run}-data)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "burrak-sim (${run} run) failed (${rc}):\n${out}")
+  endif()
+  file(WRITE ${WORK}/${run}.out "${out}")
+endforeach()
+file(STRINGS ${WORK}/first.jsonl trace)
+list(LENGTH trace lines)
+if(lines LESS 50)
+  message(FATAL_ERROR "the trace is too short to say anything (${lines} lines)")
+endif()
+compare_lines(${WORK}/first.jsonl ${WORK}/second.jsonl "traces")
+compare_lines(${WORK}/first.out ${WORK}/second.out "final states")
+message(STATUS "${lines} trace lines the same in both runs")

@@ -1,0 +1,36 @@
+# run_sim(<out-var> <rc-var> args...): runs burrak-sim (behind the emulator, if any) with
+# BURRAK_ASSET_DIR and BURRAK_DATA_DIR cleared, output and errors together.
+string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
+function(run_sim out rc)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=BURRAK_ASSET_DIR --unset=BURRAK_DATA_DIR
+                          ${EMULATOR} ${ARGN}
+                  WORKING_DIRECTORY ${WORK} OUTPUT_VARIABLE text ERROR_VARIABLE text RESULT_VARIABLE code)
+  set(${out} "${text}" PARENT_SCOPE)
+  set(${rc} "${code}" PARENT_SCOPE)
+endfunction()
+
+# compare_lines(<file-a> <file-b> <what>): fails at the first line that differs.
+function(compare_lines a b what)
+  file(STRINGS ${a} la)
+  file(STRINGS ${b} lb)
+  list(LENGTH la na)
+  list(LENGTH lb nb)
+  set(n ${na})
+  if(nb LESS n)
+    set(n ${nb})
+  endif()
+  math(EXPR last "${n} - 1")
+  if(n GREATER 0)
+    foreach(i RANGE ${last})
+      list(GET la ${i} x)
+      list(GET lb ${i} y)
+      if(NOT x STREQUAL y)
+        math(EXPR line "${i} + 1")
+        message(FATAL_ERROR "${what} differ at line ${line}:\n  ${a}: ${x}\n  ${b}: ${y}")
+      endif()
+    endforeach()
+  endif()
+  if(NOT na EQUAL nb)
+    message(FATAL_ERROR "${what} differ in length: ${na} lines in ${a}, ${nb} in ${b}")
+  endif()
+endfunction()
