@@ -27,6 +27,7 @@
 #include "engine/render/shader_library.h"
 #include "game/audio/background_music.h"
 #include "game/core/game_manager.h"
+#include "game/host/load_image_mgr.h"
 #include "game/scenes/game_assembly.h"
 #include "game/scenes/game_run.h"
 #include "render_dressing.h"
@@ -202,6 +203,9 @@ int Run(int argc, char** argv) {
     app.SetPauseOnFocusLoss(game.Services().Prefs().GetInt("PauseOnFocusLoss", 1) != 0);
     app.Attach(engine, &game.Input());
     burrak::ApplyTouchOptions(options.Touch, app);
+    const int lifeCycle = app.OnLifeCycle.Subscribe([](engine::LifeCycle event) {
+      if (event == engine::LifeCycle::LowMemory) game::LoadImageMgr::instance().DropUnusedMemory();
+    });
     if (options.New || options.Continue)
       game.StartGame(options.Continue);
     else
@@ -254,6 +258,7 @@ int Run(int argc, char** argv) {
       engine.RemoveSystem(*trace);
       trace.reset();
     }
+    app.OnLifeCycle.Unsubscribe(lifeCycle);
     app.Detach();
     // The final state is the last line of a counted run (a window the player closed has no end to report).
     if (counted) std::printf("%s\n", state.dump().c_str());

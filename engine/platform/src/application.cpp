@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/audio/audio_engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input_kit.h"
 #include "engine/platform/sdl_locale_source.h"
@@ -307,6 +308,7 @@ bool Application::Start(const ApplicationConfig& config, std::string* error) {
   if (!made) return fail(std::string("cannot open an OpenGL 3.3 window: ") + SDL_GetError());
   SDL_GL_MakeCurrent(m_Sdl->Window, m_Sdl->Context);
   SDL_GL_SetSwapInterval(config.VSync && !m_Offscreen ? 1 : 0);
+  m_ContextsMade = 1;
 
   std::string glError;
   m_Renderer = CreateGlRenderer(&GlLoader, &glError);
@@ -425,6 +427,74 @@ void Application::TakeScreenshot() {
   if (OnScreenshot) OnScreenshot(path, ok);
 }
 
+void Application::PushLifeCycleEvent(LifeCycle event) {
+  SDL_Event e{};
+  switch (event) {
+    case LifeCycle::Background: e.type = SDL_APP_WILLENTERBACKGROUND; break;
+    case LifeCycle::Foreground: e.type = SDL_APP_DIDENTERFOREGROUND; break;
+    case LifeCycle::LowMemory: e.type = SDL_APP_LOWMEMORY; break;
+    case LifeCycle::Terminating: e.type = SDL_APP_TERMINATING; break;
+  }
+  SDL_PushEvent(&e);
+}
+
+void Application::SavePreferences() {
+  if (Services* services = Services::TryGet()) services->Prefs().Save();
+}
+
+void Application::EnterBackground() {
+  if (m_Background) return;  // "will" and "did" both come
+  m_Background = true;
+  m_Clock.SetPaused(true);
+  if (m_Input) m_Input->ReleaseAll();
+  if (AudioEngine* audio = AudioEngine::TryGet()) audio->Backend().SetPaused(true);
+  SavePreferences();
+  Log::Line("In the background: paused");
+  OnLifeCycle.Invoke(LifeCycle::Background);
+}
+
+void Application::EnterForeground() {
+  if (!m_Background) return;
+  m_Background = false;
+  if (!RestoreContext()) {
+    m_QuitRequested = true;
+    return;
+  }
+  if (!m_PauseOnFocusLoss || m_Focused) m_Clock.SetPaused(false);
+  if (AudioEngine* audio = AudioEngine::TryGet()) audio->Backend().SetPaused(false);
+  Log::Line("In the foreground: running");
+  OnLifeCycle.Invoke(LifeCycle::Foreground);
+}
+
+bool Application::LoseContext() {
+  if (!m_Background || !m_Sdl->Context) return false;
+  SDL_GL_MakeCurrent(m_Sdl->Window, nullptr);
+  SDL_GL_DeleteContext(m_Sdl->Context);
+  m_Sdl->Context = nullptr;
+  return true;
+}
+
+bool Application::RestoreContext() {
+  if (m_Sdl->Context && SDL_GL_MakeCurrent(m_Sdl->Window, m_Sdl->Context) == 0) return true;
+  // Gone (the system destroyed it, or it no longer works): a new one with the same attributes,
+  // which SDL keeps from the first, and every GPU object made again.
+  m_Renderer->ContextLost();
+  if (m_Sdl->Context) SDL_GL_DeleteContext(m_Sdl->Context);
+  m_Sdl->Context = SDL_GL_CreateContext(m_Sdl->Window);
+  std::string error;
+  if (!m_Sdl->Context || SDL_GL_MakeCurrent(m_Sdl->Window, m_Sdl->Context) != 0)
+    error = std::string("cannot make a new OpenGL context: ") + SDL_GetError();
+  else if (!m_Renderer->ContextRestored(&error))
+    error = "the renderer could not start again: " + error;
+  if (!error.empty()) {
+    Log::Line("Fatal: ", error);
+    return false;
+  }
+  ++m_ContextsMade;
+  Log::Line("OpenGL context made again; GPU objects are uploaded again as frames draw them");
+  return true;
+}
+
 void Application::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -436,10 +506,22 @@ void Application::PumpEvents() {
           if (choice.empty() || choice == SystemLanguage) services->Lang().SetLanguage(DeviceLanguage());
         }
         break;
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND: EnterBackground(); break;
+      case SDL_APP_DIDENTERFOREGROUND: EnterForeground(); break;
+      case SDL_APP_LOWMEMORY:
+        m_Renderer->DropCaches();
+        OnLifeCycle.Invoke(LifeCycle::LowMemory);
+        break;
+      case SDL_APP_TERMINATING:
+        SavePreferences();
+        OnLifeCycle.Invoke(LifeCycle::Terminating);
+        m_QuitRequested = true;
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
           m_Focused = true;
-          if (m_PauseOnFocusLoss) m_Clock.SetPaused(false);
+          if (m_PauseOnFocusLoss && !m_Background) m_Clock.SetPaused(false);
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           m_Focused = false;
           if (m_Input) m_Input->ReleaseAll();

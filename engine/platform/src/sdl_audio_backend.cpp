@@ -71,7 +71,12 @@ void SdlAudioBackend::Open(const AudioMixer& mixer) {
   m_Scratch.assign(static_cast<std::size_t>(m_BufferFrames) * VoiceMixer::OutputChannels, 0.0f);
   m_Stream = std::move(stream);
   SDL_UnlockAudioDevice(m_Device);
-  SDL_PauseAudioDevice(m_Device, 0);
+  SDL_PauseAudioDevice(m_Device, m_Paused ? 1 : 0);
+}
+
+void SdlAudioBackend::SetPaused(bool paused) {
+  m_Paused = paused;
+  if (m_Device != 0 && m_Stream) SDL_PauseAudioDevice(m_Device, paused ? 1 : 0);
 }
 
 void SdlAudioBackend::Submit(std::span<const VoiceCommand> commands) {

@@ -45,6 +45,7 @@ bool GlRenderer::Init(GlProcLoader loader, std::string* error) {
     if (error) *error = "no OpenGL loader";
     return false;
   }
+  m_Loader = loader;
   if (!gl.Load(loader, error)) return false;
   const std::string version = GlString(gl, GL_VERSION);
   const bool es = version.find("OpenGL ES") != std::string::npos;

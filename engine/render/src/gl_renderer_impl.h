@@ -81,6 +81,9 @@ public:
   void Finish() override {
     if (m_Ready) gl.Finish();
   }
+  void ContextLost() override;
+  bool ContextRestored(std::string* error) override;
+  void DropCaches() override;
 
 protected:
   void DrawFrame(Engine& engine, RenderStats& stats) override;
@@ -93,7 +96,8 @@ private:
   void EnsureShadowTarget(int size);
   GpuMesh& MeshFor(const MeshPtr& mesh);
   GpuChunk* ChunkFor(const TerrainDraw& draw);
-  void CollectGarbage();
+  void CollectGarbage(bool now = false);
+  void ForgetGpuObjects();
   void UploadFont();
   GLuint ImageTexture(UiImageId id);
   void ReleaseAll();
@@ -113,6 +117,7 @@ private:
             GLenum indexType = GL_UNSIGNED_INT);
 
   gl::Api gl;
+  GlProcLoader m_Loader = nullptr;
   ShaderDialect m_Dialect = ShaderDialect::Glsl330;  // ES 3.0 contexts take the ES text
   std::string m_Description, m_GpuName;
   Program m_Terrain, m_Object, m_TerrainShadowed, m_ObjectShadowed, m_ShadowObject, m_ShadowTerrain, m_Sky, m_Ui;

@@ -276,11 +276,13 @@ GpuChunk* GlRenderer::ChunkFor(const TerrainDraw& draw) {
   return &chunk;
 }
 
-void GlRenderer::CollectGarbage() {
-  // Every few seconds: GPU copies of meshes that died and of chunks no longer listed.
-  if (m_Frame % 240 != 0) return;
+void GlRenderer::CollectGarbage(bool now) {
+  // Every few seconds: GPU copies of meshes that died and of chunks no longer listed. Now (low
+  // memory): also the copies of live meshes that the last frames did not draw.
+  if (!now && m_Frame % 240 != 0) return;
+  const std::uint64_t unusedFor = now ? 2 : 60;
   for (auto it = m_Meshes.begin(); it != m_Meshes.end();) {
-    if (it->second.Owner.expired() && m_Frame - it->second.LastUsed > 60) {
+    if ((now || it->second.Owner.expired()) && m_Frame - it->second.LastUsed > unusedFor) {
       gl.DeleteVertexArrays(1, &it->second.Vao);
       gl.DeleteBuffers(1, &it->second.Vbo);
       gl.DeleteBuffers(1, &it->second.Ibo);
@@ -290,7 +292,7 @@ void GlRenderer::CollectGarbage() {
     }
   }
   for (auto it = m_Chunks.begin(); it != m_Chunks.end();) {
-    if (m_Frame - it->second.LastSeen > 120) {
+    if (m_Frame - it->second.LastSeen > (now ? 2 : 120)) {
       gl.DeleteVertexArrays(1, &it->second.Vao);
       gl.DeleteBuffers(1, &it->second.Vbo);
       gl.DeleteBuffers(1, &it->second.Ibo);
@@ -315,7 +317,9 @@ void GlRenderer::UploadFont() {
   gl.ActiveTexture(GL_TEXTURE0 + UnitUi);
   gl.BindTexture(GL_TEXTURE_2D, m_FontTexture);
   gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  const int y0 = fonts.DirtyMinY(), y1 = fonts.DirtyMaxY();
+  // A texture that has not seen this atlas yet (a wipe, a new context) gets all of it.
+  const bool whole = m_FontGeneration != fonts.Generation();
+  const int y0 = whole ? 0 : fonts.DirtyMinY(), y1 = whole ? FontAtlas::AtlasSize : fonts.DirtyMaxY();
   if (y1 > y0)
     gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, FontAtlas::AtlasSize, y1 - y0, GL_RED, GL_UNSIGNED_BYTE,
                      fonts.Pixels().data() + static_cast<std::size_t>(y0) * FontAtlas::AtlasSize);
@@ -375,6 +379,44 @@ void GlRenderer::ReleaseAll() {
   for (GLuint f : fbos)
     if (f) gl.DeleteFramebuffers(1, &f);
   m_Ready = false;
+}
+
+void GlRenderer::ForgetGpuObjects() {
+  m_Meshes.clear();
+  m_Chunks.clear();
+  m_ImageTextures.clear();
+  for (Program* p :
+       {&m_Terrain, &m_Object, &m_TerrainShadowed, &m_ObjectShadowed, &m_ShadowObject, &m_ShadowTerrain, &m_Sky, &m_Ui})
+    *p = Program{};
+  for (GLuint* name : {&m_FrameUbo, &m_LightUbo, &m_TerrainTextures, &m_LightTiles, &m_ShadowTexture, &m_ShadowFbo,
+                       &m_SceneFbo, &m_SceneColour, &m_SceneDepth, &m_InstanceVbo, &m_EmptyVao, &m_UiVao, &m_UiVbo,
+                       &m_UiIbo, &m_FontTexture})
+    *name = 0;
+  m_ShadowSize = 0;
+  m_ShadowDrawnFor = glm::mat4(0.0f);
+  m_ShadowCasters = 0;
+  m_SceneSize = {};
+  m_InstanceCapacity = 0;
+  m_FontGeneration = 0;
+  m_Ready = false;
+}
+
+void GlRenderer::ContextLost() {
+  Log::Line("Renderer: the OpenGL context was lost");
+  ForgetGpuObjects();
+}
+
+bool GlRenderer::ContextRestored(std::string* error) {
+  ForgetGpuObjects();
+  return Init(m_Loader, error);
+}
+
+void GlRenderer::DropCaches() {
+  if (!m_Ready) return;
+  const std::size_t meshes = m_Meshes.size(), chunks = m_Chunks.size();
+  CollectGarbage(true);
+  Log::Line("Renderer: low memory, freed ", meshes - m_Meshes.size(), " meshes and ", chunks - m_Chunks.size(),
+            " terrain chunks");
 }
 
 }  // namespace engine::render_detail

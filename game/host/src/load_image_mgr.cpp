@@ -168,4 +168,8 @@ bool LoadImageMgr::MakeRoom(const std::string& folder, const std::string& replac
   return total + incoming <= m_QuotaBytes;
 }
 
+std::size_t LoadImageMgr::DropUnusedMemory() {
+  return std::erase_if(m_ImageDic, [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "engine/core/game_object.h"
+#include "engine/core/parse_number.h"
 #include "engine/services/paths.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -81,10 +82,7 @@ namespace {
 
 ConsoleResult Fail(std::string text) { return {false, std::move(text)}; }
 
-bool ParseNumber(const std::string& text, float& out) {
-  const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && p == text.data() + text.size();
-}
+bool ParseNumber(const std::string& text, float& out) { return engine::ParseFloat(text, out); }
 
 bool ParseUpDown(const std::string& text, bool& down) {
   if (text == "down" || text == "up") {

@@ -1,7 +1,9 @@
 # Runs "burrak --dump-shaders OUT" and glslangValidator on every file it wrote; fails on the
 # first shader that does not compile, and when there are not two dialects of every shader.
+# EMULATOR ('|'-separated) runs the program of a cross build.
 file(REMOVE_RECURSE ${OUT})
-execute_process(COMMAND ${BURRAK} --dump-shaders ${OUT} RESULT_VARIABLE rc OUTPUT_QUIET)
+string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
+execute_process(COMMAND ${EMULATOR} ${BURRAK} --dump-shaders ${OUT} RESULT_VARIABLE rc OUTPUT_QUIET)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "burrak --dump-shaders failed (${rc})")
 endif()

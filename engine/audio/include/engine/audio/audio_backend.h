@@ -28,6 +28,13 @@ public:
   virtual void Open(const AudioMixer& mixer) = 0;
   virtual void Submit(std::span<const VoiceCommand> commands) = 0;
   virtual void Close() = 0;
+  // Paused, the device plays nothing and the mix stands still (the game is in the background);
+  // unpaused it carries on where it stopped.
+  virtual void SetPaused(bool paused) { m_Paused = paused; }
+  bool IsPaused() const { return m_Paused; }
+
+protected:
+  bool m_Paused = false;
 };
 
 class NullAudioBackend final : public AudioBackend {

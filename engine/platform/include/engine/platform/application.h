@@ -25,6 +25,14 @@
 // Offscreen nothing is captured for real, but the pointer counts as captured
 // under the same rules, so mouse movement looks around as it would in a window.
 //
+// The phone's life cycle, from SDL's application events: going to the background pauses the
+// engine's clock and the sound and writes the preferences; coming back recreates the GL context
+// when the system destroyed it (every GPU object is uploaded again from its CPU copy) and resumes;
+// low memory drops the renderer's unused GPU copies; terminating writes the preferences and quits.
+// OnLifeCycle tells the game after the application has done its part (the game drops its own
+// caches on LowMemory). PushLifeCycleEvent puts such an event into SDL's queue, as the system
+// would; LoseContext destroys the GL context while in the background, as a phone may.
+//
 // Events() takes a person's input from a script (keys, mouse, pad, touch) and pushes it into
 // SDL's event queue, from where it goes the way the devices' events go.
 //
@@ -39,6 +47,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/event.h"
 #include "engine/input/input_events.h"
 #include "engine/platform/app_options.h"
 #include "engine/platform/frame_stats.h"
@@ -51,6 +60,8 @@ namespace engine {
 
 class InputKit;
 class LocaleSource;
+
+enum class LifeCycle { Background, Foreground, LowMemory, Terminating };
 
 struct ApplicationConfig {
   WindowOptions Window;
@@ -128,6 +139,14 @@ public:
   // A start-up failure: a message box (when one can be shown) and stderr.
   static void ShowFatalError(const std::string& message);
 
+  Event<LifeCycle> OnLifeCycle;
+  void PushLifeCycleEvent(LifeCycle event);
+  bool InBackground() const { return m_Background; }
+  // Only in the background; false otherwise. The next return to the foreground makes a new one.
+  bool LoseContext();
+  // Contexts made since Start (1 until a lost one is replaced).
+  int ContextsMade() const { return m_ContextsMade; }
+
 private:
   struct Sdl;  // the SDL handles, in the source
   class SdlEvents;
@@ -143,6 +162,10 @@ private:
   // A finger's event, real or the mouse's, on its way to the widgets or the touch controls.
   void FeedFinger(int phase, long long finger, glm::vec2 px);  // phase: 0 down, 1 move, 2 up
   void MouseAsFinger(const void* sdlEvent);
+  void EnterBackground();
+  void EnterForeground();
+  bool RestoreContext();
+  void SavePreferences();
 
   std::unique_ptr<Sdl> m_Sdl;
   std::unique_ptr<SdlEvents> m_Events;
@@ -174,6 +197,8 @@ private:
   glm::vec2 m_KeptAt{0.0f};
   int m_ShiftsHeld = 0;          // bit 1 left Shift, bit 2 right Shift (touch mode)
   bool m_QuitRequested = false;
+  bool m_Background = false;
+  int m_ContextsMade = 0;
   bool m_Attached = false;
 };
 

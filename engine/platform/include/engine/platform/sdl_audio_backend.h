@@ -34,6 +34,7 @@ public:
   void Open(const AudioMixer& mixer) override;
   void Submit(std::span<const VoiceCommand> commands) override;
   void Close() override;
+  void SetPaused(bool paused) override;
 
   int DeviceFrequency() const { return m_Frequency; }
   const std::string& DriverName() const { return m_Driver; }

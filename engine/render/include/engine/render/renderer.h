@@ -81,6 +81,16 @@ public:
   // Waits until the GPU has drawn everything asked of it (benches time whole frames with it).
   virtual void Finish() {}
 
+  // The GL context went away (a phone destroys it in the background): every GPU object is
+  // forgotten without touching GL. ContextRestored then rebuilds the renderer's own objects in
+  // the current (new) context; meshes, terrain chunks, pictures and the font atlas are uploaded
+  // again from their CPU copies as frames draw them. False (with error) when the new context
+  // cannot serve the renderer.
+  virtual void ContextLost() {}
+  virtual bool ContextRestored(std::string* /*error*/) { return true; }
+  // Low memory: frees GPU copies that nothing drew in the last frames (they come back on demand).
+  virtual void DropCaches() {}
+
   // EngineSystem: draws the frame.
   void Render() final;
 

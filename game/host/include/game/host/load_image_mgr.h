@@ -51,6 +51,9 @@ public:
 
   // Forgets the memory map, as a program restart would (tests, the runner).
   void ResetForRestart() { m_ImageDic.clear(); }
+  // Low memory: forgets the pictures nothing else holds (the cache files keep them). Returns how
+  // many were forgotten.
+  std::size_t DropUnusedMemory();
 
 private:
   LoadImageMgr();
