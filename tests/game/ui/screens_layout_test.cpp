@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -155,7 +156,9 @@ TEST(PhraseTables, EveryPhraseTheLayoutsAndTheCodeNameIsInBothTables) {
     CollectLayoutPhrases(nlohmann::json::parse(in), phrases);
   }
   const std::size_t fromLayouts = phrases.size();
-  CollectCodePhrases(data.parent_path() / "game", phrases);
+  const char* source = std::getenv("BURRAK_SOURCE_DIR");  // the assets are a copy in the build tree
+  ASSERT_TRUE(source) << "BURRAK_SOURCE_DIR is not set";
+  CollectCodePhrases(std::filesystem::path(source) / "game", phrases);
   ASSERT_GT(fromLayouts, 50u);
   ASSERT_GT(phrases.size(), fromLayouts);  // the code names some of its own
   EXPECT_TRUE(phrases.count("Charge") && phrases.count("DeathHP") && phrases.count("Upgrade/Shovel/7"));
