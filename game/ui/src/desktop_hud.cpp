@@ -111,7 +111,7 @@ void DesktopHud::Update() {
   const bool touch = kit && kit->TouchControlsShown();
   RunHotkeys(modal);
   UpdateCrosshair(modal);
-  UpdatePrompt(modal, pad);
+  UpdatePrompt(modal, pad, touch);
   UpdateHints(pad, touch);
   UpdateShootRing();
   UpdateArrow();
@@ -143,7 +143,7 @@ void DesktopHud::UpdateCrosshair(bool modal) {
   SetAlpha(m_Crosshair, modal ? 0.0f : (m_CrosshairBright ? 1.0f : DimmedCrosshairAlpha));
 }
 
-void DesktopHud::UpdatePrompt(bool modal, bool pad) {
+void DesktopHud::UpdatePrompt(bool modal, bool pad, bool touch) {
   const RoleManager* role = GameManager::Exists() ? GameManager::Inst().Role : nullptr;
   const ToolController* tools = role ? role->m_ToolController : nullptr;
   engine::InputKit* kit = PlayerControls::Kit();
@@ -152,8 +152,8 @@ void DesktopHud::UpdatePrompt(bool modal, bool pad) {
   // Offered exactly when the tool controller offers its Interact button.
   const bool shown = !modal && interact && interact->Visible && station;
   if (shown) {
-    const std::string text = std::string(pad ? InteractPadButton : InteractKey) + "  " +
-                             GameConfig::GetLean(StationPhrase(*station));
+    const std::string phrase = GameConfig::GetLean(StationPhrase(*station));
+    const std::string text = touch ? phrase : std::string(pad ? InteractPadButton : InteractKey) + "  " + phrase;
     if (text != m_PromptTxt->Value()) m_PromptTxt->SetText(text);
   }
   if (shown != m_PromptShown) {

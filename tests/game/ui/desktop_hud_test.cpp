@@ -60,6 +60,7 @@ TEST_F(DesktopHudTest, AStationInReachIsPromptedWithTheKeyOrThePadButtonInUse) {
     const char* Station;
     const char* Phrase;
   };
+  Input().SetTouchControlsShown(false);  // a desktop: the controls wait for a first touch
   for (Case c : {Case{game::names::SellDesk, "Prompt/Sell"}, Case{game::names::Workbench, "Prompt/Shop"},
                  Case{game::names::SaveStation, "Prompt/Save"}}) {
     Face(c.Station);
@@ -69,6 +70,13 @@ TEST_F(DesktopHudTest, AStationInReachIsPromptedWithTheKeyOrThePadButtonInUse) {
   }
   Input().FeedPadButton(engine::PadButton::South, true);  // the pad is picked up
   Input().FeedPadButton(engine::PadButton::South, false);
+  Step(2);
+  EXPECT_EQ(Hud().PromptText(), "X  " + game::GameConfig::GetLean("Prompt/Save"));
+  // With the touch controls shown there is no key to name: the on-screen Use button is the way in.
+  Input().SetTouchControlsShown(true);
+  Step(2);
+  EXPECT_EQ(Hud().PromptText(), game::GameConfig::GetLean("Prompt/Save"));
+  Input().SetTouchControlsShown(false);
   Step(2);
   EXPECT_EQ(Hud().PromptText(), "X  " + game::GameConfig::GetLean("Prompt/Save"));
   Stand(0.0f, 0.0f, 0.0f, 60.0f);

@@ -2,7 +2,8 @@
 // DesktopHud: what a keyboard, mouse and gamepad player needs where the phone has touch buttons
 // (data/ui/desktop_hud.json, drawn over the HUD and the action bar):
 //   - a crosshair at the screen centre, dimmed while nothing diggable is within the tool's reach
-//   - a prompt while a station can be used ("E  Sell"; a pad's button once the pad is in use)
+//   - a prompt while a station can be used ("E  Sell"; a pad's button once the pad is in use; the
+//     phrase alone while the touch controls are shown, their Use button being the way in)
 //   - keys (and pad buttons) for the HUD's buttons, with a hint on each button and on the
 //     action bar's slots; the hints name the pad's buttons while the pad is in use and hide
 //     while the touch controls show
@@ -65,7 +66,7 @@ private:
   void Bind();
   engine::GameObject* FindFromCanvas(const std::string& path) const;
   void UpdateCrosshair(bool modal);
-  void UpdatePrompt(bool modal, bool pad);
+  void UpdatePrompt(bool modal, bool pad, bool touch);
   void UpdateHints(bool pad, bool touch);
   void UpdateShootRing();
   void UpdateArrow();
