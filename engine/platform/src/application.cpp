@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -408,7 +409,14 @@ bool Application::ModalOpen() const {
 }
 
 std::filesystem::path Application::RequestScreenshot(std::filesystem::path path) {
-  if (path.empty()) path = DataFolder() / ("screenshot-" + TimeStamp() + ".png");
+  if (path.empty()) {
+    // Two within a second are both kept: the later one gets a number.
+    const std::string stamp = "screenshot-" + TimeStamp();
+    path = DataFolder() / (stamp + ".png");
+    std::error_code error;
+    for (int n = 2; std::filesystem::exists(path, error) || path == m_PendingScreenshot; ++n)
+      path = DataFolder() / (stamp + "-" + std::to_string(n) + ".png");
+  }
   m_PendingScreenshot = path;
   return path;
 }

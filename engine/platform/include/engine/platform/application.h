@@ -131,7 +131,8 @@ public:
   void SetTerrainQueueDepthSource(std::function<int()> source) { m_QueueDepth = std::move(source); }
 
   // Writes the frame just drawn (after the next engine frame, before the swap). The default path
-  // is "screenshot-<date>-<time>.png" in the data folder. Returns the path it will write.
+  // is "screenshot-<date>-<time>.png" in the data folder, with "-2", "-3"... after it when that
+  // second has one already. Returns the path it will write.
   std::filesystem::path RequestScreenshot(std::filesystem::path path = {});
   // Called with the path and the result once a requested screenshot was written.
   std::function<void(const std::filesystem::path&, bool)> OnScreenshot;
