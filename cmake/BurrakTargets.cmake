@@ -52,13 +52,20 @@ function(burrak_executable name)
   burrak_sanitizers(${name})
 endfunction()
 
-# burrak_test(name SOURCES ... DEPS ...): a GoogleTest executable whose cases CTest lists one by one.
+# burrak_test(name SOURCES ... DEPS ... [PROGRAMS]): a GoogleTest executable whose cases CTest lists
+# one by one. PROGRAMS marks one whose cases start burrak or burrak-sim themselves: they carry the
+# label "programs", which the cross-built run under an emulator leaves out (the inner start would
+# need the emulator in front of it too).
 function(burrak_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PROGRAMS" "" "SOURCES;DEPS" ${ARGN})
+  set(labels "")
+  if(ARG_PROGRAMS)
+    set(labels LABELS programs)
+  endif()
   burrak_executable(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   # Parameterised cases are listed by their names (or index), never by the printed bytes of their
   # parameter, which differ between builds.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "BURRAK_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "BURRAK_SOURCE_DIR=${CMAKE_SOURCE_DIR}" ${labels})
 endfunction()
