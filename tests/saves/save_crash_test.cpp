@@ -113,8 +113,9 @@ void Check(const nlohmann::json& start, const std::vector<nlohmann::json>& journ
 
 void RunChain(const Options& o, int chain, int kills, Tally& tally) {
   std::mt19937 random(o.Seed * 7919u + static_cast<unsigned>(chain));
-  // The kill lands after the runner has started (about 0.2 s) and while it saves.
-  std::uniform_int_distribution<int> delayMs(180, 900);
+  // The kill lands after the runner has started (about 0.2 s, more on a busy machine) and while
+  // it saves.
+  std::uniform_int_distribution<int> delayMs(300, 1000);
   const fs::path dir = o.Work / ("chain" + std::to_string(chain));
   fs::remove_all(dir);
   fs::create_directories(dir);
