@@ -12,8 +12,10 @@ Trace::Sink& TraceSink() {
 }
 }  // namespace
 
-void Trace::SetSink(Sink sink) { TraceSink() = std::move(sink); }
-bool Trace::Enabled() { return static_cast<bool>(TraceSink()); }
+void Trace::SetSink(Sink sink) {
+  TraceSink() = std::move(sink);
+  s_Enabled = static_cast<bool>(TraceSink());
+}
 
 void Trace::Emit(std::string_view type, nlohmann::json fields) {
   Sink& sink = TraceSink();

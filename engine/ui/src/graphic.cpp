@@ -51,7 +51,7 @@ void Text::Store(std::string text) {
   const bool changed = !m_SetByCode || text != m_Text;
   m_SetByCode = true;
   m_Text = std::move(text);
-  if (changed && !TraceName.empty()) Trace::Emit("text", {{"name", TraceName}, {"text", m_Text}});
+  if (changed && !TraceName.empty()) BURRAK_TRACE("text", {{"name", TraceName}, {"text", m_Text}});
 }
 
 void RelocaliseAll(Engine& engine) {

@@ -21,7 +21,7 @@ void Selectable::SetInteractable(bool interactable) {
   const bool changed = !m_SetByCode || interactable != m_Interactable;
   m_SetByCode = true;
   m_Interactable = interactable;
-  if (changed && !TraceName.empty()) Trace::Emit("button", {{"name", TraceName}, {"interactable", interactable}});
+  if (changed && !TraceName.empty()) BURRAK_TRACE("button", {{"name", TraceName}, {"interactable", interactable}});
 }
 
 bool Selectable::IsInteractable() const {

@@ -41,7 +41,7 @@ SoundPlayer* AudioManager::TakePlayer() {
 }
 
 void AudioManager::PlaySound(SoundType soundType, bool isLoop) {
-  engine::Trace::Emit("sound", {{"name", SoundTypeName(soundType)}, {"loop", isLoop}});
+  BURRAK_TRACE("sound", {{"name", SoundTypeName(soundType)}, {"loop", isLoop}});
   auto group = std::find_if(m_SoundGroups.begin(), m_SoundGroups.end(),
                             [soundType](const SoundGroup& g) { return g.Type == soundType; });
   if (group == m_SoundGroups.end()) {

@@ -34,7 +34,7 @@ void GameManager::NewGame() {
     TerrainSystem->ClearRuntimeModifications();
     TerrainSystem->Initialize({true, true, true});
   }
-  engine::Trace::Emit("game", {{"start", "new"}});
+  BURRAK_TRACE("game", {{"start", "new"}});
 }
 
 namespace {
@@ -78,7 +78,7 @@ bool GameManager::ContinueGame() {
   if (!role || !ores) {
     s_LoadFailure = "The saved game could not be read (" + error + ")";
     engine::Log::Line(s_LoadFailure);
-    engine::Trace::Emit("game", {{"start", "failed"}, {"error", s_LoadFailure}});
+    BURRAK_TRACE("game", {{"start", "failed"}, {"error", s_LoadFailure}});
     // Back to the menu, which tells the player; the game scene is not started.
     engine::Engine& engine = engine::Engine::Get();
     if (engine.HasScene("MenuUI")) engine.LoadSceneAsync("MenuUI");
@@ -106,7 +106,7 @@ bool GameManager::ContinueGame() {
   nlohmann::json files = nlohmann::json::object();
   for (const SaveManifest::Entry& e : set.Manifest.Files) files[e.Name] = e.Md5;
   const OreManager& oreManager = OreManager::Inst();
-  engine::Trace::Emit("game", {{"start", "continue"},
+  BURRAK_TRACE("game", {{"start", "continue"},
                                {"generation", SaveSourceName(set.Source)},
                                {"files", std::move(files)},
                                {"notices", m_LoadNotices},
@@ -145,7 +145,7 @@ bool GameManager::SaveGame() {
   if (TerrainMaster) snapshot.Terrain = TerrainMaster->SnapshotAll();
   const std::uint64_t id = SaveWriter::Shared().Submit(std::move(snapshot));
   m_PendingSaves.push_back(id);
-  engine::Trace::Emit("save", {{"state", "writing"}, {"id", id}});
+  BURRAK_TRACE("save", {{"state", "writing"}, {"id", id}});
   return true;
 }
 
@@ -155,9 +155,11 @@ void GameManager::PollSaves() {
     auto mine = std::find(m_PendingSaves.begin(), m_PendingSaves.end(), outcome.Id);
     if (mine == m_PendingSaves.end()) continue;  // asked for by a game that has been left
     m_PendingSaves.erase(mine);
-    nlohmann::json e{{"ok", outcome.Ok}, {"id", outcome.Id}, {"phrase", SaveOutcomePhrase(outcome)}};
-    if (!outcome.Ok) e["error"] = outcome.Detail;
-    engine::Trace::Emit("save", std::move(e));
+    if (engine::Trace::Enabled()) {
+      nlohmann::json e{{"ok", outcome.Ok}, {"id", outcome.Id}, {"phrase", SaveOutcomePhrase(outcome)}};
+      if (!outcome.Ok) e["error"] = outcome.Detail;
+      engine::Trace::Emit("save", std::move(e));
+    }
     if (!outcome.Ok) engine::Log::Line("The game could not be saved: ", outcome.Detail);
     OnSaveFinished.Invoke(outcome);
   }

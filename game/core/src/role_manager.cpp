@@ -62,8 +62,7 @@ int OreCountMap::Total() const {
 }
 
 void RoleManager::TraceEvent(const char* name) const {
-  if (!engine::Trace::Enabled()) return;
-  engine::Trace::Emit("role", {{"event", name},
+  BURRAK_TRACE("role", {{"event", name},
                                {"Battery", m_Battery},
                                {"HP", m_HP},
                                {"Money", m_Money},

@@ -26,7 +26,7 @@ void LanguageSetting::SetChoice(std::string_view choice) {
   services.Prefs().SetString(engine::Services::LanguageKey, stored);
   const std::string language = LanguageFor(stored);
   services.Lang().SetLanguage(language);
-  engine::Trace::Emit("language", {{"choice", stored}, {"language", services.Lang().Language()}});
+  BURRAK_TRACE("language", {{"choice", stored}, {"language", services.Lang().Language()}});
 }
 
 }  // namespace game

@@ -102,7 +102,7 @@ void MainMenuPanel::Start() {
   // A phone's back key leaves the game; a desktop has a button for it.
   m_QuitBtn->GetGameObject().SetActive(!OnPhone());
   m_QuitBtn->OnClick.Subscribe([] {
-    engine::Trace::Emit("quit", {});
+    BURRAK_TRACE("quit", {});
     if (engine::Device* device = engine::Device::TryGet())
       device->RequestQuit();
     else

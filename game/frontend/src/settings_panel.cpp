@@ -81,7 +81,7 @@ void SettingsPanel::SetMixer(const char* parameter, float volume) {
   if (!mixer)
     if (engine::AudioEngine* audio = engine::AudioEngine::TryGet()) mixer = &audio->Mixer();
   if (mixer) mixer->SetFloat(parameter, decibels);
-  engine::Trace::Emit("mixer", {{"name", parameter}, {"dB", decibels}});
+  BURRAK_TRACE("mixer", {{"name", parameter}, {"dB", decibels}});
 }
 
 void SettingsPanel::Start() {

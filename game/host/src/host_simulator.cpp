@@ -39,7 +39,7 @@ HostSimulator::~HostSimulator() {
 }
 
 bool HostSimulator::ItemInfo(int item) {
-  engine::Trace::Emit("host", {{"code", item}});
+  BURRAK_TRACE("host", {{"code", item}});
   if (item != 16 && item != 17) {
     engine::Log::Line("Host: code ", item);
     return true;
@@ -65,22 +65,24 @@ bool HostSimulator::ItemInfo(int item) {
   advert.SecondsLeft = advert.Seconds;
   advert.Number = ++m_AdvertsShown;
   engine::Log::Line("Host: ", KindName(advert.Type), " advert showing");
-  nlohmann::json shown = {{"kind", KindName(advert.Type)}, {"result", "shown"}};
-  if (!advert.Purpose.empty()) shown["purpose"] = advert.Purpose;
+  if (engine::Trace::Enabled()) {
+    nlohmann::json shown = {{"kind", KindName(advert.Type)}, {"result", "shown"}};
+    if (!advert.Purpose.empty()) shown["purpose"] = advert.Purpose;
+    engine::Trace::Emit("host_advert", std::move(shown));
+  }
   m_Advert = std::move(advert);
-  engine::Trace::Emit("host_advert", std::move(shown));
   return true;
 }
 
 bool HostSimulator::StatisticInfo(int first, int second) {
-  engine::Trace::Emit("host", {{"code", first}, {"second", second}, {"entry", "statistic"}});
+  BURRAK_TRACE("host", {{"code", first}, {"second", second}, {"entry", "statistic"}});
   engine::Log::Line("Host: statistic ", first, " ", second);
   return true;
 }
 
 void HostSimulator::RequestOrientation(engine::ScreenOrientation orientation) {
   m_Orientation = orientation;
-  engine::Trace::Emit(
+  BURRAK_TRACE(
       "host_orientation",
       {{"orientation", orientation == engine::ScreenOrientation::LandscapeLeft ? "landscape" : "portrait"}});
 }
@@ -103,7 +105,7 @@ bool HostSimulator::Choose(std::string_view choice) {
 bool HostSimulator::OpenLink(const std::string& url) {
   const bool web = engine::IsWebLink(url);
   const bool opened = web && engine::SystemBrowser::Open(url);
-  engine::Trace::Emit("host_link", {{"url", url}, {"opened", opened}});
+  BURRAK_TRACE("host_link", {{"url", url}, {"opened", opened}});
   if (!web)
     engine::Log::Line("Host: not a web link, not opened: ", url);
   else if (!opened)
@@ -131,7 +133,7 @@ void HostSimulator::EndFrame() {
 void HostSimulator::Close(const char* result) {
   if (!m_Advert) return;
   engine::Log::Line("Host: ", KindName(m_Advert->Type), " advert ", result);
-  engine::Trace::Emit("host_advert", {{"kind", KindName(m_Advert->Type)}, {"result", result}});
+  BURRAK_TRACE("host_advert", {{"kind", KindName(m_Advert->Type)}, {"result", result}});
   m_Advert.reset();
 }
 

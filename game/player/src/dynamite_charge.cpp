@@ -31,7 +31,7 @@ void DynamiteCharge::Throw(glm::vec3 dir) {
         },
         engine::TimerService::Clock::Game, this);
   }
-  engine::Trace::Emit("dynamite", {{"event", "throw"}});
+  BURRAK_TRACE("dynamite", {{"event", "throw"}});
 }
 
 void DynamiteCharge::Explode() {
@@ -82,7 +82,7 @@ void DynamiteCharge::Explode() {
       ++destroyed;
     }
   }
-  engine::Trace::Emit("dynamite", {{"event", "explode"}, {"carved", carved}, {"destroyed", destroyed}});
+  BURRAK_TRACE("dynamite", {{"event", "explode"}, {"carved", carved}, {"destroyed", destroyed}});
 
   // Hidden at once, gone two seconds later. The audio source stays on the charge's object, so
   // the bang still plays: only the model is hidden, and the body and colliders are switched off.

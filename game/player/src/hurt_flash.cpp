@@ -12,7 +12,7 @@ void HurtFlash::SetOverlayAlpha(float alpha) {
 
 void HurtFlash::Flash() {
   ++m_FlashCount;
-  engine::Trace::Emit("flash", {{"name", "HurtFlash"}});
+  BURRAK_TRACE("flash", {{"name", "HurtFlash"}});
   engine::TweenService& tweens = engine::Services::Get().Tweens();
   auto get = [this] { return m_Alpha; };
   auto set = [this](float a) { SetOverlayAlpha(a); };

@@ -13,7 +13,7 @@ void MagmaDetector::OnTriggerEnter(engine::Collider& other) {
   if (!other.CompareTag(GameConfig::TagMagma)) return;
   if (!m_MagmaColliders.emplace(&other, engine::Ref<engine::Collider>(&other)).second) return;
   m_InMagma = true;
-  engine::Trace::Emit("magma", {{"enter", true}, {"volumes", m_MagmaColliders.size()}});
+  BURRAK_TRACE("magma", {{"enter", true}, {"volumes", m_MagmaColliders.size()}});
   // One flash per entry into magma, not per volume.
   if (m_MagmaColliders.size() == 1) HurtFlash::Inst().Flash();
 }
@@ -21,7 +21,7 @@ void MagmaDetector::OnTriggerEnter(engine::Collider& other) {
 void MagmaDetector::OnTriggerExit(engine::Collider& other) {
   if (!other.CompareTag(GameConfig::TagMagma)) return;
   if (m_MagmaColliders.erase(&other) == 0) return;
-  engine::Trace::Emit("magma", {{"enter", false}, {"volumes", m_MagmaColliders.size()}});
+  BURRAK_TRACE("magma", {{"enter", false}, {"volumes", m_MagmaColliders.size()}});
   if (m_MagmaColliders.empty()) m_InMagma = false;
 }
 

@@ -145,7 +145,7 @@ void MoveController::Land() {
   const float h = m_FallStartY - GetTransform().Position().y;
   if (h > FallDamageHeight) {
     engine::Log::Line("FallH ", h);
-    engine::Trace::Emit("fall", {{"height", h}, {"damage", h * FallDamageFactor}});
+    BURRAK_TRACE("fall", {{"height", h}, {"damage", h * FallDamageFactor}});
     HurtFlash::Inst().Flash();
     if (m_Role) m_Role->TakeDamage(h * FallDamageFactor);
     m_IsFalling = false;
@@ -183,7 +183,7 @@ void MoveController::FixedUpdate() {
       m_IsFlying = true;
       if (engine::AudioSource* source = m_AudioSource.Get()) source->Play();
       ActionBar::Inst().SetFly(true);
-      engine::Trace::Emit("jetpack", {{"flying", true}});
+      BURRAK_TRACE("jetpack", {{"flying", true}});
     }
     if (m_IsFlying) {
       m_Role->UseBattery(s);  // one unit of charge per second of flight
@@ -197,7 +197,7 @@ void MoveController::FixedUpdate() {
       if (engine::AudioSource* source = m_AudioSource.Get()) source->Stop();
       ActionBar::Inst().SetFly(false);
       m_IsFlying = false;
-      engine::Trace::Emit("jetpack", {{"flying", false}});
+      BURRAK_TRACE("jetpack", {{"flying", false}});
     }
     m_JumpHoldTime = 0.0f;
   } else {
@@ -238,7 +238,7 @@ void MoveController::UpdateFootsteps(float speed) {
   const bool ground = hit->Collider->CompareTag(GameConfig::TagGround);
   const std::vector<engine::AudioClipRef>& clips = ground ? m_GroundStepClips : m_OtherStepClips;
   ++m_StepsPlayed;
-  engine::Trace::Emit("footstep", {{"ground", ground}});
+  BURRAK_TRACE("footstep", {{"ground", ground}});
   // A scene without step clips stays silent rather than failing.
   if (clips.empty()) return;
   const engine::AudioClipRef& clip = GameConfig::RandomItem(clips);

@@ -138,7 +138,7 @@ void ToolController::DigBurst(glm::vec3 direction) {
   dig->Dig(m_TerrainRuntime, m_LastGroundPoint);
   if (level <= 2) dig->Dig(m_TerrainRuntime, m_LastGroundPoint + 0.5f * direction);
   if (level == 1) dig->Dig(m_TerrainRuntime, m_LastGroundPoint + 1.0f * direction);
-  engine::Trace::Emit(
+  BURRAK_TRACE(
       "dig", {{"level", level}, {"x", m_LastGroundPoint.x}, {"y", m_LastGroundPoint.y}, {"z", m_LastGroundPoint.z}});
 }
 
@@ -303,7 +303,7 @@ void ToolController::Update() {
         if (dig->CanBurrak()) {
           DigOnce();
           // One trace line per stretch of drilling, not one per frame.
-          if (!wasDrilling) engine::Trace::Emit("dig", {{"level", dig->Level()}, {"drill", true}});
+          if (!wasDrilling) BURRAK_TRACE("dig", {{"level", dig->Level()}, {"drill", true}});
           m_Drilling = true;
         }
         dig->StartDigSound();

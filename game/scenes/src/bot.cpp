@@ -266,7 +266,7 @@ OreItem* Bot::NearbyOre() const {
 }
 
 void Bot::SetPhase(Phase phase) {
-  if (phase != m_Phase) engine::Trace::Emit("bot", {{"phase", PhaseName(phase)}, {"trip", m_Trips}});
+  if (phase != m_Phase) BURRAK_TRACE("bot", {{"phase", PhaseName(phase)}, {"trip", m_Trips}});
   m_Phase = phase;
   m_PhaseTime = 0.0f;
   m_StuckTime = 0.0f;
@@ -420,7 +420,7 @@ bool Bot::PlaceLamp() {
       m_LastLampAt = feet;
       m_HasLastLamp = true;
       m_LampStep = 0;
-      engine::Trace::Emit("bot", {{"lamp", true}});
+      BURRAK_TRACE("bot", {{"lamp", true}});
       return true;
   }
 }
@@ -525,7 +525,7 @@ void Bot::Travel(bool returning) {
     m_ClimbFails = 0;
     m_ClimbTurns = 0;
     m_Strikes = 0;
-    engine::Trace::Emit("bot", {{"climb", true}});
+    BURRAK_TRACE("bot", {{"climb", true}});
     return;
   }
   if (m_StuckTime > 8.0f) {
@@ -563,7 +563,7 @@ void Bot::Climb() {
     // Out on the surface.
     m_Climbing = false;
     m_Path.clear();
-    engine::Trace::Emit("bot", {{"climbed", true}});
+    BURRAK_TRACE("bot", {{"climbed", true}});
     if (m_ResumePhase != Phase::Return) SetPhase(m_ResumePhase);
     m_ResumePhase = Phase::Return;
     return;
@@ -613,7 +613,7 @@ void Bot::Climb() {
         if (m_ClimbFails >= 6) {
           ++m_ClimbTurns;
           m_ClimbFails = 0;
-          engine::Trace::Emit("bot", {{"climbTurn", m_ClimbTurns}});
+          BURRAK_TRACE("bot", {{"climbTurn", m_ClimbTurns}});
         }
       }
     }
@@ -647,7 +647,7 @@ void Bot::Collect() {
 
 bool Bot::Click(const std::string& widget) {
   const bool ok = RunCommand && RunCommand("click " + widget);
-  engine::Trace::Emit("bot", {{"click", widget}, {"ok", ok}});
+  BURRAK_TRACE("bot", {{"click", widget}, {"ok", ok}});
   return ok;
 }
 
@@ -811,7 +811,7 @@ void Bot::Update() {
     m_StillAt = feetNow;
     m_StillTime = 0.0f;
   } else if ((m_StillTime += dt) > StillLimit) {
-    engine::Trace::Emit("bot", {{"unstick", m_ClimbTurns + 1}});
+    BURRAK_TRACE("bot", {{"unstick", m_ClimbTurns + 1}});
     if (m_Phase != Phase::Return) {
       const Phase resume = m_Phase == Phase::Sell || m_Phase == Phase::Shop || m_Phase == Phase::Save ? m_Phase
                                                                                                      : Phase::Return;
@@ -854,7 +854,7 @@ void Bot::Update() {
     }
     const ToolController::AimResult& aim = m_Parts.Tools->LastAim();
     if (aim.Hit) at["aim"] = {aim.Distance, aim.Ground};
-    engine::Trace::Emit("botat", at);
+    BURRAK_TRACE("botat", at);
   }
 }
 

@@ -143,7 +143,7 @@ void ScriptRunner::RunDue(double now, DebugConsole& console) {
     if (Print) {
       std::printf("[%7.2f] %s%s%s%s\n", now, line.Command.c_str(), result.Ok ? "" : " FAILED",
                   result.Text.empty() ? "" : ": ", result.Text.c_str());
-      engine::Trace::Emit("console", {{"command", line.Command}, {"ok", result.Ok}, {"result", result.Text}});
+      BURRAK_TRACE("console", {{"command", line.Command}, {"ok", result.Ok}, {"result", result.Text}});
     }
     if (OnCommand) OnCommand(line, result);
   }
@@ -253,7 +253,7 @@ void TraceWriter::DrainLog() {
     std::lock_guard<std::mutex> lock(m_Mutex);
     lines.swap(m_PendingLog);
   }
-  for (std::string& line : lines) engine::Trace::Emit("log", {{"text", std::move(line)}});
+  for (std::string& line : lines) BURRAK_TRACE("log", {{"text", std::move(line)}});
 }
 
 }  // namespace game

@@ -15,9 +15,10 @@ namespace game {
 namespace {
 
 void Notice(const char* name, bool show, nlohmann::json extra = nlohmann::json::object()) {
+  if (!engine::Trace::Enabled()) return;
   extra["name"] = name;
   extra["show"] = show;
-  engine::Trace::Emit("notice", std::move(extra));
+  BURRAK_TRACE("notice", std::move(extra));
 }
 
 }  // namespace

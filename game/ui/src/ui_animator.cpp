@@ -12,7 +12,7 @@ void UiAnimator::CrossFadeInFixedTime(std::string_view state, float /*transition
   m_State = std::string(state);
   m_Scale.Kill(false);
   m_Alpha.Kill(false);
-  engine::Trace::Emit("animation", {{"name", GetGameObject().Name()}, {"state", m_State}});
+  BURRAK_TRACE("animation", {{"name", GetGameObject().Name()}, {"state", m_State}});
   auto it = States.find(state);
   if (it == States.end()) return;
   const UiAnimationState& s = it->second;

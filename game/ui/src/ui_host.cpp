@@ -29,9 +29,10 @@ void RequestRewardedAd(std::function<void()> reward, std::string_view purpose) {
 }
 
 void TracePanel(std::string_view name, bool show, nlohmann::json extra) {
+  if (!engine::Trace::Enabled()) return;
   extra["name"] = name;
   extra["show"] = show;
-  engine::Trace::Emit("panel", std::move(extra));
+  BURRAK_TRACE("panel", std::move(extra));
 }
 
 void ShowPanel(engine::ui::CanvasGroup& group, std::string_view name, bool show) {

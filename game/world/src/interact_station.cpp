@@ -7,7 +7,7 @@
 
 namespace game {
 namespace {
-void TraceStation(const char* name) { engine::Trace::Emit("station", {{"name", name}}); }
+void TraceStation(const char* name) { BURRAK_TRACE("station", {{"name", name}}); }
 }  // namespace
 
 void SellDesk::Interact() {
