@@ -59,7 +59,8 @@ int RunCoreBench(int argc, char** argv) {
       game::OreManager& ores = game::OreManager::Inst();
       scattered = ores.GetTransform().ChildCount();
       for (int i = scattered; i < 500; ++i)
-        ores.Spawn(static_cast<game::OreType>(i % 8), {0.1f * static_cast<float>(i), -5.0f, 1.0f}, glm::quat(1, 0, 0, 0));
+        ores.Spawn(static_cast<game::OreType>(i % 8), {0.1f * static_cast<float>(i), -5.0f, 1.0f},
+                   glm::quat(1, 0, 0, 0));
       g.Step();
       auto t2 = Clock::now();
       game::GameManager::Inst().SaveGame();
@@ -80,7 +81,9 @@ int RunCoreBench(int argc, char** argv) {
         // The most ores a save may hold, all in one spot.
         game::OreSaveData many;
         for (int i = 0; i < static_cast<int>(game::MaxSavedOres); ++i)
-          many.oreSave.push_back({static_cast<game::OreType>(i % 8), false, {0.01f * static_cast<float>(i % 7), -5.0f, 1.0f},
+          many.oreSave.push_back({static_cast<game::OreType>(i % 8),
+                                  false,
+                                  {0.01f * static_cast<float>(i % 7), -5.0f, 1.0f},
                                   glm::quat(1, 0, 0, 0)});
         for (engine::Transform* child : ores.GetTransform().Children()) g.Engine().Destroy(&child->Owner());
         g.Step();
@@ -135,8 +138,13 @@ int RunCoreBench(int argc, char** argv) {
   std::printf("load, 20000 ores in a spot %8.2f ms\n", load20kMs);
   std::printf("destroy 30000 ores         %8.2f ms   (target < 20)\n", destroyMs);
   if (json) {
-    nlohmann::json out = {{"start_new_ms", startMs}, {"save_500_ms", saveMs}, {"load_500_ms", loadMs}, {"continue_start_ms", resumeMs},
-                          {"save_ms", saveMs}, {"load_ms", loadMs}, {"save_frame_ms", saveFrameMs},
+    nlohmann::json out = {{"start_new_ms", startMs},
+                          {"save_500_ms", saveMs},
+                          {"load_500_ms", loadMs},
+                          {"continue_start_ms", resumeMs},
+                          {"save_ms", saveMs},
+                          {"load_ms", loadMs},
+                          {"save_frame_ms", saveFrameMs},
                           {"load_ms_20000_ores", load20kMs},
                           {"destroy_ms_30000_ores", destroyMs},
                           {"ores_scattered", scattered}};

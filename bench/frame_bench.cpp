@@ -166,7 +166,8 @@ int RunFrameBench(int argc, char** argv) {
   FrameRun run;
   FrameRun paced;
   FrameRun crowded;
-  if (!RunDrilling(0, false, run) || !RunDrilling(0, true, paced) || !RunDrilling(CrowdedOres - run.Ores, false, crowded))
+  if (!RunDrilling(0, false, run) || !RunDrilling(0, true, paced) ||
+      !RunDrilling(CrowdedOres - run.Ores, false, crowded))
     return 1;
   const double median = Percentile(run.Frames, 0.5);
   const double p99 = Percentile(run.Frames, 0.99);

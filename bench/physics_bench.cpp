@@ -138,12 +138,11 @@ int RunPhysicsBench(int argc, char** argv) {
   std::printf("physics: %d colliders\n", world.ColliderCount());
   std::printf("  sync          median %8.2f us   p99 %8.2f us\n", sync.Median, sync.P99);
   std::printf("  aim ray       median %8.2f us   p99 %8.2f us   (%d of 20000 hit)\n", aim.Median, aim.P99, aimHits);
-  std::printf("  down ray      median %8.2f us   p99 %8.2f us   (%d of 20000 hit)\n", down.Median, down.P99,
-              downHits);
-  std::printf("  overlap r5    median %8.2f us   p99 %8.2f us   (%.1f found on average)\n", overlap.Median,
-              overlap.P99, overlapFound / 5000.0);
-  std::printf("  move          median %8.2f us   p99 %8.2f us   (grounded %d of %d)\n", move.Median, move.P99,
-              grounded, moves);
+  std::printf("  down ray      median %8.2f us   p99 %8.2f us   (%d of 20000 hit)\n", down.Median, down.P99, downHits);
+  std::printf("  overlap r5    median %8.2f us   p99 %8.2f us   (%.1f found on average)\n", overlap.Median, overlap.P99,
+              overlapFound / 5000.0);
+  std::printf("  move          median %8.2f us   p99 %8.2f us   (grounded %d of %d)\n", move.Median, move.P99, grounded,
+              moves);
   std::printf("  step          median %8.2f us   p99 %8.2f us\n", step.Median, step.P99);
   if (json)
     std::printf(

@@ -132,7 +132,7 @@ struct DigSiteResult {
   bool Ran = false;
   ViewResult Surface, Deep;
   ViewResult SurfaceFullDetail;  // the surface view with every chunk at full detail
-  double LogicMs = 0;  // median game frame without the renderer, at the surface view
+  double LogicMs = 0;            // median game frame without the renderer, at the surface view
 };
 
 DigSiteResult MeasureDigSite(engine::Application& app, const std::filesystem::path& dir, int frames, int lamps) {
@@ -312,12 +312,14 @@ int RunRenderBench(int argc, char** argv) {
     line("dig site surface", digSite.Surface);
     const ViewResult& full = digSite.SurfaceFullDetail;
     std::printf("  dig site surface, every chunk at full detail: median %6.2f ms  p90 %6.2f\n", full.Median, full.P90);
-    std::printf("  dig site surface terrain triangles  view %6zu  shadow %6zu  (full detail %6zu and %6zu: %.2fx, %.2fx)\n",
-                digSite.Surface.TerrainTriangles, digSite.Surface.ShadowTerrainTriangles, full.TerrainTriangles,
-                full.ShadowTerrainTriangles,
-                static_cast<double>(digSite.Surface.TerrainTriangles) / static_cast<double>(std::max<std::size_t>(1, full.TerrainTriangles)),
-                static_cast<double>(digSite.Surface.ShadowTerrainTriangles) /
-                    static_cast<double>(std::max<std::size_t>(1, full.ShadowTerrainTriangles)));
+    std::printf(
+        "  dig site surface terrain triangles  view %6zu  shadow %6zu  (full detail %6zu and %6zu: %.2fx, %.2fx)\n",
+        digSite.Surface.TerrainTriangles, digSite.Surface.ShadowTerrainTriangles, full.TerrainTriangles,
+        full.ShadowTerrainTriangles,
+        static_cast<double>(digSite.Surface.TerrainTriangles) /
+            static_cast<double>(std::max<std::size_t>(1, full.TerrainTriangles)),
+        static_cast<double>(digSite.Surface.ShadowTerrainTriangles) /
+            static_cast<double>(std::max<std::size_t>(1, full.ShadowTerrainTriangles)));
     line("dig site deep", digSite.Deep);
     std::printf("  dig site game frame without rendering  %6.2f ms\n", digSite.LogicMs);
   } else {
@@ -326,29 +328,30 @@ int RunRenderBench(int argc, char** argv) {
   line("sample surface", sampleSurface);
   line("sample deep", sampleDeep);
   if (json) {
-    const nlohmann::json out = {{"frame_median_ms_surface", surface.Median},
-                                {"frame_median_ms_deep", deep.Median},
-                                {"frame_p90_ms_surface", surface.P90},
-                                {"frame_p90_ms_deep", deep.P90},
-                                {"draw_calls_max", std::max({surface.DrawCallsMax, deep.DrawCallsMax,
-                                                             sampleSurface.DrawCallsMax, sampleDeep.DrawCallsMax})},
-                                {"scene", digSite.Ran ? "Digging" : "sample"},
-                                {"game_logic_ms", digSite.LogicMs},
-                                {"sample_frame_median_ms_surface", sampleSurface.Median},
-                                {"sample_frame_median_ms_deep", sampleDeep.Median},
-                                {"triangles_max", std::max(surface.Triangles, deep.Triangles)},
-                                {"terrain_triangles_surface", surface.TerrainTriangles},
-                                {"shadow_triangles_surface", surface.ShadowTerrainTriangles},
-                                {"terrain_triangles_surface_full_detail", digSite.SurfaceFullDetail.TerrainTriangles},
-                                {"shadow_triangles_surface_full_detail", digSite.SurfaceFullDetail.ShadowTerrainTriangles},
-                                {"frame_median_ms_surface_full_detail", digSite.SurfaceFullDetail.Median},
-                                {"lights_deep", deep.Lights},
-                                {"startup_ms", startupMs},
-                                {"width", width},
-                                {"height", height},
-                                {"quality", quality},
-                                {"lamps", lamps},
-                                {"renderer", app.GetRenderer().Description()}};
+    const nlohmann::json out = {
+        {"frame_median_ms_surface", surface.Median},
+        {"frame_median_ms_deep", deep.Median},
+        {"frame_p90_ms_surface", surface.P90},
+        {"frame_p90_ms_deep", deep.P90},
+        {"draw_calls_max",
+         std::max({surface.DrawCallsMax, deep.DrawCallsMax, sampleSurface.DrawCallsMax, sampleDeep.DrawCallsMax})},
+        {"scene", digSite.Ran ? "Digging" : "sample"},
+        {"game_logic_ms", digSite.LogicMs},
+        {"sample_frame_median_ms_surface", sampleSurface.Median},
+        {"sample_frame_median_ms_deep", sampleDeep.Median},
+        {"triangles_max", std::max(surface.Triangles, deep.Triangles)},
+        {"terrain_triangles_surface", surface.TerrainTriangles},
+        {"shadow_triangles_surface", surface.ShadowTerrainTriangles},
+        {"terrain_triangles_surface_full_detail", digSite.SurfaceFullDetail.TerrainTriangles},
+        {"shadow_triangles_surface_full_detail", digSite.SurfaceFullDetail.ShadowTerrainTriangles},
+        {"frame_median_ms_surface_full_detail", digSite.SurfaceFullDetail.Median},
+        {"lights_deep", deep.Lights},
+        {"startup_ms", startupMs},
+        {"width", width},
+        {"height", height},
+        {"quality", quality},
+        {"lamps", lamps},
+        {"renderer", app.GetRenderer().Description()}};
     std::printf("%s\n", out.dump().c_str());
   }
   return 0;

@@ -15,8 +15,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -70,7 +70,8 @@ MesherFigures MeasureScene(const terrain::TerrainGenerator& generator, int round
     batch.resize(static_cast<std::size_t>(n));
     std::vector<terrain::MeshPlacement> where(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-      if (!batch[static_cast<std::size_t>(i)]) batch[static_cast<std::size_t>(i)] = std::make_unique<terrain::ChunkVoxels>();
+      if (!batch[static_cast<std::size_t>(i)])
+        batch[static_cast<std::size_t>(i)] = std::make_unique<terrain::ChunkVoxels>();
       const terrain::ChunkCoord c = layout.ChunkAt(first + i);
       generator.Generate(c * terrain::ChunkCells, *batch[static_cast<std::size_t>(i)]);
       where[static_cast<std::size_t>(i)] = {c * terrain::ChunkCells, layout.Origin, layout.VoxelSize,
@@ -139,21 +140,24 @@ private:
 };
 
 void PrintScene(const char* name, const MesherFigures& f) {
-  std::printf("  %-6s floor %8.2f ms  mesher %8.2f ms  ratio %6.2fx  %4d chunks with surface  %8llu vertices  %8llu "
-              "triangles  %5.1f Mtris/s\n",
-              name, f.FloorSeconds * 1e3, f.MesherSeconds * 1e3, f.Ratio(), f.SurfaceChunks,
-              static_cast<unsigned long long>(f.Vertices), static_cast<unsigned long long>(f.Triangles),
-              static_cast<double>(f.Triangles) / f.MesherSeconds / 1e6);
+  std::printf(
+      "  %-6s floor %8.2f ms  mesher %8.2f ms  ratio %6.2fx  %4d chunks with surface  %8llu vertices  %8llu "
+      "triangles  %5.1f Mtris/s\n",
+      name, f.FloorSeconds * 1e3, f.MesherSeconds * 1e3, f.Ratio(), f.SurfaceChunks,
+      static_cast<unsigned long long>(f.Vertices), static_cast<unsigned long long>(f.Triangles),
+      static_cast<double>(f.Triangles) / f.MesherSeconds / 1e6);
   if (f.SurfaceChunks > 0)
-    std::printf("  %-6s over the chunks with surface: floor %8.2f ms  mesher %8.2f ms  ratio %6.2fx  %6.0f triangles a chunk\n",
-                "", f.SurfaceFloorSeconds * 1e3, f.SurfaceMesherSeconds * 1e3, f.SurfaceRatio(),
-                static_cast<double>(f.Triangles) / f.SurfaceChunks);
+    std::printf(
+        "  %-6s over the chunks with surface: floor %8.2f ms  mesher %8.2f ms  ratio %6.2fx  %6.0f triangles a chunk\n",
+        "", f.SurfaceFloorSeconds * 1e3, f.SurfaceMesherSeconds * 1e3, f.SurfaceRatio(),
+        static_cast<double>(f.Triangles) / f.SurfaceChunks);
 }
 
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0.0;
   std::sort(v.begin(), v.end());
-  const auto i = static_cast<std::size_t>(std::min(static_cast<double>(v.size() - 1), std::ceil(p * static_cast<double>(v.size())) - 1.0));
+  const auto i = static_cast<std::size_t>(
+      std::min(static_cast<double>(v.size() - 1), std::ceil(p * static_cast<double>(v.size())) - 1.0));
   return v[i];
 }
 
@@ -348,8 +352,9 @@ int RunTerrainBench(int argc, char** argv) {
   const double hillsMtris = static_cast<double>(h.Triangles) / h.MesherSeconds / 1e6;
   const double cavesMtris = static_cast<double>(c.Triangles) / c.MesherSeconds / 1e6;
 
-  std::printf("mesher (one core, 1000 chunks of 32^3 cells per scene; targets: hills 8x, caves 20x, homogeneous 2x;\n"
-              "        over the chunks with surface: hills 9x, caves 15x)\n");
+  std::printf(
+      "mesher (one core, 1000 chunks of 32^3 cells per scene; targets: hills 8x, caves 20x, homogeneous 2x;\n"
+      "        over the chunks with surface: hills 9x, caves 15x)\n");
   PrintScene("hills", h);
   PrintScene("caves", c);
   PrintScene("dense", dc);
@@ -357,10 +362,11 @@ int RunTerrainBench(int argc, char** argv) {
   PrintScene("rock", rock);
   const double p50 = Percentile(d.WorkerMs, 0.5), p99 = Percentile(d.WorkerMs, 0.99);
   std::printf("dig site (80 x 192 x 80 units, 300 chunks, voxels 0.5): built and meshed in %.1f ms\n", d.BuildMs);
-  std::printf("  200 digs: worker p50 %.3f ms  p99 %.3f ms  max %.3f ms (target p99 < 2)  swap max %.3f ms (target < 0.5)"
-              "  visible within %d frame(s) (target 1)  refused %d\n",
-              p50, p99, d.WorkerMs.empty() ? 0.0 : *std::max_element(d.WorkerMs.begin(), d.WorkerMs.end()), d.SwapMaxMs,
-              d.VisibleFramesMax, d.Refused);
+  std::printf(
+      "  200 digs: worker p50 %.3f ms  p99 %.3f ms  max %.3f ms (target p99 < 2)  swap max %.3f ms (target < 0.5)"
+      "  visible within %d frame(s) (target 1)  refused %d\n",
+      p50, p99, d.WorkerMs.empty() ? 0.0 : *std::max_element(d.WorkerMs.begin(), d.WorkerMs.end()), d.SwapMaxMs,
+      d.VisibleFramesMax, d.Refused);
   const double perChunk = d.StoredChunks ? static_cast<double>(d.FileBytes) / d.StoredChunks : 0.0;
   std::printf("  storage: %d modified chunks, %d stored, %zu bytes, %.0f bytes per stored chunk (target 2048)\n",
               d.ModifiedChunks, d.StoredChunks, d.FileBytes, perChunk);
@@ -374,30 +380,30 @@ int RunTerrainBench(int argc, char** argv) {
       std::printf("  tool level %d (brush %.1f)   p50 %.3f ms  p99 %.3f ms\n", v.Level, static_cast<double>(v.Size.x),
                   Percentile(v.Ms, 0.5), Percentile(v.Ms, 0.99));
     else
-      std::printf("  blast, radius %.0f         p50 %.3f ms  p99 %.3f ms (target p99 < 1)\n", static_cast<double>(v.Size.x),
-                  Percentile(v.Ms, 0.5), Percentile(v.Ms, 0.99));
+      std::printf("  blast, radius %.0f         p50 %.3f ms  p99 %.3f ms (target p99 < 1)\n",
+                  static_cast<double>(v.Size.x), Percentile(v.Ms, 0.5), Percentile(v.Ms, 0.99));
   }
 
   if (json)
-    std::printf("{\"mesh_hills_surface_ratio\": %.3f, \"mesh_caves_surface_ratio\": %.3f, "
-                "\"mesh_dense_caves_ratio\": %.3f, \"mesh_dense_caves_surface_ratio\": %.3f, "
-                "\"mesh_caves_triangles_per_chunk\": %.0f, \"mesh_dense_caves_triangles_per_chunk\": %.0f, "
-                "\"dig_visible_p50_ms\": %.4f, \"dig_visible_p99_ms\": %.4f, "
-                "\"dig_visible_p99_ms_level1\": %.4f, \"dig_visible_p99_ms_level4\": %.4f, "
-                "\"dig_visible_p99_ms_level7\": %.4f, \"blast_visible_p50_ms\": %.4f, \"blast_visible_p99_ms\": %.4f, "
-                "\"mesh_hills_ratio\": %.3f, \"mesh_caves_ratio\": %.3f, \"mesh_homogeneous_ratio\": %.3f, "
-                "\"mesh_hills_mtris_per_s\": %.2f, \"mesh_caves_mtris_per_s\": %.2f, \"dig_p50_ms\": %.4f, "
-                "\"dig_p99_ms\": %.4f, \"swap_main_ms_max\": %.4f, \"dig_visible_frames_max\": %d, "
-                "\"bytes_per_modified_chunk\": %.1f, \"modified_chunks\": %d, \"stored_chunks\": %d, "
-                "\"persist_ms\": %.3f, \"load_ms\": %.3f, \"reload_bit_exact\": %s, \"rss_mb\": %.2f}\n",
-                h.SurfaceRatio(), c.SurfaceRatio(), dc.Ratio(), dc.SurfaceRatio(),
-                c.SurfaceChunks ? static_cast<double>(c.Triangles) / c.SurfaceChunks : 0.0,
-                dc.SurfaceChunks ? static_cast<double>(dc.Triangles) / dc.SurfaceChunks : 0.0, Percentile(toolMs, 0.5),
-                Percentile(toolMs, 0.99), Percentile(visible[0].Ms, 0.99), Percentile(visible[1].Ms, 0.99),
-                Percentile(visible[2].Ms, 0.99), Percentile(blast.Ms, 0.5), Percentile(blast.Ms, 0.99), h.Ratio(),
-                c.Ratio(), homogeneous, hillsMtris, cavesMtris, p50, p99, d.SwapMaxMs, d.VisibleFramesMax,
-                perChunk, d.ModifiedChunks, d.StoredChunks, d.PersistMs, d.LoadMs, d.BitExact ? "true" : "false",
-                d.RssMb);
+    std::printf(
+        "{\"mesh_hills_surface_ratio\": %.3f, \"mesh_caves_surface_ratio\": %.3f, "
+        "\"mesh_dense_caves_ratio\": %.3f, \"mesh_dense_caves_surface_ratio\": %.3f, "
+        "\"mesh_caves_triangles_per_chunk\": %.0f, \"mesh_dense_caves_triangles_per_chunk\": %.0f, "
+        "\"dig_visible_p50_ms\": %.4f, \"dig_visible_p99_ms\": %.4f, "
+        "\"dig_visible_p99_ms_level1\": %.4f, \"dig_visible_p99_ms_level4\": %.4f, "
+        "\"dig_visible_p99_ms_level7\": %.4f, \"blast_visible_p50_ms\": %.4f, \"blast_visible_p99_ms\": %.4f, "
+        "\"mesh_hills_ratio\": %.3f, \"mesh_caves_ratio\": %.3f, \"mesh_homogeneous_ratio\": %.3f, "
+        "\"mesh_hills_mtris_per_s\": %.2f, \"mesh_caves_mtris_per_s\": %.2f, \"dig_p50_ms\": %.4f, "
+        "\"dig_p99_ms\": %.4f, \"swap_main_ms_max\": %.4f, \"dig_visible_frames_max\": %d, "
+        "\"bytes_per_modified_chunk\": %.1f, \"modified_chunks\": %d, \"stored_chunks\": %d, "
+        "\"persist_ms\": %.3f, \"load_ms\": %.3f, \"reload_bit_exact\": %s, \"rss_mb\": %.2f}\n",
+        h.SurfaceRatio(), c.SurfaceRatio(), dc.Ratio(), dc.SurfaceRatio(),
+        c.SurfaceChunks ? static_cast<double>(c.Triangles) / c.SurfaceChunks : 0.0,
+        dc.SurfaceChunks ? static_cast<double>(dc.Triangles) / dc.SurfaceChunks : 0.0, Percentile(toolMs, 0.5),
+        Percentile(toolMs, 0.99), Percentile(visible[0].Ms, 0.99), Percentile(visible[1].Ms, 0.99),
+        Percentile(visible[2].Ms, 0.99), Percentile(blast.Ms, 0.5), Percentile(blast.Ms, 0.99), h.Ratio(), c.Ratio(),
+        homogeneous, hillsMtris, cavesMtris, p50, p99, d.SwapMaxMs, d.VisibleFramesMax, perChunk, d.ModifiedChunks,
+        d.StoredChunks, d.PersistMs, d.LoadMs, d.BitExact ? "true" : "false", d.RssMb);
   return 0;
 }
 

@@ -58,7 +58,8 @@ int RunUiBench(int argc, char** argv) {
   std::printf("draw list, workbench open  %8.1f us  (%zu commands)\n", open, commands);
   std::printf("hit test, workbench open   %8.1f us\n", hit);
   if (json) {
-    nlohmann::json out{{"draw_list_us", hud}, {"draw_list_open_us", open}, {"hit_test_us", hit}, {"commands", commands}};
+    nlohmann::json out{
+        {"draw_list_us", hud}, {"draw_list_open_us", open}, {"hit_test_us", hit}, {"commands", commands}};
     std::printf("%s\n", out.dump().c_str());
   }
   return 0;

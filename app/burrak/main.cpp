@@ -86,7 +86,8 @@ bool ParseGameOptions(const std::vector<std::string>& args, GameOptions& o, std:
       const std::string* v = value();
       if (!v) return false;
       o.DumpShaders = *v;
-    } else if (int touchUsed = burrak::ParseTouchOption(a, i + 1 < args.size() ? args[i + 1].c_str() : nullptr, o.Touch, &error)) {
+    } else if (int touchUsed =
+                   burrak::ParseTouchOption(a, i + 1 < args.size() ? args[i + 1].c_str() : nullptr, o.Touch, &error)) {
       if (touchUsed < 0) return false;
       i += static_cast<std::size_t>(touchUsed - 1);
     } else if (int used = game::ParseRunOption(a, i + 1 < args.size() ? args[i + 1].c_str() : nullptr, o.Run, &error)) {
@@ -125,8 +126,8 @@ int Run(int argc, char** argv) {
   std::string error;
   GameOptions options;
   if (!engine::ParseWindowOptions(argc, argv, window, rest, &error) || !ParseGameOptions(rest, options, error)) {
-    std::fprintf(stderr, "burrak: %s\n%s%s%s%s%s", error.c_str(), Usage, burrak::TouchOptionsUsage, game::RunOptionsUsage,
-                 game::HostOptionsUsage, engine::WindowOptionsHelp());
+    std::fprintf(stderr, "burrak: %s\n%s%s%s%s%s", error.c_str(), Usage, burrak::TouchOptionsUsage,
+                 game::RunOptionsUsage, game::HostOptionsUsage, engine::WindowOptionsHelp());
     return 2;
   }
   if (window.Help) {
@@ -180,7 +181,8 @@ int Run(int argc, char** argv) {
 
     game::ScriptRunner script;
     if (!options.Run.ScriptPath.empty()) {
-      std::optional<std::vector<game::ScriptLine>> loaded = game::LoadScript(options.Run.ScriptPath, game.Console(), &error);
+      std::optional<std::vector<game::ScriptLine>> loaded =
+          game::LoadScript(options.Run.ScriptPath, game.Console(), &error);
       if (!loaded) {
         std::fprintf(stderr, "burrak: %s\n", error.c_str());
         engine::Log::RemoveSink(stderrSink);

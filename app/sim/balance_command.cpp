@@ -165,8 +165,8 @@ std::string SelfPath() {
 
 // Starts a child playing seed; no shell, the arguments go as they are.
 pid_t Spawn(const std::string& self, const Options& o, long seed, const std::string& outFile) {
-  std::vector<std::string> args{self, "balance", "--one", std::to_string(seed), "--seconds", std::to_string(o.Seconds),
-                                "--out", outFile};
+  std::vector<std::string> args{
+      self, "balance", "--one", std::to_string(seed), "--seconds", std::to_string(o.Seconds), "--out", outFile};
   if (!o.From.empty()) args.insert(args.end(), {"--from", o.From});
   if (o.HoldLevels) args.push_back("--hold-levels");
   args.insert(args.end(), o.HostArgs.begin(), o.HostArgs.end());

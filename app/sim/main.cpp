@@ -5,6 +5,7 @@
 //   burrak-sim save encode FILE|-      prints the save-file text of a JSON text
 // The last line of "play" is the final player state as one JSON object.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -13,8 +14,8 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <algorithm>
 
+#include "balance_command.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/services/files.h"
@@ -24,7 +25,6 @@
 #include "game/device/device_command.h"
 #include "game/host/host_install.h"
 #include "game/scenes/headless_game.h"
-#include "balance_command.h"
 #include "layout_command.h"
 
 namespace {
@@ -62,7 +62,8 @@ int Play(int argc, char** argv) {
       // One line per committed save, what it holds (the crash test checks continues against it).
       if (i + 1 >= argc) return UsageError("--save-journal needs a file");
       game::SaveWriter::Shared().SetJournal(argv[++i]);
-    } else if (std::string error; int used = game::ParseRunOption(arg, i + 1 < argc ? argv[i + 1] : nullptr, run, &error)) {
+    } else if (std::string error;
+               int used = game::ParseRunOption(arg, i + 1 < argc ? argv[i + 1] : nullptr, run, &error)) {
       if (used < 0) return UsageError(error);
       i += used - 1;
     } else {
@@ -76,7 +77,8 @@ int Play(int argc, char** argv) {
 
   int stderrSink = 0;
   if (run.Log)
-    stderrSink = engine::Log::AddSink([](std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); });
+    stderrSink = engine::Log::AddSink(
+        [](std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); });
 
   game::HeadlessGame sim(std::move(options));
   std::vector<game::ScriptLine> script;

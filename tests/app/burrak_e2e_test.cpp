@@ -117,11 +117,13 @@ std::string PickUpAndWalkTo(const std::string& ore, const std::string& station) 
          "\n"
          "0.4 mouse down\n"
          "0.5 mouse up\n"
-         "0.6 face " + station +
+         "0.6 face " +
+         station +
          "\n"
          "0.7 key w down\n"
          "1.9 key w up\n"
-         "2.0 face " + station +
+         "2.0 face " +
+         station +
          "\n"
          "2.2 key e tap\n";
 }

@@ -98,7 +98,8 @@ pid_t Spawn(const std::vector<std::string>& args, const fs::path& out) {
 }
 
 // Checks what a continue loaded against the journal of committed saves.
-void Check(const nlohmann::json& start, const std::vector<nlohmann::json>& journal, Tally& tally, const std::string& where) {
+void Check(const nlohmann::json& start, const std::vector<nlohmann::json>& journal, Tally& tally,
+           const std::string& where) {
   ++tally.Checked;
   if (start.value("generation", "") == "previous") ++tally.Fallbacks;
   for (const nlohmann::json& save : journal) {
@@ -126,9 +127,20 @@ void RunChain(const Options& o, int chain, int kills, Tally& tally) {
     const fs::path script = dir / "run.script";
     std::ofstream(script) << Script(run);
     const fs::path trace = dir / ("trace" + std::to_string(run) + ".jsonl");
-    const std::vector<std::string> args{o.Sim, "play", started ? "--continue" : "--new", "--data-dir", data.string(),
-                                        "--seed", std::to_string(run + 1), "--seconds", "800", "--script",
-                                        script.string(), "--trace", trace.string(), "--save-journal",
+    const std::vector<std::string> args{o.Sim,
+                                        "play",
+                                        started ? "--continue" : "--new",
+                                        "--data-dir",
+                                        data.string(),
+                                        "--seed",
+                                        std::to_string(run + 1),
+                                        "--seconds",
+                                        "800",
+                                        "--script",
+                                        script.string(),
+                                        "--trace",
+                                        trace.string(),
+                                        "--save-journal",
                                         journal.string()};
     const pid_t pid = Spawn(args, dir / "out.txt");
     if (pid < 0) {
@@ -145,8 +157,8 @@ void RunChain(const Options& o, int chain, int kills, Tally& tally) {
     } else {
       std::ifstream out(dir / "out.txt");
       std::string text((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
-      tally.Problems.push_back("run " + std::to_string(run) + " ended before the kill (status " + std::to_string(status) +
-                               "): " + text.substr(text.size() > 300 ? text.size() - 300 : 0));
+      tally.Problems.push_back("run " + std::to_string(run) + " ended before the kill (status " +
+                               std::to_string(status) + "): " + text.substr(text.size() > 300 ? text.size() - 300 : 0));
     }
     // How this run began: with a continue from what the last kill left?
     const std::vector<nlohmann::json> events = JsonLines(trace);
@@ -178,11 +190,16 @@ int main(int argc, char** argv) {
   Options o;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
-    if (flag == "--sim") o.Sim = argv[i + 1];
-    else if (flag == "--kills") o.Kills = std::atoi(argv[i + 1]);
-    else if (flag == "--chains") o.Chains = std::max(1, std::atoi(argv[i + 1]));
-    else if (flag == "--seed") o.Seed = static_cast<unsigned>(std::atoi(argv[i + 1]));
-    else if (flag == "--work") o.Work = argv[i + 1];
+    if (flag == "--sim")
+      o.Sim = argv[i + 1];
+    else if (flag == "--kills")
+      o.Kills = std::atoi(argv[i + 1]);
+    else if (flag == "--chains")
+      o.Chains = std::max(1, std::atoi(argv[i + 1]));
+    else if (flag == "--seed")
+      o.Seed = static_cast<unsigned>(std::atoi(argv[i + 1]));
+    else if (flag == "--work")
+      o.Work = argv[i + 1];
   }
   if (o.Sim.empty()) {
     std::fprintf(stderr, "usage: burrak-save-crash --sim PATH [--kills N] [--chains P] [--seed S] [--work DIR]\n");
@@ -211,9 +228,10 @@ int main(int argc, char** argv) {
   fs::remove_all(o.Work, ec);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   for (const std::string& p : all.Problems) std::printf("PROBLEM %s\n", p.c_str());
-  std::printf("save crash test: %d kills, %d continues checked, %d mixed sets, %d fallbacks to the previous save, "
-              "%d lost saves, %d kills before the first save (%.1f s)\n",
-              all.Kills, all.Checked, all.Mixed, all.Fallbacks, all.Lost, all.NotYet, seconds);
+  std::printf(
+      "save crash test: %d kills, %d continues checked, %d mixed sets, %d fallbacks to the previous save, "
+      "%d lost saves, %d kills before the first save (%.1f s)\n",
+      all.Kills, all.Checked, all.Mixed, all.Fallbacks, all.Lost, all.NotYet, seconds);
   const bool ok = all.Mixed == 0 && all.Lost == 0 && all.Kills >= o.Kills && all.Checked > 0 && all.Problems.empty();
   return ok ? 0 : 1;
 }

@@ -27,9 +27,9 @@ namespace testsupport {
 
 struct BurrakRun {
   int ExitCode = -1;
-  std::string Output;            // stdout, then stderr
+  std::string Output;              // stdout, then stderr
   std::vector<std::string> Lines;  // stdout lines
-  nlohmann::json State;          // the last stdout line; null when it is not a JSON object
+  nlohmann::json State;            // the last stdout line; null when it is not a JSON object
   std::vector<nlohmann::json> Trace;
 
   bool Ok() const { return ExitCode == 0 && State.is_object(); }

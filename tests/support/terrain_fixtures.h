@@ -139,7 +139,8 @@ public:
   }
   std::uint64_t Fingerprint() const override {
     const std::uint64_t key[2] = {m_Seed, m_Scale == 24.0f ? 0u : static_cast<std::uint64_t>(m_Scale * 1000.0f)};
-    return m_Scale == 24.0f ? FingerprintOf("CavesScene", &m_Seed, sizeof m_Seed) : FingerprintOf("CavesScene", key, sizeof key);
+    return m_Scale == 24.0f ? FingerprintOf("CavesScene", &m_Seed, sizeof m_Seed)
+                            : FingerprintOf("CavesScene", key, sizeof key);
   }
 
 private:
@@ -150,7 +151,7 @@ private:
 };
 
 inline std::unique_ptr<terrain::VoxelTerrain> MakeTerrain(std::shared_ptr<const terrain::TerrainGenerator> generator,
-                                                           std::string name = "Test") {
+                                                          std::string name = "Test") {
   terrain::TerrainConfig config;
   config.Name = std::move(name);
   config.Generator = std::move(generator);

@@ -126,9 +126,7 @@ protected:
   game::ConsoleResult Run(const std::string& line) { return Game->Console().Execute(line); }
   void RunFor(double seconds) { Game->RunFor(seconds); }
 
-  engine::GameObject* Object(const std::string& path) {
-    return engine::ui::FindWidgetObject(Game->Engine(), path);
-  }
+  engine::GameObject* Object(const std::string& path) { return engine::ui::FindWidgetObject(Game->Engine(), path); }
   template <class T>
   T& Widget(const std::string& path) {
     engine::GameObject* o = Object(path);

@@ -46,9 +46,7 @@ Engine& Engine::Get() {
 
 Engine* Engine::TryGet() { return g_Current; }
 
-void Engine::AddSystem(EngineSystem& system, SystemOrder order) {
-  m_Systems.emplace(static_cast<int>(order), &system);
-}
+void Engine::AddSystem(EngineSystem& system, SystemOrder order) { m_Systems.emplace(static_cast<int>(order), &system); }
 
 void Engine::RemoveSystem(EngineSystem& system) {
   for (auto it = m_Systems.begin(); it != m_Systems.end();) {

@@ -26,8 +26,7 @@ void Component::SetEnabled(bool enabled) {
 
 bool Component::IsActiveAndEnabled() const { return m_EnableCalled && !m_DestroyPending; }
 
-GameObject::GameObject(Scene& scene, std::string name)
-    : m_Scene(&scene), m_Name(std::move(name)), m_Transform(*this) {}
+GameObject::GameObject(Scene& scene, std::string name) : m_Scene(&scene), m_Name(std::move(name)), m_Transform(*this) {}
 
 GameObject::~GameObject() {
   // Components go first, while the object they belong to still exists.

@@ -31,9 +31,7 @@ void Transform::SetRotation(glm::quat world) {
   Changed();
 }
 
-glm::vec3 Transform::LossyScale() const {
-  return m_Parent ? m_Parent->LossyScale() * m_LocalScale : m_LocalScale;
-}
+glm::vec3 Transform::LossyScale() const { return m_Parent ? m_Parent->LossyScale() * m_LocalScale : m_LocalScale; }
 
 glm::mat4 Transform::LocalToWorld() const {
   glm::mat4 local = glm::translate(glm::mat4(1.0f), m_LocalPosition) * glm::mat4_cast(m_LocalRotation) *

@@ -55,7 +55,9 @@ void InputKit::SetSwipeIn(std::string_view name, bool swipeIn) {
 }
 
 void InputKit::BindKey(Key key, std::string button) { m_KeyButtons[key] = std::move(button); }
-void InputKit::BindKeyAxis(Key key, std::string axis, float value) { m_KeyAxes.push_back({key, {std::move(axis), value}}); }
+void InputKit::BindKeyAxis(Key key, std::string axis, float value) {
+  m_KeyAxes.push_back({key, {std::move(axis), value}});
+}
 void InputKit::BindMouseButton(MouseButton button, std::string name) { m_MouseButtons[button] = std::move(name); }
 void InputKit::BindMouseLook(std::string axisX, std::string axisY) {
   m_MouseLookX = std::move(axisX);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bullet_util.h"
-#include "shape_math.h"
 #include "engine/physics/physics_world.h"
+#include "shape_math.h"
 #include "world_impl.h"
 
 // One Move, in three passes like a stair-climbing walker:
@@ -30,9 +30,9 @@ using detail::ColliderProxy;
 using detail::ToBt;
 using detail::ToGlm;
 
-constexpr int MaxSlides = 4;            // planes one pass may slide along
-constexpr int MaxDepenetrations = 4;    // push-outs at the start of a move
-constexpr float MinMove = 1e-5f;        // shorter motions are not swept
+constexpr int MaxSlides = 4;              // planes one pass may slide along
+constexpr int MaxDepenetrations = 4;      // push-outs at the start of a move
+constexpr float MinMove = 1e-5f;          // shorter motions are not swept
 constexpr float CeilingNormalY = -0.01f;  // a contact facing further down than this is above
 
 struct Obstacle {
@@ -52,7 +52,7 @@ struct Triangle {
 
 struct SweepHit {
   bool Hit = false;
-  float Distance = 0.0f;  // how far it may go: short of the contact by the back-off
+  float Distance = 0.0f;                // how far it may go: short of the contact by the back-off
   glm::vec3 Normal{0.0f, 1.0f, 0.0f};   // of the contact, from the obstacle towards the capsule
   glm::vec3 Surface{0.0f, 1.0f, 0.0f};  // of the face touched
   glm::vec3 Point{0.0f};                // where it touched
@@ -88,8 +88,10 @@ bool BoxesOverlap(const btVector3& aMin, const btVector3& aMax, const btVector3&
 class MoveContext {
 public:
   MoveContext(float radius, float halfSegment, float skin)
-      : m_Capsule(radius, 2.0f * halfSegment), m_Inflated(radius + 0.5f * skin, 2.0f * halfSegment),
-        m_HalfSize(radius + skin, halfSegment + radius + skin, radius + skin), m_Skin(skin) {}
+      : m_Capsule(radius, 2.0f * halfSegment),
+        m_Inflated(radius + 0.5f * skin, 2.0f * halfSegment),
+        m_HalfSize(radius + skin, halfSegment + radius + skin, radius + skin),
+        m_Skin(skin) {}
 
   void Gather(detail::WorldImpl& world, const ColliderProxy& self, const btVector3& lo, const btVector3& hi) {
     std::vector<ColliderProxy*> nearby;
@@ -148,7 +150,7 @@ public:
       if (result.m_fraction > bestFraction || (best.Hit && result.m_fraction == bestFraction)) return false;
       if (result.m_normal.length2() < 1e-12f) return false;
       const glm::vec3 n = ToGlm(result.m_normal.normalized());  // from the obstacle towards the capsule
-      if (glm::dot(n, direction) > -1e-4f) return false;         // grazing or moving away
+      if (glm::dot(n, direction) > -1e-4f) return false;        // grazing or moving away
       bestFraction = result.m_fraction;
       best = SweepHit{true, result.m_fraction * distance, n, n, ToGlm(result.m_hitPoint)};
       return true;
@@ -374,8 +376,8 @@ glm::vec3 Slide(const MoveContext& ctx, glm::vec3 position, glm::vec3 motion, bo
       // Two planes: follow their crease, so the capsule does not bounce between them.
       const glm::vec3 crease = glm::cross(planes[0], plane);
       const float creaseLength = glm::length(crease);
-      remaining = creaseLength > 1e-4f ? crease / creaseLength * glm::dot(remaining, crease / creaseLength)
-                                       : glm::vec3(0.0f);
+      remaining =
+          creaseLength > 1e-4f ? crease / creaseLength * glm::dot(remaining, crease / creaseLength) : glm::vec3(0.0f);
     } else if (planeCount >= 2) {
       break;  // a corner
     }

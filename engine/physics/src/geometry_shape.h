@@ -19,9 +19,9 @@ public:
 
   void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override;
   // aabbMin/aabbMax are in the shape's space (scaled); triangles come back scaled.
-  void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
-                           const btVector3& aabbMax) const override;
-  void calculateLocalInertia(btScalar mass, btVector3& inertia) const override;
+  void processAllTriangles(btTriangleCallback * callback, const btVector3& aabbMin, const btVector3& aabbMax)
+      const override;
+  void calculateLocalInertia(btScalar mass, btVector3 & inertia) const override;
   void setLocalScaling(const btVector3& scaling) override { m_Scaling = scaling; }
   const btVector3& getLocalScaling() const override { return m_Scaling; }
   const char* getName() const override { return "BurrakGeometry"; }

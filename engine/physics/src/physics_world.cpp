@@ -579,8 +579,8 @@ void WorldImpl::RebuildCollider(ColliderProxy& proxy) {
     btVector3 lo;
     btVector3 hi;
     object->getCollisionShape()->getAabb(object->getWorldTransform(), lo, hi);
-    object->setBroadphaseHandle(Broadphase.createProxy(lo, hi, object->getCollisionShape()->getShapeType(), object.get(),
-                                                       group, mask, &Dispatcher));
+    object->setBroadphaseHandle(Broadphase.createProxy(lo, hi, object->getCollisionShape()->getShapeType(),
+                                                       object.get(), group, mask, &Dispatcher));
   } else {
     Bullet.addCollisionObject(object.get(), group, mask);
   }
@@ -713,7 +713,7 @@ void WorldImpl::SyncBody(BodyProxy& body) {
 
 void WorldImpl::Step(float dt) {
   Sync();
-  Bullet.stepSimulation(dt, 0);  // exactly one step of dt
+  Bullet.stepSimulation(dt, 0);   // exactly one step of dt
   if (WriteBackBodies()) Sync();  // the moved bodies' colliders, and anything under their objects
   UpdateTriggers();
 }

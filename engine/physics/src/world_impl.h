@@ -27,11 +27,11 @@
 
 #include "engine/core/object.h"
 #include "engine/physics/character_controller.h"
-#include "static_broadphase.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "shape_math.h"
+#include "static_broadphase.h"
 
 namespace engine::detail {
 
@@ -94,14 +94,14 @@ struct ColliderProxy {
   std::unique_ptr<btCollisionShape> Shape;
   std::unique_ptr<btCollisionObject> OwnObject;  // null while a body carries the shape
   bool BroadphaseOnly = false;  // a still OwnObject, kept in the broadphase and out of the world's step
-  BodyProxy* Body = nullptr;                     // the body whose shape this collider is
-  bool Mover = false;        // its object has a Rigidbody or a CharacterController
-  bool NeedsRebuild = true;  // the Bullet side must be made again at the next sync
-  std::size_t Slot = 0;      // index in WorldImpl::Colliders
-  int DirtySlot = -1;        // index in WorldImpl::Dirty while it waits there
-  int AttachSlot = -1;       // index in WorldImpl::AttachQueue while it waits there
-  int GeometrySlot = -1;     // index in WorldImpl::Geometries
-  int MoverSlot = -1;        // index in WorldImpl::Movers
+  BodyProxy* Body = nullptr;    // the body whose shape this collider is
+  bool Mover = false;           // its object has a Rigidbody or a CharacterController
+  bool NeedsRebuild = true;     // the Bullet side must be made again at the next sync
+  std::size_t Slot = 0;         // index in WorldImpl::Colliders
+  int DirtySlot = -1;           // index in WorldImpl::Dirty while it waits there
+  int AttachSlot = -1;          // index in WorldImpl::AttachQueue while it waits there
+  int GeometrySlot = -1;        // index in WorldImpl::Geometries
+  int MoverSlot = -1;           // index in WorldImpl::Movers
   // As last synced.
   ShapeKey Key;
   int Layer = 0;
@@ -216,11 +216,11 @@ struct WorldImpl final : TransformWatcher {
   glm::vec3 Gravity{0.0f, -9.81f, 0.0f};
 
   std::vector<std::unique_ptr<ColliderProxy>> Colliders;  // unordered
-  std::vector<ColliderProxy*> Dirty;        // waiting for the next sync; null where one left
-  std::vector<ColliderProxy*> AttachQueue;  // mover flags to look at again; null where one left
-  std::vector<ColliderProxy*> Geometries;   // synced every time, unordered
-  std::vector<ColliderProxy*> Movers;       // colliders on moving objects, unordered
-  std::vector<ColliderProxy*> Batch;        // the dirty list being synced
+  std::vector<ColliderProxy*> Dirty;                      // waiting for the next sync; null where one left
+  std::vector<ColliderProxy*> AttachQueue;                // mover flags to look at again; null where one left
+  std::vector<ColliderProxy*> Geometries;                 // synced every time, unordered
+  std::vector<ColliderProxy*> Movers;                     // colliders on moving objects, unordered
+  std::vector<ColliderProxy*> Batch;                      // the dirty list being synced
   std::vector<std::unique_ptr<BodyProxy>> Bodies;
   std::uint64_t NextSerial = 1;
   bool AttachDirty = false;

@@ -94,9 +94,7 @@ public:
     Push(e);
   }
 
-  glm::vec2 ScreenPixelsPerWindowPixel() const override {
-    return m_App.ToPixels(1000, 1000) / 1000.0f;
-  }
+  glm::vec2 ScreenPixelsPerWindowPixel() const override { return m_App.ToPixels(1000, 1000) / 1000.0f; }
 
   // Start of a frame: what was held back for one frame goes into the queue now.
   void BeginFrame() {
@@ -293,8 +291,8 @@ bool Application::Start(const ApplicationConfig& config, std::string* error) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    m_Sdl->Window = SDL_CreateWindow(config.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     windowSize.x, windowSize.y, flags);
+    m_Sdl->Window = SDL_CreateWindow(config.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowSize.x,
+                                     windowSize.y, flags);
     if (!m_Sdl->Window) return false;
     m_Sdl->Context = SDL_GL_CreateContext(m_Sdl->Window);
     if (m_Sdl->Context) return true;
@@ -344,7 +342,8 @@ void Application::Attach(Engine& engine, InputKit* input) {
   if (m_Input && !IsPhone(m_Device->Info().Platform)) m_Input->SetTouchControlsShown(false);
   // The kit lays its controls out for this screen, and its touches arrive in these pixels.
   if (m_Input)
-    m_Input->SetScreenSize({static_cast<float>(m_Device->Info().ScreenWidth), static_cast<float>(m_Device->Info().ScreenHeight)});
+    m_Input->SetScreenSize(
+        {static_cast<float>(m_Device->Info().ScreenWidth), static_cast<float>(m_Device->Info().ScreenHeight)});
   engine.AddSystem(*m_Renderer, SystemOrder::Render);
   m_OverlayPainter = m_Renderer->AddUiPainter([this](UiDrawList& ui) {
     if (ui::EventSystem* widgets = ui::EventSystem::Find()) {
@@ -438,10 +437,18 @@ void Application::TakeScreenshot() {
 void Application::PushLifeCycleEvent(LifeCycle event) {
   SDL_Event e{};
   switch (event) {
-    case LifeCycle::Background: e.type = SDL_APP_WILLENTERBACKGROUND; break;
-    case LifeCycle::Foreground: e.type = SDL_APP_DIDENTERFOREGROUND; break;
-    case LifeCycle::LowMemory: e.type = SDL_APP_LOWMEMORY; break;
-    case LifeCycle::Terminating: e.type = SDL_APP_TERMINATING; break;
+    case LifeCycle::Background:
+      e.type = SDL_APP_WILLENTERBACKGROUND;
+      break;
+    case LifeCycle::Foreground:
+      e.type = SDL_APP_DIDENTERFOREGROUND;
+      break;
+    case LifeCycle::LowMemory:
+      e.type = SDL_APP_LOWMEMORY;
+      break;
+    case LifeCycle::Terminating:
+      e.type = SDL_APP_TERMINATING;
+      break;
   }
   SDL_PushEvent(&e);
 }
@@ -507,7 +514,9 @@ void Application::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: m_QuitRequested = true; break;
+      case SDL_QUIT:
+        m_QuitRequested = true;
+        break;
       case SDL_LOCALECHANGED:
         if (Services* services = Services::TryGet()) {
           const std::string choice = services->Prefs().GetString(Services::LanguageKey);
@@ -515,8 +524,12 @@ void Application::PumpEvents() {
         }
         break;
       case SDL_APP_WILLENTERBACKGROUND:
-      case SDL_APP_DIDENTERBACKGROUND: EnterBackground(); break;
-      case SDL_APP_DIDENTERFOREGROUND: EnterForeground(); break;
+      case SDL_APP_DIDENTERBACKGROUND:
+        EnterBackground();
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        EnterForeground();
+        break;
       case SDL_APP_LOWMEMORY:
         m_Renderer->DropCaches();
         OnLifeCycle.Invoke(LifeCycle::LowMemory);
@@ -663,14 +676,27 @@ void Application::PumpEvents() {
           ui::EventSystem* widgets = ui::EventSystem::Find();
           if (e.type == SDL_CONTROLLERBUTTONDOWN) {
             switch (e.cbutton.button) {
-              case SDL_CONTROLLER_BUTTON_A: widgets->FeedSubmit(); break;
+              case SDL_CONTROLLER_BUTTON_A:
+                widgets->FeedSubmit();
+                break;
               case SDL_CONTROLLER_BUTTON_B:
-              case SDL_CONTROLLER_BUTTON_START: widgets->FeedCancel(); break;
-              case SDL_CONTROLLER_BUTTON_DPAD_UP: widgets->FeedNavigate(ui::Direction::Up); break;
-              case SDL_CONTROLLER_BUTTON_DPAD_DOWN: widgets->FeedNavigate(ui::Direction::Down); break;
-              case SDL_CONTROLLER_BUTTON_DPAD_LEFT: widgets->FeedNavigate(ui::Direction::Left); break;
-              case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: widgets->FeedNavigate(ui::Direction::Right); break;
-              default: break;
+              case SDL_CONTROLLER_BUTTON_START:
+                widgets->FeedCancel();
+                break;
+              case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                widgets->FeedNavigate(ui::Direction::Up);
+                break;
+              case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                widgets->FeedNavigate(ui::Direction::Down);
+                break;
+              case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                widgets->FeedNavigate(ui::Direction::Left);
+                break;
+              case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                widgets->FeedNavigate(ui::Direction::Right);
+                break;
+              default:
+                break;
             }
           }
           if (m_Input) m_Input->ReleaseAll();
@@ -690,7 +716,8 @@ void Application::PumpEvents() {
           m_Input->FeedPadAxis(a, std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f));
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
 }
@@ -751,8 +778,10 @@ void Application::SetTouchMode(bool on) {
 glm::ivec2 Application::PhoneWindowSize(glm::ivec2 phone, glm::ivec2 desktop) {
   if (phone.x <= 0 || phone.y <= 0) return phone;
   if (desktop.x <= 0 || desktop.y <= 0) return phone;
-  const double scale = std::min({1.0, static_cast<double>(desktop.x) / phone.x, static_cast<double>(desktop.y) / phone.y});
-  return {std::max(1, static_cast<int>(std::floor(phone.x * scale))), std::max(1, static_cast<int>(std::floor(phone.y * scale)))};
+  const double scale =
+      std::min({1.0, static_cast<double>(desktop.x) / phone.x, static_cast<double>(desktop.y) / phone.y});
+  return {std::max(1, static_cast<int>(std::floor(phone.x * scale))),
+          std::max(1, static_cast<int>(std::floor(phone.y * scale)))};
 }
 
 void Application::UpdatePointerCapture() {

@@ -7,10 +7,14 @@ namespace {
 
 FillMethod ToFill(ui::FillMethod f) {
   switch (f) {
-    case ui::FillMethod::Horizontal: return FillMethod::Horizontal;
-    case ui::FillMethod::Vertical: return FillMethod::Vertical;
-    case ui::FillMethod::Radial360: return FillMethod::Radial360;
-    case ui::FillMethod::None: break;
+    case ui::FillMethod::Horizontal:
+      return FillMethod::Horizontal;
+    case ui::FillMethod::Vertical:
+      return FillMethod::Vertical;
+    case ui::FillMethod::Radial360:
+      return FillMethod::Radial360;
+    case ui::FillMethod::None:
+      break;
   }
   return FillMethod::None;
 }

@@ -11,12 +11,18 @@ Device* g_Device = nullptr;
 
 const char* RuntimePlatformName(RuntimePlatform platform) {
   switch (platform) {
-    case RuntimePlatform::Linux: return "Linux";
-    case RuntimePlatform::Windows: return "Windows";
-    case RuntimePlatform::MacOS: return "MacOS";
-    case RuntimePlatform::Android: return "Android";
-    case RuntimePlatform::IOS: return "IOS";
-    case RuntimePlatform::Other: break;
+    case RuntimePlatform::Linux:
+      return "Linux";
+    case RuntimePlatform::Windows:
+      return "Windows";
+    case RuntimePlatform::MacOS:
+      return "MacOS";
+    case RuntimePlatform::Android:
+      return "Android";
+    case RuntimePlatform::IOS:
+      return "IOS";
+    case RuntimePlatform::Other:
+      break;
   }
   return "Other";
 }

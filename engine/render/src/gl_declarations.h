@@ -162,7 +162,7 @@ typedef void(BURRAK_GL_CALL* PFNGLDELETEPROGRAMPROC)(GLuint program);
 typedef GLint(BURRAK_GL_CALL* PFNGLGETUNIFORMLOCATIONPROC)(GLuint program, const GLchar* name);
 typedef GLuint(BURRAK_GL_CALL* PFNGLGETUNIFORMBLOCKINDEXPROC)(GLuint program, const GLchar* uniformBlockName);
 typedef void(BURRAK_GL_CALL* PFNGLUNIFORMBLOCKBINDINGPROC)(GLuint program, GLuint uniformBlockIndex,
-                                                          GLuint uniformBlockBinding);
+                                                           GLuint uniformBlockBinding);
 typedef void(BURRAK_GL_CALL* PFNGLUNIFORM1IPROC)(GLint location, GLint v0);
 typedef void(BURRAK_GL_CALL* PFNGLUNIFORM1FPROC)(GLint location, GLfloat v0);
 typedef void(BURRAK_GL_CALL* PFNGLUNIFORM2FPROC)(GLint location, GLfloat v0, GLfloat v1);

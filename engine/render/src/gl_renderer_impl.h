@@ -52,7 +52,7 @@ struct GpuChunk {
 struct ChunkKey {
   std::uint64_t Source;  // TerrainMeshSource::SourceId
   std::uint64_t Id;
-  int Level;             // of detail: each level the chunk was drawn at has its own copy
+  int Level;  // of detail: each level the chunk was drawn at has its own copy
   bool operator==(const ChunkKey&) const = default;
 };
 struct ChunkKeyHash {

@@ -388,9 +388,9 @@ void GlRenderer::ForgetGpuObjects() {
   for (Program* p :
        {&m_Terrain, &m_Object, &m_TerrainShadowed, &m_ObjectShadowed, &m_ShadowObject, &m_ShadowTerrain, &m_Sky, &m_Ui})
     *p = Program{};
-  for (GLuint* name : {&m_FrameUbo, &m_LightUbo, &m_TerrainTextures, &m_LightTiles, &m_ShadowTexture, &m_ShadowFbo,
-                       &m_SceneFbo, &m_SceneColour, &m_SceneDepth, &m_InstanceVbo, &m_EmptyVao, &m_UiVao, &m_UiVbo,
-                       &m_UiIbo, &m_FontTexture})
+  for (GLuint* name :
+       {&m_FrameUbo, &m_LightUbo, &m_TerrainTextures, &m_LightTiles, &m_ShadowTexture, &m_ShadowFbo, &m_SceneFbo,
+        &m_SceneColour, &m_SceneDepth, &m_InstanceVbo, &m_EmptyVao, &m_UiVao, &m_UiVbo, &m_UiIbo, &m_FontTexture})
     *name = 0;
   m_ShadowSize = 0;
   m_ShadowDrawnFor = glm::mat4(0.0f);

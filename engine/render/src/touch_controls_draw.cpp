@@ -42,7 +42,9 @@ void DrawTouchControls(UiDrawList& ui, std::span<const TouchControlVisual> contr
         ui.Circle(centre + knob, radius * 0.4f, {1, 1, 1, (c.Pressed ? 0.7f : 0.45f) * o});
         break;
       }
-      case TouchControlShape::LookPad: ui.RoundedRect(c.Area, 18.0f, {1, 1, 1, (c.Pressed ? 0.08f : 0.04f) * o}); break;
+      case TouchControlShape::LookPad:
+        ui.RoundedRect(c.Area, 18.0f, {1, 1, 1, (c.Pressed ? 0.08f : 0.04f) * o});
+        break;
     }
   }
 }

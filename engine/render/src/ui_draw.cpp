@@ -222,7 +222,8 @@ void UiDrawList::Image(UiRect rect, UiImageId image, glm::vec4 tint, ImageFill f
   const float amount = std::clamp(fill.Amount, 0.0f, 1.0f);
   glm::vec2 p0(rect.X, rect.Y), p1(rect.Right(), rect.Bottom());
   switch (fill.Method) {
-    case FillMethod::None: break;
+    case FillMethod::None:
+      break;
     case FillMethod::Horizontal:
       if (fill.Origin == 1)
         p0.x = rect.Right() - rect.Width * amount;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cassert>
+#include <cctype>
 #include <charconv>
 #include <map>
 #include <mutex>

@@ -1,10 +1,10 @@
 #include "engine/services/picture_codec.h"
 
 // libjpeg's header wants FILE and size_t declared first.
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <csetjmp>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -379,12 +379,18 @@ bool WritePng(png_structp png, png_infop info, const Picture* picture, PngWriteC
 
 const char* PictureErrorName(PictureError error) {
   switch (error) {
-    case PictureError::None: return "none";
-    case PictureError::Empty: return "empty";
-    case PictureError::UnknownFormat: return "unknown format";
-    case PictureError::TooLarge: return "too large";
-    case PictureError::Truncated: return "truncated";
-    case PictureError::Corrupt: return "corrupt";
+    case PictureError::None:
+      return "none";
+    case PictureError::Empty:
+      return "empty";
+    case PictureError::UnknownFormat:
+      return "unknown format";
+    case PictureError::TooLarge:
+      return "too large";
+    case PictureError::Truncated:
+      return "truncated";
+    case PictureError::Corrupt:
+      return "corrupt";
   }
   return "unknown";
 }

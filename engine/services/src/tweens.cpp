@@ -10,11 +10,16 @@ namespace engine {
 float ApplyEase(Ease ease, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return 1.0f - (1.0f - t) * (1.0f - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2.0f * t * t : 1.0f - std::pow(-2.0f * t + 2.0f, 2.0f) / 2.0f;
-    case Ease::OutCubic: return 1.0f - std::pow(1.0f - t, 3.0f);
+    case Ease::Linear:
+      return t;
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return 1.0f - (1.0f - t) * (1.0f - t);
+    case Ease::InOutQuad:
+      return t < 0.5f ? 2.0f * t * t : 1.0f - std::pow(-2.0f * t + 2.0f, 2.0f) / 2.0f;
+    case Ease::OutCubic:
+      return 1.0f - std::pow(1.0f - t, 3.0f);
     case Ease::OutBack: {
       const float c1 = 1.70158f;
       const float c3 = c1 + 1.0f;
@@ -89,7 +94,8 @@ Tween TweenService::Vector(Ref<Object> target, std::function<glm::vec3()> get, s
 
 Tween TweenService::Move(Transform& t, glm::vec3 to, float duration) {
   Transform* p = &t;
-  return Vector(Ref<Object>(p), [p] { return p->Position(); }, [p](glm::vec3 v) { p->SetPosition(v); }, to, duration);
+  return Vector(
+      Ref<Object>(p), [p] { return p->Position(); }, [p](glm::vec3 v) { p->SetPosition(v); }, to, duration);
 }
 
 Tween TweenService::MoveLocal(Transform& t, glm::vec3 to, float duration) {

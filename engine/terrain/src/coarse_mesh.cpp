@@ -70,10 +70,10 @@ void CoarseMesher::Build(const ChunkMesh& mesh, int level, CoarseChunkMesh& out)
         const int axis = mag.x >= mag.y && mag.x >= mag.z ? 0 : (mag.y >= mag.z ? 1 : 2);
         const int face = axis * 2 + (normal[axis] < 0.0f ? 1 : 0);
         std::uint64_t alone = 0;
-        std::uint64_t& slot =
-            sideRow || onSide(x)
-                ? alone
-                : m_ClusterVertex[static_cast<std::size_t>((rowCluster + cluster[static_cast<std::size_t>(x)]) * 6 + face)];
+        std::uint64_t& slot = sideRow || onSide(x)
+                                  ? alone
+                                  : m_ClusterVertex[static_cast<std::size_t>(
+                                        (rowCluster + cluster[static_cast<std::size_t>(x)]) * 6 + face)];
         if ((slot & ~std::uint64_t{0xffffffffu}) != stamp) {
           slot = stamp | m_Sums.size();
           m_Sums.emplace_back();
@@ -125,7 +125,8 @@ void CoarseMesher::Build(const ChunkMesh& mesh, int level, CoarseChunkMesh& out)
   // kept: dropping it would open a hole where its edges meet its neighbours'.
   out.Indices.reserve(mesh.Indices.size() / 2);
   for (std::size_t t = 0; t + 2 < mesh.Indices.size(); t += 3) {
-    const std::uint16_t a = m_Remap[mesh.Indices[t]], b = m_Remap[mesh.Indices[t + 1]], c = m_Remap[mesh.Indices[t + 2]];
+    const std::uint16_t a = m_Remap[mesh.Indices[t]], b = m_Remap[mesh.Indices[t + 1]],
+                        c = m_Remap[mesh.Indices[t + 2]];
     if (a == b || b == c || a == c) continue;
     out.Indices.push_back(a);
     out.Indices.push_back(b);

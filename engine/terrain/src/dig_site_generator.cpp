@@ -16,10 +16,8 @@ struct Layer {
   float Above;
   std::uint8_t Material;
 };
-constexpr std::array<Layer, 4> Layers = {{{-8.0f, materials::Dirt},
-                                          {-25.0f, materials::Clay},
-                                          {-60.0f, materials::Stone},
-                                          {-100.0f, materials::DarkStone}}};
+constexpr std::array<Layer, 4> Layers = {
+    {{-8.0f, materials::Dirt}, {-25.0f, materials::Clay}, {-60.0f, materials::Stone}, {-100.0f, materials::DarkStone}}};
 constexpr float GrassDepth = 0.75f;  // the grass skin is this thick, units
 
 std::uint64_t Fnv(std::uint64_t h, const void* data, std::size_t n) {
@@ -54,10 +52,9 @@ DigSiteGenerator::DigSiteGenerator(DigSiteParams params)
   const char tag[] = "DigSite/1";
   h = Fnv(h, tag, sizeof tag);
   h = Fnv(h, &m_Params.Seed, sizeof m_Params.Seed);
-  const float floats[] = {m_Params.HillHeight, m_Params.WallInner,     m_Params.WallTop,
-                          m_Params.FloorY,     m_Params.MagmaMinY,     m_Params.MagmaMaxY,
-                          m_Params.MagmaMinRadius, m_Params.MagmaMaxRadius, m_Params.MagmaReach,
-                          m_Params.MagmaShell};
+  const float floats[] = {m_Params.HillHeight, m_Params.WallInner, m_Params.WallTop,        m_Params.FloorY,
+                          m_Params.MagmaMinY,  m_Params.MagmaMaxY, m_Params.MagmaMinRadius, m_Params.MagmaMaxRadius,
+                          m_Params.MagmaReach, m_Params.MagmaShell};
   h = Fnv(h, floats, sizeof floats);
   h = Fnv(h, &m_Params.MagmaPocketCount, sizeof m_Params.MagmaPocketCount);
   m_Fingerprint = h;
@@ -65,7 +62,7 @@ DigSiteGenerator::DigSiteGenerator(DigSiteParams params)
 
 void DigSiteGenerator::PlacePockets() {
   Random rng(m_Params.Seed ^ 0x6d61676d61ull);  // "magma"
-  const float margin = 2.0f;  // of rock between a lining and the floor, the walls or another pocket
+  const float margin = 2.0f;                    // of rock between a lining and the floor, the walls or another pocket
   for (int attempt = 0; attempt < 200 && static_cast<int>(m_Pockets.size()) < m_Params.MagmaPocketCount; ++attempt) {
     MagmaPocket p;
     p.Radius = rng.Range(m_Params.MagmaMinRadius, m_Params.MagmaMaxRadius);
@@ -115,7 +112,8 @@ bool DigSiteGenerator::MayHoldImmutable(glm::ivec3 first, glm::ivec3 last) const
   const glm::vec3 hi = m_Layout.SamplePosition(last);
   const float slack = 1e-3f * m_Layout.VoxelSize;
   if (FloorDistance(lo.y) > -slack) return true;
-  const float farSide = std::max(std::max(std::fabs(lo.x), std::fabs(hi.x)), std::max(std::fabs(lo.z), std::fabs(hi.z)));
+  const float farSide =
+      std::max(std::max(std::fabs(lo.x), std::fabs(hi.x)), std::max(std::fabs(lo.z), std::fabs(hi.z)));
   return farSide - m_Params.WallInner > -slack && m_Params.WallTop - lo.y > -slack;
 }
 
@@ -182,8 +180,7 @@ void DigSiteGenerator::Generate(glm::ivec3 firstSample, ChunkVoxels& out) const 
           }
           continue;
         }
-      } else if (maxHeight[z] - wy <= -range && floorDist <= -range &&
-                 (maxSide[z] <= -range || wallTop <= -range)) {
+      } else if (maxHeight[z] - wy <= -range && floorDist <= -range && (maxSide[z] <= -range || wallTop <= -range)) {
         std::memset(density, -DensityScale, N);
         std::memset(material, materials::Grass, N);
         continue;

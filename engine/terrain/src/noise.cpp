@@ -6,10 +6,11 @@ namespace engine::terrain {
 namespace {
 
 // Twelve edge directions of a cube for 3D, the first eight reused as 2D directions on the plane.
-constexpr float Grad3[12][3] = {{1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {1, 0, 1}, {-1, 0, 1},
-                                {1, 0, -1}, {-1, 0, -1}, {0, 1, 1}, {0, -1, 1}, {0, 1, -1}, {0, -1, -1}};
+constexpr float Grad3[12][3] = {{1, 1, 0},  {-1, 1, 0},  {1, -1, 0}, {-1, -1, 0}, {1, 0, 1},  {-1, 0, 1},
+                                {1, 0, -1}, {-1, 0, -1}, {0, 1, 1},  {0, -1, 1},  {0, 1, -1}, {0, -1, -1}};
 constexpr float Diag = 0.70710678f;
-constexpr float Grad2[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {Diag, Diag}, {-Diag, Diag}, {Diag, -Diag}, {-Diag, -Diag}};
+constexpr float Grad2[8][2] = {{1, 0},       {-1, 0},       {0, 1},        {0, -1},
+                               {Diag, Diag}, {-Diag, Diag}, {Diag, -Diag}, {-Diag, -Diag}};
 
 inline float Fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }

@@ -181,7 +181,8 @@ std::shared_ptr<ChunkMesh> SurfaceNetsMesher::Mesh(const ChunkVoxels& voxels, co
         const F4 dx = ax - bx, dy = ay - by, dz = az - bz;
         // The vertex: the mean of the crossings, each at a / (a - b) along its edge. An edge
         // that is not crossed may divide by zero; its lane is masked off.
-        const float sx = Sum(Crossed(ax, bx, ax / dx)), sy = Sum(Crossed(ay, by, ay / dy)), sz = Sum(Crossed(az, bz, az / dz));
+        const float sx = Sum(Crossed(ax, bx, ax / dx)), sy = Sum(Crossed(ay, by, ay / dy)),
+                    sz = Sum(Crossed(az, bz, az / dz));
         const float invCount = g_Tables.InverseCount[mask];
         const float u = (g_Tables.Base[mask][0] + sx) * invCount;
         const float v = (g_Tables.Base[mask][1] + sy) * invCount;

@@ -196,7 +196,8 @@ std::optional<GeometryRayHit> VoxelTerrain::Raycast(glm::vec3 origin, glm::vec3 
         QuadTriangles(q, tri);
         for (const auto& t : tri) {
           float d;
-          if (!RayTriangle(origin, direction, t[0], t[1], t[2], d) || d < 0.0f || d > maxDistance || d >= best) continue;
+          if (!RayTriangle(origin, direction, t[0], t[1], t[2], d) || d < 0.0f || d > maxDistance || d >= best)
+            continue;
           const glm::vec3 n = glm::cross(t[1] - t[0], t[2] - t[0]);
           const float len = glm::length(n);
           if (!(len > 0.0f)) continue;

@@ -27,7 +27,9 @@ public:
   bool U32(std::uint32_t& v) {
     if (Left() < 4) return false;
     v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(m_Bytes[m_Pos + static_cast<std::size_t>(i)])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+      v |= static_cast<std::uint32_t>(static_cast<unsigned char>(m_Bytes[m_Pos + static_cast<std::size_t>(i)]))
+           << (8 * i);
     m_Pos += 4;
     return true;
   }
@@ -131,8 +133,8 @@ bool ParseTerrainFile(std::string_view bytes, const TerrainFileHeader& expected,
     return false;
   }
   if (cells != static_cast<std::uint32_t>(ChunkCells) || cx != static_cast<std::uint32_t>(expected.ChunkCount.x) ||
-      cy != static_cast<std::uint32_t>(expected.ChunkCount.y) || cz != static_cast<std::uint32_t>(expected.ChunkCount.z) ||
-      voxelBits != FloatBits(expected.VoxelSize)) {
+      cy != static_cast<std::uint32_t>(expected.ChunkCount.y) ||
+      cz != static_cast<std::uint32_t>(expected.ChunkCount.z) || voxelBits != FloatBits(expected.VoxelSize)) {
     error = "sizes do not match this terrain";
     return false;
   }

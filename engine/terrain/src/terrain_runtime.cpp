@@ -11,9 +11,7 @@
 namespace engine::terrain {
 namespace {
 
-double Seconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 }  // namespace
 
@@ -21,7 +19,7 @@ struct TerrainRuntime::Job {
   VoxelTerrain* Terrain = nullptr;  // null: the brush reaches no terrain
   BrushStroke Stroke;
   std::vector<int> Chunks;
-  std::function<void()> Callback;  // main thread only
+  std::function<void()> Callback;                 // main thread only
   std::vector<VoxelTerrain::MeshUpdate> Updates;  // in the order of Chunks, once finished
   double WorkerSeconds = 0.0;
   // While carved: every worker that joins takes the next chunk not yet taken; the last one to

@@ -88,8 +88,8 @@ std::vector<int> VoxelTerrain::ChunksOf(const BrushStroke& stroke) const {
   glm::ivec3 first, last;
   for (int a = 0; a < 3; ++a) {
     const float smin = std::max(std::ceil((lo[a] - m_Layout.Origin[a]) / m_Layout.VoxelSize), 0.0f);
-    const float smax = std::min(std::floor((hi[a] - m_Layout.Origin[a]) / m_Layout.VoxelSize),
-                                static_cast<float>(editable[a] - 1));
+    const float smax =
+        std::min(std::floor((hi[a] - m_Layout.Origin[a]) / m_Layout.VoxelSize), static_cast<float>(editable[a] - 1));
     if (!(smin <= smax)) return {};
     // A chunk holds samples c * 32 .. c * 32 + 33.
     first[a] = std::max(FloorDiv(static_cast<int>(smin) - (ChunkSamples - 1) + ChunkCells - 1, ChunkCells), 0);
@@ -150,7 +150,8 @@ void VoxelTerrain::Remesh(const std::vector<int>& chunks) {
   std::vector<MeshUpdate> updates(chunks.size());
   ForEachWorker(static_cast<int>(chunks.size()), [&](TerrainScratch& scratch, int i) {
     const int index = chunks[static_cast<std::size_t>(i)];
-    updates[static_cast<std::size_t>(i)] = {index, scratch.Mesher.Mesh(VoxelsOf(index, scratch.Voxels), Placement(index))};
+    updates[static_cast<std::size_t>(i)] = {index,
+                                            scratch.Mesher.Mesh(VoxelsOf(index, scratch.Voxels), Placement(index))};
   });
   Install(updates);
 }
@@ -238,7 +239,8 @@ std::vector<int> VoxelTerrain::ShareBorders(const std::vector<int>& owners, bool
         for (int ox = 0; ox <= 1; ++ox) {
           if (ox + oy + oz == 0) continue;
           const ChunkCoord n = c + ChunkCoord(ox, oy, oz);
-          const bool fromNeighbour = m_Layout.HasChunk(n) && wasModified[static_cast<std::size_t>(m_Layout.ChunkIndex(n))];
+          const bool fromNeighbour =
+              m_Layout.HasChunk(n) && wasModified[static_cast<std::size_t>(m_Layout.ChunkIndex(n))];
           if (!fromNeighbour && !base) continue;
           const ChunkVoxels* source = base;
           glm::ivec3 shift(0);
@@ -254,7 +256,8 @@ std::vector<int> VoxelTerrain::ShareBorders(const std::vector<int>& owners, bool
               for (int x = x0; x < x1; ++x) {
                 const auto to = static_cast<std::size_t>(ChunkVoxels::Index(x, y, z));
                 const auto from = static_cast<std::size_t>(ChunkVoxels::Index(x - shift.x, y - shift.y, z - shift.z));
-                changed |= target->Densities[to] != source->Densities[from] || target->Materials[to] != source->Materials[from];
+                changed |= target->Densities[to] != source->Densities[from] ||
+                           target->Materials[to] != source->Materials[from];
                 target->Densities[to] = source->Densities[from];
                 target->Materials[to] = source->Materials[from];
               }

@@ -156,8 +156,8 @@ void EventSystem::Awake() {
   if (!s_Current) s_Current = this;
   // A change of language reaches every text at once, hidden panels included.
   if (Services* services = Services::TryGet())
-    m_LanguageListener = services->Lang().OnLanguageChanged.Subscribe(
-        [](const std::string&) { RelocaliseAll(Engine::Get()); });
+    m_LanguageListener =
+        services->Lang().OnLanguageChanged.Subscribe([](const std::string&) { RelocaliseAll(Engine::Get()); });
 }
 
 void EventSystem::OnDestroy() {
@@ -357,7 +357,8 @@ bool EventSystem::FeedNavigate(Direction direction) {
   Selectable* selected = m_Selected.Get();
   if (selected && (!selected->IsInteractable() || !IsReachable(*selected))) selected = nullptr;
   // A panel opened over the selection: start again inside it.
-  if (const CanvasGroup* modal = TopModal(); selected && modal && !IsUnder(selected->GetGameObject(), modal->GetGameObject()))
+  if (const CanvasGroup* modal = TopModal();
+      selected && modal && !IsUnder(selected->GetGameObject(), modal->GetGameObject()))
     selected = nullptr;
   if (selected && selected->OnMove(direction)) return true;
   Selectable* target = FindNavigationTarget(selected, direction);

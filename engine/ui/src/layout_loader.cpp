@@ -23,15 +23,15 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr int MaxLayoutDepth = 48;     // nesting of the JSON text
-constexpr int MaxTemplateDepth = 16;   // templates using templates
+constexpr int MaxLayoutDepth = 48;    // nesting of the JSON text
+constexpr int MaxTemplateDepth = 16;  // templates using templates
 constexpr std::size_t MaxLayoutBytes = 4u << 20;
 
 const std::set<std::string, std::less<>>& NodeKeys() {
   static const std::set<std::string, std::less<>> keys{
-      "name",  "active", "anchor", "anchorMin", "anchorMax", "pivot",  "pos",  "size",   "scale",  "canvas",
-      "group", "image",  "text",   "button",    "toggle",    "slider", "layout", "children", "use", "set",
-      "component", "props", "comment"};
+      "name",   "active",   "anchor", "anchorMin", "anchorMax", "pivot",  "pos",    "size",
+      "scale",  "canvas",   "group",  "image",     "text",      "button", "toggle", "slider",
+      "layout", "children", "use",    "set",       "component", "props",  "comment"};
   return keys;
 }
 
@@ -55,14 +55,14 @@ struct Anchor {
 
 const std::map<std::string, Anchor, std::less<>>& AnchorPresets() {
   static const std::map<std::string, Anchor, std::less<>> presets{
-      {"centre", {{0.5f, 0.5f}, {0.5f, 0.5f}}},       {"center", {{0.5f, 0.5f}, {0.5f, 0.5f}}},
-      {"stretch", {{0.0f, 0.0f}, {1.0f, 1.0f}}},      {"top", {{0.5f, 1.0f}, {0.5f, 1.0f}}},
-      {"bottom", {{0.5f, 0.0f}, {0.5f, 0.0f}}},       {"left", {{0.0f, 0.5f}, {0.0f, 0.5f}}},
-      {"right", {{1.0f, 0.5f}, {1.0f, 0.5f}}},        {"top-left", {{0.0f, 1.0f}, {0.0f, 1.0f}}},
-      {"top-right", {{1.0f, 1.0f}, {1.0f, 1.0f}}},    {"bottom-left", {{0.0f, 0.0f}, {0.0f, 0.0f}}},
-      {"bottom-right", {{1.0f, 0.0f}, {1.0f, 0.0f}}}, {"top-stretch", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+      {"centre", {{0.5f, 0.5f}, {0.5f, 0.5f}}},         {"center", {{0.5f, 0.5f}, {0.5f, 0.5f}}},
+      {"stretch", {{0.0f, 0.0f}, {1.0f, 1.0f}}},        {"top", {{0.5f, 1.0f}, {0.5f, 1.0f}}},
+      {"bottom", {{0.5f, 0.0f}, {0.5f, 0.0f}}},         {"left", {{0.0f, 0.5f}, {0.0f, 0.5f}}},
+      {"right", {{1.0f, 0.5f}, {1.0f, 0.5f}}},          {"top-left", {{0.0f, 1.0f}, {0.0f, 1.0f}}},
+      {"top-right", {{1.0f, 1.0f}, {1.0f, 1.0f}}},      {"bottom-left", {{0.0f, 0.0f}, {0.0f, 0.0f}}},
+      {"bottom-right", {{1.0f, 0.0f}, {1.0f, 0.0f}}},   {"top-stretch", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
       {"middle-stretch", {{0.0f, 0.5f}, {1.0f, 0.5f}}}, {"bottom-stretch", {{0.0f, 0.0f}, {1.0f, 0.0f}}},
-      {"left-stretch", {{0.0f, 0.0f}, {0.0f, 1.0f}}}, {"centre-stretch", {{0.5f, 0.0f}, {0.5f, 1.0f}}},
+      {"left-stretch", {{0.0f, 0.0f}, {0.0f, 1.0f}}},   {"centre-stretch", {{0.5f, 0.0f}, {0.5f, 1.0f}}},
       {"right-stretch", {{1.0f, 0.0f}, {1.0f, 1.0f}}},
   };
   return presets;
@@ -229,7 +229,8 @@ const nlohmann::json* LayoutDocument::Template(std::string_view name) const {
 }
 
 LayoutBuilder::LayoutBuilder(std::shared_ptr<const LayoutDocument> document, NodeHook hook)
-    : m_Document(std::move(document)), m_Hook(std::move(hook)),
+    : m_Document(std::move(document)),
+      m_Hook(std::move(hook)),
       m_Warnings(std::make_shared<std::vector<std::string>>()) {}
 
 void LayoutBuilder::Warn(const std::string& path, const std::string& what) const {

@@ -77,12 +77,18 @@ DebugConsole::DebugConsole() {
     const std::string& p = args[1];
     // A float past the int range does not convert; the count stops at the ends instead.
     const int whole = static_cast<int>(std::clamp(static_cast<double>(value), -2147483648.0, 2147483647.0));
-    if (p == "Battery") role->SetBattery(value);
-    else if (p == "HP") role->SetHP(value);
-    else if (p == "Money") role->SetMoney(whole);
-    else if (p == "DynamiteCount") role->SetDynamiteCount(whole);
-    else if (p == "LampCount") role->SetLampCount(whole);
-    else return Fail("unknown property " + p);
+    if (p == "Battery")
+      role->SetBattery(value);
+    else if (p == "HP")
+      role->SetHP(value);
+    else if (p == "Money")
+      role->SetMoney(whole);
+    else if (p == "DynamiteCount")
+      role->SetDynamiteCount(whole);
+    else if (p == "LampCount")
+      role->SetLampCount(whole);
+    else
+      return Fail("unknown property " + p);
     return {};
   });
   Register("pickup", [](const std::vector<std::string>& args) -> ConsoleResult {
@@ -133,17 +139,21 @@ DebugConsole::DebugConsole() {
     if (!role) return Fail("no game is running");
     if (args.size() != 2) return Fail("usage: upgrade <Shovel|Inventory|Battery|Jetpack>");
     const std::string& kind = args[1];
-    int level = kind == "Shovel" ? role->ShovelLevel()
+    int level = kind == "Shovel"      ? role->ShovelLevel()
                 : kind == "Inventory" ? role->InventoryLevel()
-                : kind == "Battery" ? role->BatteryLevel()
-                : kind == "Jetpack" ? role->JetpackLevel()
-                : -1;
+                : kind == "Battery"   ? role->BatteryLevel()
+                : kind == "Jetpack"   ? role->JetpackLevel()
+                                      : -1;
     if (level < 0) return Fail("unknown upgrade " + kind);
     if (level >= 7) return Fail(kind + " is at level 7");
-    if (kind == "Shovel") role->UpgradeShovel();
-    else if (kind == "Inventory") role->UpgradeInventory();
-    else if (kind == "Battery") role->UpgradeBattery();
-    else role->UpgradeJetpack();
+    if (kind == "Shovel")
+      role->UpgradeShovel();
+    else if (kind == "Inventory")
+      role->UpgradeInventory();
+    else if (kind == "Battery")
+      role->UpgradeBattery();
+    else
+      role->UpgradeJetpack();
     return {};
   });
   Register("addmoney", [](const std::vector<std::string>&) -> ConsoleResult {

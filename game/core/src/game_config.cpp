@@ -123,7 +123,9 @@ float GameConfig::LinearToDecibel(float linearVolume) {
 }
 
 std::string GameConfig::SaveFolder() { return engine::Paths::PersistentDataPath() + "/BurrakData"; }
-std::string GameConfig::CharacterPath() { return engine::Paths::PersistentDataPath() + "/BurrakData/CharacterData.txt"; }
+std::string GameConfig::CharacterPath() {
+  return engine::Paths::PersistentDataPath() + "/BurrakData/CharacterData.txt";
+}
 std::string GameConfig::OreSavePath() { return engine::Paths::PersistentDataPath() + "/BurrakData/OreData.txt"; }
 
 bool GameConfig::HasSave() {
@@ -162,8 +164,7 @@ std::string GameConfig::DecryptDES(const std::string& decryptString, const std::
   base64_decode_ctx b64;
   base64_decode_init(&b64);
   std::size_t length = cipher.size();
-  if (!base64_decode_update(&b64, &length, reinterpret_cast<std::uint8_t*>(cipher.data()), text.size(),
-                            text.data()) ||
+  if (!base64_decode_update(&b64, &length, reinterpret_cast<std::uint8_t*>(cipher.data()), text.size(), text.data()) ||
       !base64_decode_final(&b64))
     return decryptString;
   cipher.resize(length);

@@ -1,7 +1,7 @@
 #include "game/core/game_manager.h"
 
-#include <cassert>
 #include <algorithm>
+#include <cassert>
 #include <filesystem>
 
 #include "engine/core/engine.h"
@@ -107,12 +107,12 @@ bool GameManager::ContinueGame() {
   for (const SaveManifest::Entry& e : set.Manifest.Files) files[e.Name] = e.Md5;
   const OreManager& oreManager = OreManager::Inst();
   BURRAK_TRACE("game", {{"start", "continue"},
-                               {"generation", SaveSourceName(set.Source)},
-                               {"files", std::move(files)},
-                               {"notices", m_LoadNotices},
-                               {"Money", Role ? Role->Money() : 0},
-                               {"OresInWorld", oreManager.OresInWorld()},
-                               {"BagCount", Role ? Role->BagCount() : 0}});
+                        {"generation", SaveSourceName(set.Source)},
+                        {"files", std::move(files)},
+                        {"notices", m_LoadNotices},
+                        {"Money", Role ? Role->Money() : 0},
+                        {"OresInWorld", oreManager.OresInWorld()},
+                        {"BagCount", Role ? Role->BagCount() : 0}});
   return true;
 }
 

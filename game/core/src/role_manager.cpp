@@ -62,11 +62,8 @@ int OreCountMap::Total() const {
 }
 
 void RoleManager::TraceEvent(const char* name) const {
-  BURRAK_TRACE("role", {{"event", name},
-                               {"Battery", m_Battery},
-                               {"HP", m_HP},
-                               {"Money", m_Money},
-                               {"BagCount", m_BagCount}});
+  BURRAK_TRACE("role",
+               {{"event", name}, {"Battery", m_Battery}, {"HP", m_HP}, {"Money", m_Money}, {"BagCount", m_BagCount}});
 }
 
 void RoleManager::SetBattery(float value) {

@@ -12,8 +12,8 @@ namespace game {
 namespace {
 
 // Members keep their order, and floats stay floats, so 0.1f is written "0.1" and reads back exact.
-using SaveJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
-                                      std::uint64_t, float>;
+using SaveJson =
+    nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
 
 // Save files are flat: a record, a list, a vector. Anything deeper is not ours.
 constexpr int SaveMaxDepth = 8;
@@ -45,9 +45,9 @@ struct Reader {
       Fail(std::string("\"") + name + "\" is not an integer");
       return 0;
     }
-    std::int64_t value = v->is_number_unsigned() ? static_cast<std::int64_t>(std::min<std::uint64_t>(
-                                                       v->get<std::uint64_t>(), INT64_MAX))
-                                                 : v->get<std::int64_t>();
+    std::int64_t value = v->is_number_unsigned()
+                             ? static_cast<std::int64_t>(std::min<std::uint64_t>(v->get<std::uint64_t>(), INT64_MAX))
+                             : v->get<std::int64_t>();
     if (value < INT32_MIN || value > INT32_MAX) {
       Fail(std::string("\"") + name + "\" is out of range");
       return 0;

@@ -36,13 +36,15 @@ bool IsSafeName(std::string_view name) {
   std::string_view file = name.substr(std::string_view(SaveStore::TerrainPrefix).size());
   if (file.empty() || file.size() > 100) return false;
   for (char c : file)
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.'))
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+          c == '.'))
       return false;
   return file.front() != '.';
 }
 
 // The whole file; error says why not ("is too large" for a file over the limit).
-std::optional<std::string> ReadWhole(const fs::path& path, std::size_t limit, std::string_view name, std::string* error) {
+std::optional<std::string> ReadWhole(const fs::path& path, std::size_t limit, std::string_view name,
+                                     std::string* error) {
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(path, ec);
   if (ec) {
@@ -208,10 +210,14 @@ std::optional<SaveManifest> SaveManifestFromJson(std::string_view text, std::str
 
 const char* SaveSourceName(SaveSource source) {
   switch (source) {
-    case SaveSource::Current: return "current";
-    case SaveSource::Previous: return "previous";
-    case SaveSource::Legacy: return "legacy";
-    case SaveSource::None: break;
+    case SaveSource::Current:
+      return "current";
+    case SaveSource::Previous:
+      return "previous";
+    case SaveSource::Legacy:
+      return "legacy";
+    case SaveSource::None:
+      break;
   }
   return "none";
 }
@@ -227,7 +233,8 @@ fs::path SaveStore::CurrentPath(std::string_view name) const {
 fs::path SaveStore::PreviousPath(std::string_view name) const { return Folder() / PreviousName / fs::path(name); }
 
 void SaveStore::RemoveTemps() {
-  for (const fs::path& dir : {Folder(), Folder() / PreviousName, m_Root / "Terrain", Folder() / PreviousName / "Terrain"}) {
+  for (const fs::path& dir :
+       {Folder(), Folder() / PreviousName, m_Root / "Terrain", Folder() / PreviousName / "Terrain"}) {
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
       const std::string file = entry.path().filename().string();
@@ -261,9 +268,12 @@ SaveLoadSet SaveStore::Select() const {
     out.Manifest = m;
     for (std::size_t i = 0; i < m.Files.size(); ++i) {
       const std::string& name = m.Files[i].Name;
-      if (name == CharacterName) out.Role = std::move(bytes[i]);
-      else if (name == OreName) out.Ores = std::move(bytes[i]);
-      else out.TerrainFolder = (previous ? PreviousPath(name) : CurrentPath(name)).parent_path();
+      if (name == CharacterName)
+        out.Role = std::move(bytes[i]);
+      else if (name == OreName)
+        out.Ores = std::move(bytes[i]);
+      else
+        out.TerrainFolder = (previous ? PreviousPath(name) : CurrentPath(name)).parent_path();
     }
   };
   if (fs::exists(manifestPath, ec)) {
@@ -444,7 +454,8 @@ SaveCommitResult SaveStore::Commit(const std::vector<SaveFileData>& files,
     if (int e = m_Ops->Rename(Temp(previousManifest), previousManifest))
       return abandon(), fail(e, "cannot keep the previous save");
     std::vector<std::function<int()>> syncs{[this, previousFolder] { return m_Ops->SyncFolder(previousFolder), 0; }};
-    if (previousTerrain) syncs.push_back([this, previousFolder] { return m_Ops->SyncFolder(previousFolder / "Terrain"), 0; });
+    if (previousTerrain)
+      syncs.push_back([this, previousFolder] { return m_Ops->SyncFolder(previousFolder / "Terrain"), 0; });
     RunTogether(std::move(syncs));
   }
   // ...then the switch: the files into place, the manifest last. Until its rename the old

@@ -30,23 +30,30 @@ void AppendDurable(const std::filesystem::path& path, const std::string& line) {
 
 SaveFailure SaveFailureOf(int e) {
   switch (e) {
-    case 0: return SaveFailure::None;
+    case 0:
+      return SaveFailure::None;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return SaveFailure::NoSpace;
+    case EFBIG:
+      return SaveFailure::NoSpace;
     case EROFS:
     case EACCES:
-    case EPERM: return SaveFailure::NotWritable;
-    default: return SaveFailure::Other;
+    case EPERM:
+      return SaveFailure::NotWritable;
+    default:
+      return SaveFailure::Other;
   }
 }
 
 const char* SaveOutcomePhrase(const SaveOutcome& outcome) {
   if (outcome.Ok) return "Save/Saved";
   switch (outcome.Failure) {
-    case SaveFailure::NoSpace: return "Save/FailedNoSpace";
-    case SaveFailure::NotWritable: return "Save/FailedNotWritable";
-    default: return "Save/Failed";
+    case SaveFailure::NoSpace:
+      return "Save/FailedNoSpace";
+    case SaveFailure::NotWritable:
+      return "Save/FailedNotWritable";
+    default:
+      return "Save/Failed";
   }
 }
 
@@ -56,7 +63,9 @@ SaveWriter& SaveWriter::Shared() {
   return *g_Shared;
 }
 
-SaveWriter::SaveWriter() : m_Ops(std::make_shared<SaveFileOps>()) { m_Thread = std::thread([this] { Run(); }); }
+SaveWriter::SaveWriter() : m_Ops(std::make_shared<SaveFileOps>()) {
+  m_Thread = std::thread([this] { Run(); });
+}
 
 SaveWriter::~SaveWriter() {
   {
@@ -167,8 +176,11 @@ SaveOutcome SaveWriter::Write(Job& job) {
   SaveStore store(s.DataRoot, *ops);
   SaveCommitResult result = store.Commit(files, [&](const SaveManifest& m) {
     if (journal.empty()) return;
-    nlohmann::json line{{"Generation", m.Generation}, {"Money", s.Role.Money}, {"OresInWorld", ores},
-                        {"BagCount", picked}, {"Files", nlohmann::json::object()}};
+    nlohmann::json line{{"Generation", m.Generation},
+                        {"Money", s.Role.Money},
+                        {"OresInWorld", ores},
+                        {"BagCount", picked},
+                        {"Files", nlohmann::json::object()}};
     for (const SaveManifest::Entry& e : m.Files) line["Files"][e.Name] = e.Md5;
     AppendDurable(journal, line.dump());
   });

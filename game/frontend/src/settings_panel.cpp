@@ -10,9 +10,9 @@
 #include "engine/core/trace.h"
 #include "engine/services/device_locale.h"
 #include "engine/ui/button.h"
-#include "engine/ui/layout_loader.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout_loader.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
 #include "game/core/game_config.h"
@@ -151,10 +151,9 @@ void SettingsPanel::Start() {
 
 void SettingsPanel::ShowLanguage(const std::string& choice) {
   m_LanguageShown = choice;
-  const std::pair<engine::ui::Button*, std::string_view> buttons[] = {
-      {m_LanguageEnBtn, engine::EnglishTable},
-      {m_LanguageZhBtn, engine::ChineseTable},
-      {m_LanguageSystemBtn, engine::SystemLanguage}};
+  const std::pair<engine::ui::Button*, std::string_view> buttons[] = {{m_LanguageEnBtn, engine::EnglishTable},
+                                                                      {m_LanguageZhBtn, engine::ChineseTable},
+                                                                      {m_LanguageSystemBtn, engine::SystemLanguage}};
   for (const auto& [button, name] : buttons)
     if (engine::GameObject* mark = engine::ui::FindChild(button->GetGameObject(), "Picked"))
       mark->SetActive(name == choice);

@@ -82,9 +82,8 @@ bool HostSimulator::StatisticInfo(int first, int second) {
 
 void HostSimulator::RequestOrientation(engine::ScreenOrientation orientation) {
   m_Orientation = orientation;
-  BURRAK_TRACE(
-      "host_orientation",
-      {{"orientation", orientation == engine::ScreenOrientation::LandscapeLeft ? "landscape" : "portrait"}});
+  BURRAK_TRACE("host_orientation",
+               {{"orientation", orientation == engine::ScreenOrientation::LandscapeLeft ? "landscape" : "portrait"}});
 }
 
 bool HostSimulator::Choose(std::string_view choice) {

@@ -138,8 +138,8 @@ void ToolController::DigBurst(glm::vec3 direction) {
   dig->Dig(m_TerrainRuntime, m_LastGroundPoint);
   if (level <= 2) dig->Dig(m_TerrainRuntime, m_LastGroundPoint + 0.5f * direction);
   if (level == 1) dig->Dig(m_TerrainRuntime, m_LastGroundPoint + 1.0f * direction);
-  BURRAK_TRACE(
-      "dig", {{"level", level}, {"x", m_LastGroundPoint.x}, {"y", m_LastGroundPoint.y}, {"z", m_LastGroundPoint.z}});
+  BURRAK_TRACE("dig",
+               {{"level", level}, {"x", m_LastGroundPoint.x}, {"y", m_LastGroundPoint.y}, {"z", m_LastGroundPoint.z}});
 }
 
 void ToolController::TryPickUpOre(const engine::Ray& ray) {

@@ -76,7 +76,8 @@ void BalanceMeter::Sample(double time) {
   if (bag == 0 && m_LastBag > 0 && money - m_LastMoney == m_LastBagValue && m_LastBagValue > 0) {
     if (m_FirstSale < 0.0) m_FirstSale = time;
     m_MoneyEarned += m_LastBagValue;
-    for (int i = 0; i < OreTypeCount; ++i) m_Sold[static_cast<std::size_t>(i)] += m_LastCounts[static_cast<std::size_t>(i)];
+    for (int i = 0; i < OreTypeCount; ++i)
+      m_Sold[static_cast<std::size_t>(i)] += m_LastCounts[static_cast<std::size_t>(i)];
   }
   m_LastBag = bag;
   m_LastMoney = money;

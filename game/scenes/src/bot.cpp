@@ -335,7 +335,8 @@ void Bot::ChooseTarget() {
       from = {p.x, GroundHeight(p.x, z), z};
       // Out of the yard by its mouth: the stations stand beside the way.
       if (feet.z < layout::YardMouth.z - 0.5f)
-        path.push_back({layout::YardMouth.x, GroundHeight(layout::YardMouth.x, layout::YardMouth.z), layout::YardMouth.z});
+        path.push_back(
+            {layout::YardMouth.x, GroundHeight(layout::YardMouth.x, layout::YardMouth.z), layout::YardMouth.z});
       path.push_back(from);
     } else if (glm::length(Flat(p) - Flat(feet)) > 12.0f) {
       continue;
@@ -343,7 +344,8 @@ void Bot::ChooseTarget() {
     if (!PlanTo(*ore, from, path)) continue;
     // The walk to the ramp's top costs nothing; about three strikes dig a unit of new tunnel.
     // (The walk may go by the yard's mouth: every spot up to the ramp's top is walked, not dug.)
-    const std::size_t rampTop = underway ? 0 : static_cast<std::size_t>(std::find(path.begin(), path.end(), from) - path.begin());
+    const std::size_t rampTop =
+        underway ? 0 : static_cast<std::size_t>(std::find(path.begin(), path.end(), from) - path.begin());
     float walk = 0.0f;
     for (std::size_t i = 0; !underway && i <= rampTop && i < path.size(); ++i)
       walk += glm::length(Flat(path[i]) - Flat(i == 0 ? feet : path[i - 1]));
@@ -813,8 +815,8 @@ void Bot::Update() {
   } else if ((m_StillTime += dt) > StillLimit) {
     BURRAK_TRACE("bot", {{"unstick", m_ClimbTurns + 1}});
     if (m_Phase != Phase::Return) {
-      const Phase resume = m_Phase == Phase::Sell || m_Phase == Phase::Shop || m_Phase == Phase::Save ? m_Phase
-                                                                                                     : Phase::Return;
+      const Phase resume =
+          m_Phase == Phase::Sell || m_Phase == Phase::Shop || m_Phase == Phase::Save ? m_Phase : Phase::Return;
       SetPhase(Phase::Return);
       m_ResumePhase = resume;
     }

@@ -126,7 +126,8 @@ void RegisterEventCommands(DebugConsole& console, engine::InputEvents& events) {
       if (!object->ActiveInHierarchy()) return Fail(args[2] + " is hidden");
       const glm::vec2 at = widgets->ToPixels(*canvas, rect->CanvasRect().Center()) / e->ScreenPixelsPerWindowPixel();
       e->MouseClick(at);
-      return {true, "click at " + std::to_string(static_cast<int>(at.x)) + " " + std::to_string(static_cast<int>(at.y))};
+      return {true,
+              "click at " + std::to_string(static_cast<int>(at.x)) + " " + std::to_string(static_cast<int>(at.y))};
     }
     if (verb == "move" || verb == "click") {
       glm::vec2 v{0.0f};

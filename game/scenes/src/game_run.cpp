@@ -101,7 +101,8 @@ std::optional<std::vector<ScriptLine>> ParseScript(std::string_view text, std::s
     lines.push_back({t, std::string(command), number});
     if (end == text.size()) break;
   }
-  std::stable_sort(lines.begin(), lines.end(), [](const ScriptLine& a, const ScriptLine& b) { return a.Time < b.Time; });
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const ScriptLine& a, const ScriptLine& b) { return a.Time < b.Time; });
   return lines;
 }
 
@@ -223,7 +224,8 @@ nlohmann::json RunReport::State() const {
         s["Position"] = {p.x, p.y, p.z};
       }
       if (engine::GameObject* terrain = scene->FindObject(names::Terrain))
-        if (TerrainHost* host = terrain->GetComponent<TerrainHost>()) s["ModifiedChunks"] = host->Terrain().ModifiedChunkCount();
+        if (TerrainHost* host = terrain->GetComponent<TerrainHost>())
+          s["ModifiedChunks"] = host->Terrain().ModifiedChunkCount();
     }
   }
   if (!GameManager::LoadFailure().empty()) s["SaveError"] = GameManager::LoadFailure();

@@ -2,22 +2,22 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
-#include "game/audio/audio_manager.h"
-#include "game/core/game_config.h"
-#include "game/core/game_manager.h"
-#include "game/core/role_manager.h"
-#include "game/scenes/digging_layout.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
+#include "game/audio/audio_manager.h"
+#include "game/core/game_config.h"
+#include "game/core/game_manager.h"
+#include "game/core/role_manager.h"
+#include "game/frontend/menu_scene.h"
 #include "game/player/hurt_flash.h"
-#include "game/player/player_controls.h"
 #include "game/player/move_controller.h"
+#include "game/player/player_controls.h"
 #include "game/player/tool_controller.h"
+#include "game/scenes/digging_layout.h"
 #include "game/scenes/game_layers.h"
 #include "game/scenes/terrain_host.h"
-#include "game/frontend/menu_scene.h"
 #include "game/ui/game_ui.h"
 #include "game/ui/icon_pictures.h"
 #include "game/world/ore_item.h"
@@ -46,8 +46,8 @@ void BuildDigging(engine::Scene& scene, GameAssets& assets, const SceneExtension
   // a busy worker delays digs instead of dropping them.
   engine::terrain::TerrainRuntimeSettings runtime;
   runtime.QueueCapacity = 128;
-  auto* terrain = terrainObject->AddComponent<TerrainHost>(engine::terrain::DigSiteParams{},
-                                                           assets.TerrainWaitsEachFrame, runtime);
+  auto* terrain =
+      terrainObject->AddComponent<TerrainHost>(engine::terrain::DigSiteParams{}, assets.TerrainWaitsEachFrame, runtime);
   terrainCollider->Geometry = &terrain->Terrain();
   terrain->m_Collider = terrainCollider;
   manager->TerrainMaster = &terrain->Runtime();
@@ -61,10 +61,11 @@ void BuildDigging(engine::Scene& scene, GameAssets& assets, const SceneExtension
   engine::GameObject* oreObject = scene.CreateObject(names::OreManager);
   oreObject->GetTransform().SetPosition({0.0f, layout::OreFieldTop, 0.0f});
   OreManager* ores = oreObject->AddComponent<OreManager>();
-  for (int i = 0; i < OreTypeCount; ++i) ores->m_OrePre[static_cast<std::size_t>(i)] = &assets.OreTemplates[static_cast<std::size_t>(i)];
+  for (int i = 0; i < OreTypeCount; ++i)
+    ores->m_OrePre[static_cast<std::size_t>(i)] = &assets.OreTemplates[static_cast<std::size_t>(i)];
   for (const OreRule& rule : tune.OreRules)
-    ores->SpawnConfigs.push_back(
-        {rule.Type, rule.MinHeight, rule.MaxHeight, rule.Count, &assets.OreTemplates[static_cast<std::size_t>(rule.Type)]});
+    ores->SpawnConfigs.push_back({rule.Type, rule.MinHeight, rule.MaxHeight, rule.Count,
+                                  &assets.OreTemplates[static_cast<std::size_t>(rule.Type)]});
 
   // The player stands on the ground at the spawn point, facing the ore field.
   const glm::vec3 spawn{layout::SpawnPoint.x,
@@ -93,10 +94,11 @@ void BuildDigging(engine::Scene& scene, GameAssets& assets, const SceneExtension
   engine::Ref<engine::Camera> eye(player.Camera);
   BuildGameUi(scene, {.RespawnPoint = respawn,
                       .MarkerTarget = scene.FindObject(names::Workbench),
-                      .ViewportProjection = [eye](const glm::vec3& world) {
-                        const engine::Camera* camera = eye.Get();
-                        return camera ? camera->WorldToViewportPoint(world) : glm::vec3(0.5f, 0.5f, -1.0f);
-                      },
+                      .ViewportProjection =
+                          [eye](const glm::vec3& world) {
+                            const engine::Camera* camera = eye.Get();
+                            return camera ? camera->WorldToViewportPoint(world) : glm::vec3(0.5f, 0.5f, -1.0f);
+                          },
                       .Input = PlayerControls::Kit()});
 
   for (const auto& extend : extensions.Digging) extend(scene, assets);
@@ -117,7 +119,8 @@ std::shared_ptr<GameAssets> RegisterGameScenes(engine::Engine& engine, SceneExte
         }};
   }
   BuildPlayerTemplates(*assets);
-  engine.RegisterScene("Digging", [assets, extensions](engine::Scene& scene) { BuildDigging(scene, *assets, extensions); });
+  engine.RegisterScene("Digging",
+                       [assets, extensions](engine::Scene& scene) { BuildDigging(scene, *assets, extensions); });
   RegisterMenuScene(engine);
   return assets;
 }

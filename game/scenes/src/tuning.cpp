@@ -16,7 +16,8 @@ std::optional<Json> ReadTuning(const char* name, std::vector<std::string>* error
   std::optional<std::string> text = engine::ReadAsset(asset, 1u << 20, &error);
   std::optional<Json> doc = text ? engine::ParseJsonLimited(*text, &error, 8) : std::nullopt;
   if (!doc || !doc->is_object()) {
-    std::string line = "Tuning file " + engine::AssetLocation(asset) + " not used (" + (doc ? "not an object" : error) + ")";
+    std::string line =
+        "Tuning file " + engine::AssetLocation(asset) + " not used (" + (doc ? "not an object" : error) + ")";
     engine::Log::Line(line);
     if (errors) errors->push_back(line);
     return std::nullopt;
@@ -106,7 +107,8 @@ Tuning Tuning::Load(std::vector<std::string>* errors) {
       for (auto& [name, kind] : kinds->items()) {
         std::optional<OreType> type = OreTypeFromName(name);
         if (type && kind.is_object())
-          t.OreSizes[static_cast<std::size_t>(*type)] = ReadFloat(kind, "Size", t.OreSizes[static_cast<std::size_t>(*type)]);
+          t.OreSizes[static_cast<std::size_t>(*type)] =
+              ReadFloat(kind, "Size", t.OreSizes[static_cast<std::size_t>(*type)]);
       }
     }
     if (auto rules = ores->find("SpawnConfigs"); rules != ores->end() && rules->is_array()) {

@@ -70,8 +70,7 @@ void DeathPanel::SetActive(bool isActive, bool isHPZero) {
   engine::ui::CanvasGroup* group = m_CG;
   m_Fade = services.Tweens()
                .Float(
-                   group, [group] { return group->Alpha; }, [group](float a) { group->Alpha = a; }, 1.0f,
-                   FadeInSeconds)
+                   group, [group] { return group->Alpha; }, [group](float a) { group->Alpha = a; }, 1.0f, FadeInSeconds)
                .OnComplete([this] {
                  m_Animator->CrossFadeInFixedTime("Death", 0.0f);
                  m_ButtonTimer = engine::Services::Get().Timers().Register(

@@ -31,10 +31,8 @@ struct Hotkey {
   const char* Widget;
 };
 constexpr Hotkey Hotkeys[] = {
-    {"Bag", "HudPanel/m_InventoryBtn"},
-    {"Store", "HudPanel/m_StoreBtn"},
-    {"MoneyPacks", "HudPanel/m_RechargeBtn"},
-    {"ContinuousDig", "HudPanel/m_ContinuousDigBtn"},
+    {"Bag", "HudPanel/m_InventoryBtn"},       {"Store", "HudPanel/m_StoreBtn"},
+    {"MoneyPacks", "HudPanel/m_RechargeBtn"}, {"ContinuousDig", "HudPanel/m_ContinuousDigBtn"},
     {"AutoDig", "HudPanel/m_AutoDigBtn"},
 };
 
@@ -65,9 +63,8 @@ void DesktopHud::Bind() {
 
 engine::GameObject* DesktopHud::FindFromCanvas(const std::string& path) const {
   // The first name is a panel on the same canvas, each later one a widget under it.
-  engine::GameObject* at = GetGameObject().GetTransform().Parent()
-                               ? &GetGameObject().GetTransform().Parent()->Owner()
-                               : &GetGameObject();
+  engine::GameObject* at =
+      GetGameObject().GetTransform().Parent() ? &GetGameObject().GetTransform().Parent()->Owner() : &GetGameObject();
   std::size_t begin = 0;
   while (at && begin <= path.size()) {
     const std::size_t end = path.find('/', begin);
@@ -213,7 +210,8 @@ void DesktopHud::UpdateArrow() {
   // The arrow nudges up towards the button twice a second.
   auto* rect = m_ArrowGlyph->GetGameObject().GetComponent<engine::ui::RectTransform>();
   const double time = engine::Engine::Get().Time().UnscaledTime();
-  if (rect) rect->AnchoredPosition.y = 12.0f * static_cast<float>(std::abs(std::sin(time * 2.0 * 3.14159265358979))) - 12.0f;
+  if (rect)
+    rect->AnchoredPosition.y = 12.0f * static_cast<float>(std::abs(std::sin(time * 2.0 * 3.14159265358979))) - 12.0f;
 }
 
 }  // namespace game

@@ -6,8 +6,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/core/parse_number.h"
 #include "engine/core/log.h"
+#include "engine/core/parse_number.h"
 #include "engine/services/paths.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -187,7 +187,8 @@ void AttachUiComponent(const std::shared_ptr<const engine::ui::LayoutDocument>& 
     item->m_LevelNames = props.List<std::string>("levelNames");
     if (item->m_Prices.size() < static_cast<std::size_t>(UpgradeItem::MaxLevel - 1) ||
         item->m_LevelNames.size() < static_cast<std::size_t>(UpgradeItem::MaxLevel))
-      engine::Log::Line(where, ": an upgrade line needs 6 prices and 7 level names; the missing levels cannot be bought");
+      engine::Log::Line(where,
+                        ": an upgrade line needs 6 prices and 7 level names; the missing levels cannot be bought");
     item->m_NeedUnlock = props.Get<bool>("needUnlock", false);
   } else if (component == "RechargePanel") {
     Add<RechargePanel>(object);
@@ -240,8 +241,7 @@ void BuildGameUi(engine::Scene& scene, const GameUiRefs& refs) {
   EnsureSettingsPanel();
 
   std::string error;
-  std::optional<engine::ui::LayoutDocument> doc =
-      engine::ui::LayoutDocument::LoadAsset("ui/game_ui.json", &error);
+  std::optional<engine::ui::LayoutDocument> doc = engine::ui::LayoutDocument::LoadAsset("ui/game_ui.json", &error);
   engine::GameObject* canvas = nullptr;
   std::vector<std::string> panels;
   if (doc) {
@@ -316,13 +316,20 @@ void RegisterUiCommands(DebugConsole& console) {
     engine::ui::EventSystem& events = engine::ui::EventSystem::Current();
     const std::string& what = args[1];
     bool taken = false;
-    if (what == "up") taken = events.FeedNavigate(engine::ui::Direction::Up);
-    else if (what == "down") taken = events.FeedNavigate(engine::ui::Direction::Down);
-    else if (what == "left") taken = events.FeedNavigate(engine::ui::Direction::Left);
-    else if (what == "right") taken = events.FeedNavigate(engine::ui::Direction::Right);
-    else if (what == "submit") taken = events.FeedSubmit();
-    else if (what == "cancel") taken = events.FeedCancel();
-    else return Fail("usage: uinav <up|down|left|right|submit|cancel>");
+    if (what == "up")
+      taken = events.FeedNavigate(engine::ui::Direction::Up);
+    else if (what == "down")
+      taken = events.FeedNavigate(engine::ui::Direction::Down);
+    else if (what == "left")
+      taken = events.FeedNavigate(engine::ui::Direction::Left);
+    else if (what == "right")
+      taken = events.FeedNavigate(engine::ui::Direction::Right);
+    else if (what == "submit")
+      taken = events.FeedSubmit();
+    else if (what == "cancel")
+      taken = events.FeedCancel();
+    else
+      return Fail("usage: uinav <up|down|left|right|submit|cancel>");
     engine::ui::Selectable* selected = events.Selected();
     return {true, std::string(taken ? "taken" : "not taken") +
                       (selected ? ", selected " + engine::ui::WidgetPath(selected->GetGameObject()) : "")};

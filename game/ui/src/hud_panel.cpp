@@ -70,15 +70,18 @@ void HudPanel::Start() {
   m_SettingsBtn->OnClick.Subscribe([] { SettingsPanel::Inst().SetActive(true); });
   m_StoreBtn->OnClick.Subscribe([this] { OpenStore(); });
   m_AddMoneyBtn->OnClick.Subscribe([] {
-    RequestRewardedAd([] {
-      if (!GameManager::Exists() || !GameManager::Inst().Role) return;
-      RoleManager& role = *GameManager::Inst().Role;
-      role.AddMoney(50);
-    }, "Advert/For/FreeMoney");
+    RequestRewardedAd(
+        [] {
+          if (!GameManager::Exists() || !GameManager::Inst().Role) return;
+          RoleManager& role = *GameManager::Inst().Role;
+          role.AddMoney(50);
+        },
+        "Advert/For/FreeMoney");
   });
   m_RechargeBtn->OnClick.Subscribe([] { RechargePanel::Inst().SetActive(true); });
-  m_ContinuousDigBtn->OnClick.Subscribe(
-      [this] { RequestRewardedAd(WhileAlive(this, [](HudPanel& hud) { hud.StartContinuousDig(); }), "Advert/For/ContinuousDig"); });
+  m_ContinuousDigBtn->OnClick.Subscribe([this] {
+    RequestRewardedAd(WhileAlive(this, [](HudPanel& hud) { hud.StartContinuousDig(); }), "Advert/For/ContinuousDig");
+  });
   m_AutoDigBtn->OnClick.Subscribe(
       [this] { RequestRewardedAd(WhileAlive(this, [](HudPanel& hud) { hud.StartAutoDig(); }), "Advert/For/AutoDig"); });
 
@@ -106,9 +109,11 @@ void HudPanel::OpenStore() {
     return;
   }
   // Only while the game scene still has its workbench page (not if the player left meanwhile).
-  RequestRewardedAd([] {
-    if (WorkbenchPanel::Exists()) WorkbenchPanel::Inst().SetActive(true, true);
-  }, "Advert/For/Store");
+  RequestRewardedAd(
+      [] {
+        if (WorkbenchPanel::Exists()) WorkbenchPanel::Inst().SetActive(true, true);
+      },
+      "Advert/For/Store");
 }
 
 void HudPanel::SetHP(float value) {

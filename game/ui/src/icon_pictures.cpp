@@ -166,7 +166,12 @@ void Coins(Canvas& c) {
 }
 
 void Fly(Canvas& c) {
-  c.Fill(Polygon({{0.5f, 0.12f}, {0.82f, 0.48f}, {0.62f, 0.48f}, {0.62f, 0.88f}, {0.38f, 0.88f}, {0.38f, 0.48f},
+  c.Fill(Polygon({{0.5f, 0.12f},
+                  {0.82f, 0.48f},
+                  {0.62f, 0.48f},
+                  {0.62f, 0.88f},
+                  {0.38f, 0.88f},
+                  {0.38f, 0.48f},
                   {0.18f, 0.48f}}),
          Light);
 }
@@ -196,10 +201,9 @@ void Check(Canvas& c) {
 
 std::vector<IconPicture> DrawIconPictures() {
   const std::pair<const char*, void (*)(Canvas&)> icons[] = {
-      {"ui/icon_dynamite", Dynamite}, {"ui/icon_lamp", Lamp},     {"ui/icon_battery", Battery},
-      {"ui/icon_heart", Heart},       {"ui/icon_pick", Pick},     {"ui/icon_bag", Bag},
-      {"ui/icon_jetpack", Jetpack},   {"ui/icon_ad", Advert},     {"ui/icon_coins", Coins},
-      {"ui/icon_fly", Fly},           {"ui/icon_sprint", Sprint}, {"ui/icon_free", Free},
+      {"ui/icon_dynamite", Dynamite}, {"ui/icon_lamp", Lamp}, {"ui/icon_battery", Battery}, {"ui/icon_heart", Heart},
+      {"ui/icon_pick", Pick},         {"ui/icon_bag", Bag},   {"ui/icon_jetpack", Jetpack}, {"ui/icon_ad", Advert},
+      {"ui/icon_coins", Coins},       {"ui/icon_fly", Fly},   {"ui/icon_sprint", Sprint},   {"ui/icon_free", Free},
       {"ui/marker", Marker},          {"ui/check", Check}};
   std::vector<IconPicture> out;
   for (const auto& [name, draw] : icons) {

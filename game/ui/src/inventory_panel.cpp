@@ -8,8 +8,8 @@
 #include "game/core/game_config.h"
 #include "game/core/game_manager.h"
 #include "game/core/role_manager.h"
-#include "game/ui/ui_host.h"
 #include "game/ui/row_pool.h"
+#include "game/ui/ui_host.h"
 #include "game/ui/widget_binder.h"
 
 namespace game {

@@ -37,11 +37,13 @@ void RechargeItem::Start() {
   }
   m_BuyBtn->OnClick.Subscribe([this] {
     const int reward = m_Reward;
-    RequestRewardedAd([reward] {
-      if (!GameManager::Exists() || !GameManager::Inst().Role) return;
-      RoleManager& role = *GameManager::Inst().Role;
-      role.AddMoney(reward);
-    }, "Advert/For/MoneyPack");
+    RequestRewardedAd(
+        [reward] {
+          if (!GameManager::Exists() || !GameManager::Inst().Role) return;
+          RoleManager& role = *GameManager::Inst().Role;
+          role.AddMoney(reward);
+        },
+        "Advert/For/MoneyPack");
   });
 }
 

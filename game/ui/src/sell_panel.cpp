@@ -11,9 +11,9 @@
 #include "game/core/game_config.h"
 #include "game/core/game_manager.h"
 #include "game/core/role_manager.h"
+#include "game/ui/row_pool.h"
 #include "game/ui/ui_format.h"
 #include "game/ui/ui_host.h"
-#include "game/ui/row_pool.h"
 #include "game/ui/widget_binder.h"
 #include "game/ui/workbench_panel.h"
 
@@ -109,8 +109,8 @@ void SellPanel::SetActive(bool isActive, bool isAD) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const auto& [type, count] = entries[i];
       const int price = GameConfig::OrePrice(type);
-      Row(i)->SetInfo(std::string("Ore/") + std::string(OreTypeName(type)),
-                      std::to_string(count), Money(price), Money(price * count));
+      Row(i)->SetInfo(std::string("Ore/") + std::string(OreTypeName(type)), std::to_string(count), Money(price),
+                      Money(price * count));
     }
   }
   for (std::size_t i = entries.size(); i < m_Items.size(); ++i)

@@ -88,11 +88,10 @@ void ShopItem::Start() {
   if (m_InfoBtn) m_InfoBtn->OnClick.Subscribe([this] { ToggleInfo(); });
   m_BuyBtn->OnClick.Subscribe([this] { Buy(); });
   if (m_NeedUnlock) {
-    m_UnlockBtn->OnClick.Subscribe(
-        [this] {
-          RequestRewardedAd(WhileAlive(this, [](ShopItem& item) { item.Unlock(); }),
-                            "Advert/UnlockShop/" + std::string(ShopItemTypeName(m_Type)));
-        });
+    m_UnlockBtn->OnClick.Subscribe([this] {
+      RequestRewardedAd(WhileAlive(this, [](ShopItem& item) { item.Unlock(); }),
+                        "Advert/UnlockShop/" + std::string(ShopItemTypeName(m_Type)));
+    });
     m_UnlockBtn->GetGameObject().SetActive(engine::Services::Get().Prefs().GetFloat(UnlockKey(m_Type), 0.0f) != 1.0f);
   } else {
     // Nothing to unlock: a cover left in the layout would only block the item.

@@ -23,8 +23,8 @@ void UiAnimator::CrossFadeInFixedTime(std::string_view state, float /*transition
   t.SetLocalScale({s.ScaleFrom.x, s.ScaleFrom.y, 1.0f});
   engine::TweenService& tweens = engine::Services::Get().Tweens();
   m_Scale = tweens.Vector(
-      &t, [&t] { return t.LocalScale(); }, [&t](glm::vec3 v) { t.SetLocalScale(v); },
-      {s.ScaleTo.x, s.ScaleTo.y, 1.0f}, s.Duration);
+      &t, [&t] { return t.LocalScale(); }, [&t](glm::vec3 v) { t.SetLocalScale(v); }, {s.ScaleTo.x, s.ScaleTo.y, 1.0f},
+      s.Duration);
   if (engine::ui::CanvasGroup* group = target->GetComponent<engine::ui::CanvasGroup>()) {
     group->Alpha = s.AlphaFrom;
     m_Alpha = tweens.Float(

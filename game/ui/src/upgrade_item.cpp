@@ -63,10 +63,18 @@ void UpgradeItem::OnEnable() {
     if (UpgradeItem* item = self.Get()) item->UpdateLevel(current, money);
   };
   switch (m_Type) {
-    case UpgradeType::Shovel: role->OnShovelLevelChanged.Subscribe(level); break;
-    case UpgradeType::Inventory: role->OnInventoryLevelChanged.Subscribe(level); break;
-    case UpgradeType::Battery: role->OnBatteryLevelChanged.Subscribe(level); break;
-    case UpgradeType::Jetpack: role->OnJetpackLevelChanged.Subscribe(level); break;
+    case UpgradeType::Shovel:
+      role->OnShovelLevelChanged.Subscribe(level);
+      break;
+    case UpgradeType::Inventory:
+      role->OnInventoryLevelChanged.Subscribe(level);
+      break;
+    case UpgradeType::Battery:
+      role->OnBatteryLevelChanged.Subscribe(level);
+      break;
+    case UpgradeType::Jetpack:
+      role->OnJetpackLevelChanged.Subscribe(level);
+      break;
   }
 }
 
@@ -74,11 +82,10 @@ void UpgradeItem::Start() {
   Bind();
   m_UpgradeBtn->OnClick.Subscribe([this] { Upgrade(); });
   if (m_NeedUnlock) {
-    m_UnlockBtn->OnClick.Subscribe(
-        [this] {
-          RequestRewardedAd(WhileAlive(this, [](UpgradeItem& item) { item.Unlock(); }),
-                            "Advert/UnlockUpgrade/" + std::string(UpgradeTypeName(m_Type)));
-        });
+    m_UnlockBtn->OnClick.Subscribe([this] {
+      RequestRewardedAd(WhileAlive(this, [](UpgradeItem& item) { item.Unlock(); }),
+                        "Advert/UnlockUpgrade/" + std::string(UpgradeTypeName(m_Type)));
+    });
     m_UnlockBtn->GetGameObject().SetActive(engine::Services::Get().Prefs().GetFloat(UnlockKey(m_Type), 0.0f) != 1.0f);
   } else {
     m_UnlockBtn->GetGameObject().SetActive(false);
@@ -115,10 +122,18 @@ void UpgradeItem::Upgrade() {
   AudioManager::Inst().PlaySound(SoundType::Upgrade, false);
   const int p = *price;
   switch (m_Type) {
-    case UpgradeType::Shovel: role->UpgradeShovel(); break;
-    case UpgradeType::Inventory: role->UpgradeInventory(); break;
-    case UpgradeType::Battery: role->UpgradeBattery(); break;
-    case UpgradeType::Jetpack: role->UpgradeJetpack(); break;
+    case UpgradeType::Shovel:
+      role->UpgradeShovel();
+      break;
+    case UpgradeType::Inventory:
+      role->UpgradeInventory();
+      break;
+    case UpgradeType::Battery:
+      role->UpgradeBattery();
+      break;
+    case UpgradeType::Jetpack:
+      role->UpgradeJetpack();
+      break;
   }
   role->SetMoney(role->Money() - p);
 }

@@ -23,7 +23,8 @@ engine::GameObject& WidgetBinder::Object(std::string_view name) {
 }
 
 engine::GameObject& WidgetBinder::Missing(engine::GameObject* found, std::string_view name) {
-  engine::Log::Line(m_Owner, ": the layout has no widget '", name, "' of the kind the game needs; an empty one stands in");
+  engine::Log::Line(m_Owner, ": the layout has no widget '", name,
+                    "' of the kind the game needs; an empty one stands in");
   if (found) return *found;
   engine::GameObject* standIn = m_Root->GetScene().CreateObject(std::string(name), &m_Root->GetTransform());
   standIn->AddComponent<engine::ui::RectTransform>();

@@ -11,11 +11,10 @@ TEST(ParseNumber, TakesExactlyOneFiniteDecimalNumber) {
     double Value;
   };
   const Case cases[] = {
-      {"1.5", true, 1.5},    {"-2e3", true, -2000.0}, {"0", true, 0.0},      {".25", true, 0.25},
-      {"7.", true, 7.0},     {"1E-2", true, 0.01},    {"", false, 0},        {" 1", false, 0},
-      {"1 ", false, 0},      {"+1", false, 0},        {"0x10", false, 0},    {"inf", false, 0},
-      {"nan", false, 0},     {"1.5x", false, 0},      {".", false, 0},       {"-", false, 0},
-      {"1e", false, 0},      {"1,5", false, 0},       {"1e999", false, 0},   {"--1", false, 0},
+      {"1.5", true, 1.5},   {"-2e3", true, -2000.0}, {"0", true, 0.0},  {".25", true, 0.25}, {"7.", true, 7.0},
+      {"1E-2", true, 0.01}, {"", false, 0},          {" 1", false, 0},  {"1 ", false, 0},    {"+1", false, 0},
+      {"0x10", false, 0},   {"inf", false, 0},       {"nan", false, 0}, {"1.5x", false, 0},  {".", false, 0},
+      {"-", false, 0},      {"1e", false, 0},        {"1,5", false, 0}, {"1e999", false, 0}, {"--1", false, 0},
   };
   for (const Case& c : cases) {
     double d = 123.0;

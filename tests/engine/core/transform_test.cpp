@@ -60,7 +60,8 @@ TEST(Transform, ChildrenLeavingFromAnywhereKeepTheOthersInOrder) {
   engine::GameObject* parent = eng.CreateObject("parent");
   engine::GameObject* other = eng.CreateObject("other");
   std::vector<engine::GameObject*> kids;
-  for (const char* name : {"k0", "k1", "k2", "k3", "k4", "k5"}) kids.push_back(eng.CreateObject(name, &parent->GetTransform()));
+  for (const char* name : {"k0", "k1", "k2", "k3", "k4", "k5"})
+    kids.push_back(eng.CreateObject(name, &parent->GetTransform()));
   engine::Transform& p = parent->GetTransform();
   // The middle ones leave: one destroyed, one moved to another parent; the last one leaves too.
   eng.Destroy(kids[1]);

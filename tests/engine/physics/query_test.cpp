@@ -31,16 +31,41 @@ TEST_F(QueryTest, RayHitsTheNearestShapeWithPointNormalAndDistance) {
     glm::vec3 Normal;
   };
   const Case cases[] = {
-      {"box face", [](engine::GameObject& o) { o.AddComponent<BoxCollider>(glm::vec3(2.0f)); }, {0, 0, 10}, {0, 0, 0},
-       {0, 0, 1}, 9.0f, {0, 0, -1}},
-      {"sphere", [](engine::GameObject& o) { o.AddComponent<SphereCollider>(1.5f); }, {0, 5, 0}, {0, 0, 0}, {0, 1, 0},
-       3.5f, {0, -1, 0}},
-      {"capsule side", [](engine::GameObject& o) { o.AddComponent<CapsuleCollider>(0.5f, 3.0f); }, {4, 0, 0},
-       {0, 0.9f, 0}, {1, 0, 0}, 3.5f, {-1, 0, 0}},
-      {"capsule cap", [](engine::GameObject& o) { o.AddComponent<CapsuleCollider>(0.5f, 3.0f); }, {0, -6, 0}, {0, 0, 0},
-       {0, -1, 0}, 4.5f, {0, 1, 0}},  // the top cap's centre at -5, radius 0.5
-      {"unnormalised direction", [](engine::GameObject& o) { o.AddComponent<BoxCollider>(glm::vec3(2.0f)); },
-       {-10, 0, 0}, {0, 0, 0}, {-7, 0, 0}, 9.0f, {1, 0, 0}},
+      {"box face",
+       [](engine::GameObject& o) { o.AddComponent<BoxCollider>(glm::vec3(2.0f)); },
+       {0, 0, 10},
+       {0, 0, 0},
+       {0, 0, 1},
+       9.0f,
+       {0, 0, -1}},
+      {"sphere",
+       [](engine::GameObject& o) { o.AddComponent<SphereCollider>(1.5f); },
+       {0, 5, 0},
+       {0, 0, 0},
+       {0, 1, 0},
+       3.5f,
+       {0, -1, 0}},
+      {"capsule side",
+       [](engine::GameObject& o) { o.AddComponent<CapsuleCollider>(0.5f, 3.0f); },
+       {4, 0, 0},
+       {0, 0.9f, 0},
+       {1, 0, 0},
+       3.5f,
+       {-1, 0, 0}},
+      {"capsule cap",
+       [](engine::GameObject& o) { o.AddComponent<CapsuleCollider>(0.5f, 3.0f); },
+       {0, -6, 0},
+       {0, 0, 0},
+       {0, -1, 0},
+       4.5f,
+       {0, 1, 0}},  // the top cap's centre at -5, radius 0.5
+      {"unnormalised direction",
+       [](engine::GameObject& o) { o.AddComponent<BoxCollider>(glm::vec3(2.0f)); },
+       {-10, 0, 0},
+       {0, 0, 0},
+       {-7, 0, 0},
+       9.0f,
+       {1, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -247,15 +272,11 @@ TEST_F(QueryTest, OverlapSphereIsExactAtTheEdges) {
     int Count;
   };
   const Case cases[] = {
-      {{2, 2, 2}, 1.70f, 0},        // the corner is 1.732 away
-      {{2, 2, 2}, 1.76f, 1},
-      {{0, 0, 0}, 0.1f, 1},         // inside the box
-      {{12.05f, 0, 0}, 1.0f, 0},    // spheres 2.05 apart, radii 2
-      {{11.95f, 0, 0}, 1.0f, 1},
-      {{1.9f, 0.8f, -10}, 0.5f, 0}, // beyond the capsule's end cap (ends at x = 2)
-      {{1.9f, 0.7f, -10}, 0.5f, 1},
-      {{3, -19.2f, 3}, 0.75f, 0},
-      {{3, -19.3f, 3}, 0.75f, 1},   // the terrain surface
+      {{2, 2, 2}, 1.70f, 0},                                       // the corner is 1.732 away
+      {{2, 2, 2}, 1.76f, 1},        {{0, 0, 0}, 0.1f, 1},          // inside the box
+      {{12.05f, 0, 0}, 1.0f, 0},                                   // spheres 2.05 apart, radii 2
+      {{11.95f, 0, 0}, 1.0f, 1},    {{1.9f, 0.8f, -10}, 0.5f, 0},  // beyond the capsule's end cap (ends at x = 2)
+      {{1.9f, 0.7f, -10}, 0.5f, 1}, {{3, -19.2f, 3}, 0.75f, 0},   {{3, -19.3f, 3}, 0.75f, 1},  // the terrain surface
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Center.x << "," << c.Center.y << "," << c.Center.z << " r" << c.Radius);

@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/platform/application.h"
 #include "engine/platform/app_options.h"
+#include "engine/platform/application.h"
 #include "engine/platform/frame_stats.h"
 #include "engine/platform/pausable_clock.h"
 #include "engine/platform/widget_drawing.h"
@@ -139,10 +139,10 @@ TEST(PhoneWindow, ScalesDownToFitAndKeepsTheShape) {
     glm::ivec2 Phone, Desktop, Window;
   };
   const Case cases[] = {
-      {{2400, 1080}, {1728, 972}, {1728, 777}},   // width-bound: 0.72
-      {{2048, 1536}, {1728, 972}, {1296, 972}},   // height-bound: 0.633
-      {{1280, 720}, {1728, 972}, {1280, 720}},    // fits already: as it is
-      {{2400, 1080}, {0, 0}, {2400, 1080}},       // no desktop to fit (offscreen)
+      {{2400, 1080}, {1728, 972}, {1728, 777}},  // width-bound: 0.72
+      {{2048, 1536}, {1728, 972}, {1296, 972}},  // height-bound: 0.633
+      {{1280, 720}, {1728, 972}, {1280, 720}},   // fits already: as it is
+      {{2400, 1080}, {0, 0}, {2400, 1080}},      // no desktop to fit (offscreen)
   };
   for (const Case& c : cases) {
     const glm::ivec2 w = engine::Application::PhoneWindowSize(c.Phone, c.Desktop);

@@ -25,7 +25,7 @@ TEST(GlDeclarations, EveryConstantHasTheSystemHeadersValue) {
 TEST(GlDeclarations, EveryEntryPointHasTheSystemHeadersSignature) {
   const std::map<std::string, std::string> reference = ReferenceGlFunctionTypes();
   std::size_t count = 0;
-#define BURRAK_GL_TYPE(pfn, entry) \
+#define BURRAK_GL_TYPE(pfn, entry)                               \
   EXPECT_EQ(typeid(pfn).name(), reference.at(#entry)) << #entry; \
   ++count;
   BURRAK_GL_FUNCTIONS(BURRAK_GL_TYPE)

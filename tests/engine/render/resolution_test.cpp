@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "engine/render/device.h"
 #include "engine/render/quality.h"
-#include "case_names.h"
 
 namespace {
 

@@ -34,13 +34,13 @@ TEST(TerrainDetail, LevelsGoByDistanceWithABandOfHysteresis) {
   s.Hysteresis = 3.0f;
   // previous level (-1: none), distance, levels on offer, expected
   const std::tuple<int, float, int, int> cases[] = {
-      {-1, 5.0f, 3, 0},  {-1, 25.0f, 3, 1}, {-1, 45.0f, 3, 2},   // a new chunk: the plain boundaries
-      {-1, 45.0f, 2, 1}, {-1, 45.0f, 1, 0},                      // never a level the chunk lacks
-      {0, 22.0f, 3, 0},  {0, 23.5f, 3, 1},                       // coarser only past the band
-      {1, 18.0f, 3, 1},  {1, 16.5f, 3, 0},                       // finer only once back past it
-      {2, 38.0f, 3, 2},  {2, 36.5f, 3, 1}, {1, 42.0f, 3, 1},
-      {0, 60.0f, 3, 2},  {2, 2.0f, 3, 0},                        // a jump crosses every boundary at once
-      {2, 60.0f, 2, 1},                                          // the source offers fewer levels now
+      {-1, 5.0f, 3, 0},  {-1, 25.0f, 3, 1}, {-1, 45.0f, 3, 2},  // a new chunk: the plain boundaries
+      {-1, 45.0f, 2, 1}, {-1, 45.0f, 1, 0},                     // never a level the chunk lacks
+      {0, 22.0f, 3, 0},  {0, 23.5f, 3, 1},                      // coarser only past the band
+      {1, 18.0f, 3, 1},  {1, 16.5f, 3, 0},                      // finer only once back past it
+      {2, 38.0f, 3, 2},  {2, 36.5f, 3, 1},  {1, 42.0f, 3, 1},
+      {0, 60.0f, 3, 2},  {2, 2.0f, 3, 0},  // a jump crosses every boundary at once
+      {2, 60.0f, 2, 1},                    // the source offers fewer levels now
   };
   for (const auto& [previous, distance, levels, expected] : cases)
     EXPECT_EQ(engine::ChooseTerrainLevel(previous, distance, levels, s), expected)
@@ -175,7 +175,8 @@ protected:
       m_View = s.CreateObject("Terrain")->AddComponent<engine::VoxelTerrainView>(*m_Terrain);
       engine::Environment* env = s.CreateObject("Environment")->AddComponent<engine::Environment>();
       engine::GameObject* sun = s.CreateObject("Sun");
-      sun->GetTransform().SetRotation(glm::quatLookAtLH(glm::normalize(env->Settings.SunDirection), glm::vec3(0, 1, 0)));
+      sun->GetTransform().SetRotation(
+          glm::quatLookAtLH(glm::normalize(env->Settings.SunDirection), glm::vec3(0, 1, 0)));
       engine::Light* light = sun->AddComponent<engine::Light>();
       light->Type = engine::LightType::Directional;
       light->Colour = env->Settings.SunColour;
@@ -198,8 +199,8 @@ protected:
     std::vector<float> depth(static_cast<std::size_t>(Width * Height), std::numeric_limits<float>::infinity());
     for (int y = 0; y < Height; ++y)
       for (int x = 0; x < Width; ++x) {
-        const engine::Ray ray = m_Camera->ScreenPointToRay(
-            {static_cast<float>(x) + 0.5f, static_cast<float>(Height - y) - 0.5f, 0.0f});
+        const engine::Ray ray =
+            m_Camera->ScreenPointToRay({static_cast<float>(x) + 0.5f, static_cast<float>(Height - y) - 0.5f, 0.0f});
         if (const auto hit = m_Terrain->Raycast(ray.Origin, ray.Direction, 400.0f))
           depth[static_cast<std::size_t>(y * Width + x)] = hit->Distance;
       }
@@ -282,9 +283,10 @@ TEST_F(TerrainDetailPicture, CoarseDistantChunksLookLikeTheFullDetailAwayFromSil
     mean /= static_cast<double>(differences.size());
     const int p99 = differences[differences.size() * 99 / 100];
     const int p999 = differences[differences.size() * 999 / 1000];
-    std::printf("terrain detail picture, %s: terrain triangles %zu -> %zu; away from silhouettes (%zu pixels): mean "
-                "%.2f, p99 %d, p99.9 %d, max %d\n",
-                eye.Name, fullTriangles, coarseTriangles, differences.size(), mean, p99, p999, differences.back());
+    std::printf(
+        "terrain detail picture, %s: terrain triangles %zu -> %zu; away from silhouettes (%zu pixels): mean "
+        "%.2f, p99 %d, p99.9 %d, max %d\n",
+        eye.Name, fullTriangles, coarseTriangles, differences.size(), mean, p99, p999, differences.back());
     EXPECT_LT(mean, 1.0);
     EXPECT_LE(p99, 8);
     EXPECT_LE(p999, 16);

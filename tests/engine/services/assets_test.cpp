@@ -53,10 +53,11 @@ TEST(AssetFolder, TheBuildCarriesDataAndFontsNextToItsPrograms) {
   EXPECT_TRUE(found.is_absolute()) << found;
   // The copy in the build tree, not the source tree's data/.
   if (const char* source = std::getenv("BURRAK_SOURCE_DIR")) {
-    EXPECT_NE(std::filesystem::weakly_canonical(found), std::filesystem::weakly_canonical(std::filesystem::path(source) / "data"));
+    EXPECT_NE(std::filesystem::weakly_canonical(found),
+              std::filesystem::weakly_canonical(std::filesystem::path(source) / "data"));
   }
-  for (const char* name : {"fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf", "fonts/wqy-microhei.ttc", "lang/en.json",
-                           "tuning/role.json"}) {
+  for (const char* name : {"fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf", "fonts/wqy-microhei.ttc",
+                           "lang/en.json", "tuning/role.json"}) {
     std::string error;
     std::optional<std::string> bytes = engine::ReadAsset(name, 64u << 20, &error);
     ASSERT_TRUE(bytes) << error;

@@ -48,7 +48,8 @@ TEST_F(ServicesFixture, TimersFireOnTheirClockAndCanBeCancelled) {
   std::vector<std::string> fired;
   auto& timers = Svc->Timers();
   timers.Register(0.35f, [&] { fired.push_back("game"); });
-  timers.Register(0.35f, [&] { fired.push_back("real"); }, engine::TimerService::Clock::Real);
+  timers.Register(
+      0.35f, [&] { fired.push_back("real"); }, engine::TimerService::Clock::Real);
   auto cancelled = timers.Register(0.1f, [&] { fired.push_back("cancelled"); });
   EXPECT_TRUE(timers.Cancel(cancelled));
   EXPECT_FALSE(timers.Cancel(cancelled));
@@ -66,7 +67,8 @@ TEST_F(ServicesFixture, TimersFireOnTheirClockAndCanBeCancelled) {
 TEST_F(ServicesFixture, ATimerOfADestroyedOwnerNeverFires) {
   engine::GameObject* owner = Eng->CreateObject("owner");
   bool fired = false;
-  Svc->Timers().Register(0.1f, [&] { fired = true; }, engine::TimerService::Clock::Game, owner);
+  Svc->Timers().Register(
+      0.1f, [&] { fired = true; }, engine::TimerService::Clock::Game, owner);
   Eng->Destroy(owner);
   Step(0.016);  // the owner goes at the end of this frame
   Step(0.2);
@@ -78,7 +80,9 @@ TEST_F(ServicesFixture, TweensMoveDelayCompleteAndKill) {
   engine::GameObject* o = Eng->CreateObject("o");
   engine::Transform& t = o->GetTransform();
   bool done = false;
-  Svc->Tweens().MoveLocalZ(t, -0.1f, 0.15f).SetEase(engine::Ease::Linear).SetDelay(0.1f).OnComplete([&] { done = true; });
+  Svc->Tweens().MoveLocalZ(t, -0.1f, 0.15f).SetEase(engine::Ease::Linear).SetDelay(0.1f).OnComplete([&] {
+    done = true;
+  });
   Step(0.1);
   EXPECT_FLOAT_EQ(t.LocalPosition().z, 0.0f);  // still in its delay
   Step(0.075);

@@ -34,26 +34,58 @@ struct ShapeCase {
 // Points worked out from each shape's definition (centred on At, Size = half extents), on
 // level ground at 10.2 with samples every 0.5 units.
 TEST(TerrainBrush, EachShapeChangesItsInsideAndNotItsOutside) {
-  const glm::vec3 c(16.0f, 10.0f, 16.0f);  // a dig centre just under the ground
+  const glm::vec3 c(16.0f, 10.0f, 16.0f);    // a dig centre just under the ground
   const glm::vec3 air(16.0f, 16.0f, 16.0f);  // an add centre in the air
   const ShapeCase cases[] = {
-      {"sphere", BrushType::Sphere, ActionType::Dig, false, c, glm::vec3(2.0f),
+      {"sphere",
+       BrushType::Sphere,
+       ActionType::Dig,
+       false,
+       c,
+       glm::vec3(2.0f),
        {c, c + glm::vec3(0, -1.5f, 0), c + glm::vec3(1.5f, 0, 0)},
        {c + glm::vec3(0, -3.0f, 0), c + glm::vec3(1.5f, -1.5f, 1.5f)}},
-      {"flattened sphere", BrushType::Sphere, ActionType::Dig, false, c, glm::vec3(3.0f, 1.0f, 3.0f),
-       {c + glm::vec3(2.5f, 0, 0)}, {c + glm::vec3(0, -2.0f, 0)}},
+      {"flattened sphere",
+       BrushType::Sphere,
+       ActionType::Dig,
+       false,
+       c,
+       glm::vec3(3.0f, 1.0f, 3.0f),
+       {c + glm::vec3(2.5f, 0, 0)},
+       {c + glm::vec3(0, -2.0f, 0)}},
       // Only the lower half: a bowl whose flat top is at the centre.
-      {"half sphere", BrushType::HalfSphere, ActionType::Add, false, air, glm::vec3(2.0f),
+      {"half sphere",
+       BrushType::HalfSphere,
+       ActionType::Add,
+       false,
+       air,
+       glm::vec3(2.0f),
        {air + glm::vec3(0, -1.5f, 0), air + glm::vec3(1.5f, -0.5f, 0)},
        {air + glm::vec3(0, 1.5f, 0), air + glm::vec3(0, 1.0f, 0)}},
       // A box reaches corners a sphere of the same size does not (2.18 units from the centre).
-      {"rounded cube", BrushType::RoundedCube, ActionType::Dig, false, c, glm::vec3(2.0f, 1.0f, 2.0f),
-       {c + glm::vec3(1.5f, -0.5f, 1.5f)}, {c + glm::vec3(0, -2.0f, 0), c + glm::vec3(3.0f, 0, 0)}},
+      {"rounded cube",
+       BrushType::RoundedCube,
+       ActionType::Dig,
+       false,
+       c,
+       glm::vec3(2.0f, 1.0f, 2.0f),
+       {c + glm::vec3(1.5f, -0.5f, 1.5f)},
+       {c + glm::vec3(0, -2.0f, 0), c + glm::vec3(3.0f, 0, 0)}},
       // Base radius 1 at y = 14, tip at y = 18.
-      {"stalagmite", BrushType::Stalagmite, ActionType::Add, false, air, glm::vec3(1.0f, 2.0f, 1.0f),
+      {"stalagmite",
+       BrushType::Stalagmite,
+       ActionType::Add,
+       false,
+       air,
+       glm::vec3(1.0f, 2.0f, 1.0f),
        {air + glm::vec3(0, 1.5f, 0), air + glm::vec3(0.5f, -1.5f, 0)},
        {air + glm::vec3(0.5f, 1.5f, 0), air + glm::vec3(0, 3.0f, 0)}},
-      {"stalactite", BrushType::Stalagmite, ActionType::Add, true, air, glm::vec3(1.0f, 2.0f, 1.0f),
+      {"stalactite",
+       BrushType::Stalagmite,
+       ActionType::Add,
+       true,
+       air,
+       glm::vec3(1.0f, 2.0f, 1.0f),
        {air + glm::vec3(0, -1.5f, 0), air + glm::vec3(0.5f, 1.5f, 0)},
        {air + glm::vec3(0.5f, -1.5f, 0), air + glm::vec3(0, -3.0f, 0)}},
   };
@@ -137,10 +169,10 @@ TEST(TerrainBrush, TheTextureIndexGoesWhereMatterIsExposedOrAdded) {
   ASSERT_TRUE(rig.Runtime.ModifyBuffered(std::move(add)));
   rig.Runtime.Flush();
   auto& t = *rig.Terrain;
-  EXPECT_EQ(t.MaterialAt(rig.SampleAt({16.0f, GroundY - 2.5f, 16.0f})), 9);  // the floor of the hole
-  EXPECT_EQ(t.MaterialAt(rig.SampleAt({18.5f, GroundY - 0.5f, 16.0f})), 9);  // its wall
+  EXPECT_EQ(t.MaterialAt(rig.SampleAt({16.0f, GroundY - 2.5f, 16.0f})), 9);                  // the floor of the hole
+  EXPECT_EQ(t.MaterialAt(rig.SampleAt({18.5f, GroundY - 0.5f, 16.0f})), 9);                  // its wall
   EXPECT_EQ(t.MaterialAt(rig.SampleAt({16.0f, GroundY - 4.5f, 16.0f})), FlatGround::Stone);  // deeper, untouched
-  EXPECT_EQ(t.MaterialAt(rig.SampleAt({6.0f, GroundY + 1.5f, 6.0f})), 12);  // the added lump
+  EXPECT_EQ(t.MaterialAt(rig.SampleAt({6.0f, GroundY + 1.5f, 6.0f})), 12);                   // the added lump
   EXPECT_EQ(t.MaterialAt(rig.SampleAt({10.0f, GroundY - 1.5f, 6.0f})), FlatGround::Stone);
   // The mesh shows it: the vertices at the bottom of the hole carry the texture.
   auto hit = t.Raycast({16.0f, 30.0f, 16.0f}, {0.0f, -1.0f, 0.0f});

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -102,7 +102,8 @@ TEST(CoarseMesh, LevelGroundMergesIntoClustersAndStaysFlat) {
       EXPECT_EQ(c.Materials[i], FlatGround::Grass);
     }
     for (std::size_t t = 0; t < c.Indices.size(); t += 3) {
-      const glm::vec3 a = c.Positions[c.Indices[t]], b = c.Positions[c.Indices[t + 1]], d = c.Positions[c.Indices[t + 2]];
+      const glm::vec3 a = c.Positions[c.Indices[t]], b = c.Positions[c.Indices[t + 1]],
+                      d = c.Positions[c.Indices[t + 2]];
       EXPECT_GT(glm::cross(b - a, d - a).y, 0.0f) << "level " << level;  // still facing up, out of the ground
     }
   }
@@ -123,7 +124,8 @@ TEST(CoarseMesh, ANarrowTunnelStaysOpen) {
     coarse.Build(*mesh, level, c);
     ASSERT_FALSE(c.Indices.empty());
     float nearest = 100.0f;
-    for (const glm::vec3& p : c.Positions) nearest = std::min(nearest, glm::distance(glm::vec2(p.y, p.z), Tunnel::Axis));
+    for (const glm::vec3& p : c.Positions)
+      nearest = std::min(nearest, glm::distance(glm::vec2(p.y, p.z), Tunnel::Axis));
     EXPECT_GT(nearest, Tunnel::Radius * 0.6f) << "level " << level << ": the tunnel pinches shut";
   }
 }
@@ -157,7 +159,8 @@ TEST(CoarseMesh, ChunksAtAnyMixOfLevelsCloseIntoOneSurface) {
     for (int i = 0; i < 8; ++i) {
       const ChunkMesh* mesh = terrainPtr->Mesh({i & 1, (i >> 1) & 1, i >> 2});
       const int level = mix[i] - '0';
-      const terrain::CoarseChunkMesh& c = coarse[static_cast<std::size_t>(i)][static_cast<std::size_t>(std::max(level, 1) - 1)];
+      const terrain::CoarseChunkMesh& c =
+          coarse[static_cast<std::size_t>(i)][static_cast<std::size_t>(std::max(level, 1) - 1)];
       const Surface s = level == 0 ? Surface{&mesh->Positions, &mesh->Indices} : Surface{&c.Positions, &c.Indices};
       for (std::size_t t = 0; t + 2 < s.Indices->size(); t += 3) {
         glm::vec3 p[3];

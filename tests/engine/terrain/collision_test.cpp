@@ -19,7 +19,9 @@ using testsupport::TerrainRig;
 constexpr float GroundY = 10.2f;
 constexpr float Inf = std::numeric_limits<float>::infinity();
 
-std::shared_ptr<FlatGround> Ground() { return std::make_shared<FlatGround>(FlatGround::Params{{2, 2, 2}, 0.5f, GroundY, -1.0f}); }
+std::shared_ptr<FlatGround> Ground() {
+  return std::make_shared<FlatGround>(FlatGround::Params{{2, 2, 2}, 0.5f, GroundY, -1.0f});
+}
 
 using Tri = std::array<glm::vec3, 3>;
 
@@ -32,7 +34,8 @@ std::vector<Tri> RenderedTriangles(const terrain::VoxelTerrain& t) {
       for (int x = 0; x < n.x; ++x)
         if (const terrain::ChunkMesh* m = t.Mesh({x, y, z}))
           for (std::size_t i = 0; i < m->Indices.size(); i += 3)
-            out.push_back({m->Positions[m->Indices[i]], m->Positions[m->Indices[i + 1]], m->Positions[m->Indices[i + 2]]});
+            out.push_back(
+                {m->Positions[m->Indices[i]], m->Positions[m->Indices[i + 1]], m->Positions[m->Indices[i + 2]]});
   return out;
 }
 
@@ -41,13 +44,14 @@ std::array<float, 9> Canonical(const Tri& t) {
   int first = 0;
   for (int k = 1; k < 3; ++k)
     if (std::tie(t[static_cast<std::size_t>(k)].x, t[static_cast<std::size_t>(k)].y, t[static_cast<std::size_t>(k)].z) <
-        std::tie(t[static_cast<std::size_t>(first)].x, t[static_cast<std::size_t>(first)].y, t[static_cast<std::size_t>(first)].z))
+        std::tie(t[static_cast<std::size_t>(first)].x, t[static_cast<std::size_t>(first)].y,
+                 t[static_cast<std::size_t>(first)].z))
       first = k;
   std::array<float, 9> key{};
   for (int k = 0; k < 3; ++k) {
     const glm::vec3& p = t[static_cast<std::size_t>((first + k) % 3)];
     key[static_cast<std::size_t>(3 * k)] = p.x, key[static_cast<std::size_t>(3 * k + 1)] = p.y,
-                                    key[static_cast<std::size_t>(3 * k + 2)] = p.z;
+                                     key[static_cast<std::size_t>(3 * k + 2)] = p.z;
   }
   return key;
 }
@@ -122,14 +126,16 @@ TEST(TerrainCollision, RaysMeetTheRenderedTrianglesExactly) {
   TerrainRig rig(Ground(), {2, 64});
   engine::Random rng(5);
   for (int i = 0; i < 40; ++i)
-    ASSERT_TRUE(rig.Runtime.ModifyBuffered(TerrainRig::Dig(
-        {rng.Range(2.0f, 30.0f), rng.Range(GroundY - 4.0f, GroundY + 1.0f), rng.Range(2.0f, 30.0f)}, rng.Range(0.8f, 3.0f))));
+    ASSERT_TRUE(rig.Runtime.ModifyBuffered(
+        TerrainRig::Dig({rng.Range(2.0f, 30.0f), rng.Range(GroundY - 4.0f, GroundY + 1.0f), rng.Range(2.0f, 30.0f)},
+                        rng.Range(0.8f, 3.0f))));
   rig.Runtime.Flush();
   const std::vector<Tri> all = RenderedTriangles(*rig.Terrain);
   int hits = 0;
   for (int i = 0; i < 300; ++i) {
     const glm::vec3 o(rng.Range(-2.0f, 34.0f), rng.Range(GroundY - 3.0f, GroundY + 6.0f), rng.Range(-2.0f, 34.0f));
-    const glm::vec3 d = glm::normalize(glm::vec3(rng.Range(-1.0f, 1.0f), rng.Range(-1.0f, 0.3f), rng.Range(-1.0f, 1.0f)));
+    const glm::vec3 d =
+        glm::normalize(glm::vec3(rng.Range(-1.0f, 1.0f), rng.Range(-1.0f, 0.3f), rng.Range(-1.0f, 1.0f)));
     float best = Inf;
     for (const Tri& tri : all)
       if (auto s = Hit(o, d, tri)) best = std::min(best, *s);

@@ -69,7 +69,7 @@ TEST_F(DigSite, RockLiesInLayersByDepth) {
   const struct {
     float Y;
     std::uint8_t Material;
-  } layers[] = {{-4.5f, materials::Dirt}, {-16.0f, materials::Clay}, {-40.0f, materials::Stone},
+  } layers[] = {{-4.5f, materials::Dirt},       {-16.0f, materials::Clay},      {-40.0f, materials::Stone},
                 {-80.0f, materials::DarkStone}, {-130.0f, materials::DeepRock}, {-164.0f, materials::Bedrock}};
   for (const auto& layer : layers) {
     int right = 0, total = 0;
@@ -90,7 +90,8 @@ TEST_F(DigSite, RockLiesInLayersByDepth) {
 }
 
 TEST_F(DigSite, BedrockFloorAndWallsCannotBeDug) {
-  const glm::vec3 bedrock[] = {{0.0f, -161.0f, 0.0f}, {37.0f, -20.0f, 0.0f}, {0.0f, 5.0f, -38.0f}, {39.5f, 11.0f, 39.5f}};
+  const glm::vec3 bedrock[] = {
+      {0.0f, -161.0f, 0.0f}, {37.0f, -20.0f, 0.0f}, {0.0f, 5.0f, -38.0f}, {39.5f, 11.0f, 39.5f}};
   for (const glm::vec3& p : bedrock) {
     EXPECT_TRUE(Site->IsImmutable(SampleAt(p))) << p.x << " " << p.y << " " << p.z;
     EXPECT_GT(Density(p), 0);

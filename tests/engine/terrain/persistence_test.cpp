@@ -94,7 +94,8 @@ TEST_F(TerrainPersistence, OnlyModifiedChunksAreStoredAsDifferences) {
   std::vector<terrain::DecodedChunk> chunks;
   std::string error;
   const auto g = Ground();
-  ASSERT_TRUE(terrain::DecodeTerrainFile(bytes, {g->Layout().ChunkCount, 0.5f, g->Fingerprint()}, chunks, error)) << error;
+  ASSERT_TRUE(terrain::DecodeTerrainFile(bytes, {g->Layout().ChunkCount, 0.5f, g->Fingerprint()}, chunks, error))
+      << error;
   ASSERT_EQ(chunks.size(), 1u);
   EXPECT_EQ(chunks[0].Chunk, 0u);
   // A difference, not the samples: zero wherever the dig did not reach.
@@ -218,11 +219,12 @@ TEST_F(TerrainPersistence, BadFilesAreRefused) {
       {"undeclared size", fileWith({{0, compress(terrain::ChunkDiffBytes, false)}}, header)},
       {"too small", fileWith({{0, compress(terrain::ChunkDiffBytes - 1, true)}}, header)},
       {"two frames in one record", fileWith({{0, frame + frame}}, header)},
-      {"corrupted frame", fileWith({{0, [&] {
-                                        std::string f = frame;
-                                        f[f.size() / 2] = static_cast<char>(f[f.size() / 2] ^ 0x5a);
-                                        return f;
-                                      }()}},
+      {"corrupted frame", fileWith({{0,
+                                     [&] {
+                                       std::string f = frame;
+                                       f[f.size() / 2] = static_cast<char>(f[f.size() / 2] ^ 0x5a);
+                                       return f;
+                                     }()}},
                                    header)},
       {"bedrock changed", fileWith({{0, terrain::CompressChunkDiff(bedrockDiff.data())}}, header)},
   };

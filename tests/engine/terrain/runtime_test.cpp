@@ -67,7 +67,8 @@ TEST(TerrainRuntime, AllChunksOfARequestAreSwappedInInOneFrame) {
   // Carved and meshed, but nothing shows before the frame's swap: not the meshes, not the
   // collision, not the callback.
   rig.Runtime.WaitIdle();
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(t.MeshVersion({i & 1, (i >> 1) & 1, i >> 2}), versions[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(t.MeshVersion({i & 1, (i >> 1) & 1, i >> 2}), versions[static_cast<std::size_t>(i)]);
   EXPECT_NEAR(t.Raycast({16.0f, 30.0f, 16.0f}, {0.0f, -1.0f, 0.0f})->Point.y, rayBefore->Point.y, 1e-5f);
   EXPECT_EQ(calls, 0);
 

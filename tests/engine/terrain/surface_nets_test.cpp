@@ -52,9 +52,9 @@ TEST(SurfaceNets, FloorFindsExactlyTheCellsThatGetVertices) {
   terrain::SurfaceNetsMesher mesher;
   terrain::SurfaceCells cells;
   ChunkVoxels v;
-  for (const terrain::TerrainGenerator* g : {static_cast<const terrain::TerrainGenerator*>(&flat),
-                                             static_cast<const terrain::TerrainGenerator*>(&ball),
-                                             static_cast<const terrain::TerrainGenerator*>(&caves)}) {
+  for (const terrain::TerrainGenerator* g :
+       {static_cast<const terrain::TerrainGenerator*>(&flat), static_cast<const terrain::TerrainGenerator*>(&ball),
+        static_cast<const terrain::TerrainGenerator*>(&caves)}) {
     g->Generate({0, 0, 0}, v);
     const int count = mesher.FindSurfaceCells(v, cells);
     auto mesh = mesher.Mesh(v, PlacementOf(g->Layout(), {0, 0, 0}));
@@ -78,8 +78,10 @@ TEST(SurfaceNets, LevelGroundLiesAtItsHeightAndFacesUp) {
   ChunkVoxels v;
   // Interior chunks own 32 x 32 quads of the level surface; the far corner chunk stops at 31 x 31
   // so that no quad reaches past the terrain.
-  const std::tuple<terrain::ChunkCoord, std::size_t> cases[] = {
-      {{0, 0, 0}, 32u * 32u * 2u}, {{1, 0, 1}, 32u * 32u * 2u}, {{2, 0, 2}, 31u * 31u * 2u}, {{2, 0, 0}, 31u * 32u * 2u}};
+  const std::tuple<terrain::ChunkCoord, std::size_t> cases[] = {{{0, 0, 0}, 32u * 32u * 2u},
+                                                                {{1, 0, 1}, 32u * 32u * 2u},
+                                                                {{2, 0, 2}, 31u * 31u * 2u},
+                                                                {{2, 0, 0}, 31u * 32u * 2u}};
   for (const auto& [chunk, triangles] : cases) {
     flat.Generate(chunk * ChunkCells, v);
     auto mesh = mesher.Mesh(v, PlacementOf(flat.Layout(), chunk));
@@ -129,7 +131,8 @@ TEST(SurfaceNets, ChunksJoinIntoOneClosedSurface) {
           volume += glm::dot(p[0] - centre, glm::cross(p[1] - centre, p[2] - centre)) / 6.0;
         }
         for (std::size_t i = 0; i < mesh->VertexCount(); ++i) {
-          const int expected = mesh->Positions[i].x < Ball::SplitX - 1.0f ? 2 : (mesh->Positions[i].x > Ball::SplitX + 1.0f ? 5 : -1);
+          const int expected =
+              mesh->Positions[i].x < Ball::SplitX - 1.0f ? 2 : (mesh->Positions[i].x > Ball::SplitX + 1.0f ? 5 : -1);
           if (expected < 0) continue;
           EXPECT_EQ(mesh->Materials[i], expected);
           ++materialsSeen[expected == 2 ? 0 : 1];

@@ -114,10 +114,10 @@ TEST_F(Canvases, TheHigherSortOrderTakesTouchesFirstWhateverTheSceneOrder) {
   Load(R"({"root": {"name": "Holder", "children": []}})");
   engine::Scene& scene = *Eng->ActiveScene();
   auto make = [&scene](const char* name, int sort) {
-    auto doc = engine::ui::LayoutDocument::Parse(std::string(R"({"root": {"name": ")") + name +
-                                                     R"(", "canvas": {"sortOrder": )" + std::to_string(sort) +
-                                                     R"(}, "children": [{"name": "B", "size": [100, 100], "image": {}, "button": {}}]}})",
-                                                 "c.json");
+    auto doc = engine::ui::LayoutDocument::Parse(
+        std::string(R"({"root": {"name": ")") + name + R"(", "canvas": {"sortOrder": )" + std::to_string(sort) +
+            R"(}, "children": [{"name": "B", "size": [100, 100], "image": {}, "button": {}}]}})",
+        "c.json");
     engine::ui::LayoutBuilder builder(std::make_shared<engine::ui::LayoutDocument>(*doc));
     return builder.Build(scene);
   };

@@ -46,9 +46,7 @@ TEST_F(Layouts, RuntimeClonesWakeWithEveryChildInPlace) {
       "rows.json");
   ASSERT_TRUE(doc);
   engine::ui::LayoutBuilder builder(std::make_shared<engine::ui::LayoutDocument>(std::move(*doc)),
-                                    [](engine::GameObject& object, const nlohmann::json&) {
-                                      object.SetTag("built");
-                                    });
+                                    [](engine::GameObject& object, const nlohmann::json&) { object.SetTag("built"); });
   engine::GameObject* root = nullptr;
   Eng->RegisterScene("Rows", [&](engine::Scene& scene) { root = builder.Build(scene); });
   Eng->LoadScene("Rows");
@@ -177,8 +175,8 @@ TEST_F(Tracing, NamedTextsAndButtonsReportWhatTheGameSets) {
   for (const nlohmann::json& e : Events)
     seen.push_back(e["type"].get<std::string>() + " " + e["name"].get<std::string>() + " " +
                    (e.contains("text") ? e["text"].get<std::string>() : std::to_string(e["interactable"].get<bool>())));
-  EXPECT_EQ(seen, (std::vector<std::string>{"text Hud/m_HPTxt 0%", "text Hud/m_HPTxt 99%",
-                                            "button Hud/m_Btn 1", "button Hud/m_Btn 0"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"text Hud/m_HPTxt 0%", "text Hud/m_HPTxt 99%", "button Hud/m_Btn 1",
+                                            "button Hud/m_Btn 0"}));
 }
 
 TEST_F(Tracing, PathsFindWidgetsAtAnyDepth) {

@@ -30,8 +30,8 @@ TEST_P(CanvasScale, BlendsTheWidthAndHeightRatiosInLogSpace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CanvasScale,
-                         ::testing::Values(ScaleCase{{1920, 1080}, 0.5f, 1.0f},     // the reference itself
-                                           ScaleCase{{1280, 720}, 0.5f, 2.0f / 3.0f},  // same shape, smaller
+                         ::testing::Values(ScaleCase{{1920, 1080}, 0.5f, 1.0f},         // the reference itself
+                                           ScaleCase{{1280, 720}, 0.5f, 2.0f / 3.0f},   // same shape, smaller
                                            ScaleCase{{2560, 1080}, 0.0f, 4.0f / 3.0f},  // wide, matching width
                                            ScaleCase{{2560, 1080}, 1.0f, 1.0f},         // wide, matching height
                                            ScaleCase{{1080, 1920}, 0.5f, 1.0f},         // portrait: the ratios cancel

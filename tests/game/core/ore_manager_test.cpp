@@ -22,7 +22,8 @@ TEST_F(OreTest, ScatterPlacesEachRuleWithinTheAreaAndItsBand) {
   Clear();
   game::OreManager& m = Ores();
   m.GetTransform().SetPosition({10.0f, 5.0f, -3.0f});
-  m.SpawnConfigs = {{OreType::Coal, -10.0f, -2.0f, 10, m.m_OrePre[1]}, {OreType::Gold, -40.0f, -30.0f, 5, m.m_OrePre[5]}};
+  m.SpawnConfigs = {{OreType::Coal, -10.0f, -2.0f, 10, m.m_OrePre[1]},
+                    {OreType::Gold, -40.0f, -30.0f, 5, m.m_OrePre[5]}};
   m.ScatterOres();
   const auto& children = m.GetTransform().Children();
   ASSERT_EQ(children.size(), 15u);

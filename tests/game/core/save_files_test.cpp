@@ -132,8 +132,8 @@ TEST_F(SaveTest, ALoadedBagMayHoldMoreThanItsCapacity) {
   game::OreSaveData data;
   for (int i = 0; i < 30; ++i) data.oreSave.push_back({OreType::Iron, true, {0, -3, 0}, glm::quat(1, 0, 0, 0)});
   Put(SaveFile("OreData.txt"), GameConfig::EncryptDES(game::ToJson(data), GameConfig::SaveKeyText()));
-  Put(SaveFile("CharacterData.txt"), GameConfig::EncryptDES(game::ToJson(game::RoleData{1, 1, 1, 1, 50, 100, 0, 0, 0}),
-                                                             GameConfig::SaveKeyText()));
+  Put(SaveFile("CharacterData.txt"),
+      GameConfig::EncryptDES(game::ToJson(game::RoleData{1, 1, 1, 1, 50, 100, 0, 0, 0}), GameConfig::SaveKeyText()));
   ASSERT_TRUE(Begin(true));
   EXPECT_EQ(Role().BagCount(), 30);
   EXPECT_GT(Role().BagCount(), Role().BagCapacity());
@@ -167,8 +167,8 @@ std::vector<BrokenSave> BrokenSaves() {
 }
 
 TEST_F(SaveTest, ABrokenSaveIsReportedStartsNothingAndStaysUntouched) {
-  const std::string goodOres =
-      Enc(R"({"oreSave":[{"OreType":5,"IsPickUp":true,"Position":{"x":0,"y":-3,"z":0},"Angle":{"x":0,"y":0,"z":0,"w":1}}]})");
+  const std::string goodOres = Enc(
+      R"({"oreSave":[{"OreType":5,"IsPickUp":true,"Position":{"x":0,"y":-3,"z":0},"Angle":{"x":0,"y":0,"z":0,"w":1}}]})");
   for (const BrokenSave& broken : BrokenSaves()) {
     SCOPED_TRACE(broken.Name);
     Put(SaveFile("CharacterData.txt"), broken.Character);

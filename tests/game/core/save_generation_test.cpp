@@ -46,7 +46,8 @@ public:
   explicit CrashingOps(int steps) : m_Left(steps) {}
   bool Crashed() const { return m_Left.load() < 0; }
   int WriteDurable(const fs::path& path, std::string_view bytes) override {
-    if (!Step()) return m_Left.load() == -1 ? (SaveFileOps::WriteDurable(path, bytes.substr(0, bytes.size() / 2)), EIO) : EIO;
+    if (!Step())
+      return m_Left.load() == -1 ? (SaveFileOps::WriteDurable(path, bytes.substr(0, bytes.size() / 2)), EIO) : EIO;
     return SaveFileOps::WriteDurable(path, bytes);
   }
   int Rename(const fs::path& a, const fs::path& b) override { return Step() ? SaveFileOps::Rename(a, b) : EIO; }
@@ -224,7 +225,7 @@ struct SmallDisk {
 TEST_F(SaveGeneration, AFullDiskOrAReadOnlyFolderFailsTheSaveLeavesTheOldOneWholeAndThePanelSaysWhy) {
   struct Case {
     const char* Name;
-    bool Mount;         // a real small file system; otherwise the injected file layer
+    bool Mount;  // a real small file system; otherwise the injected file layer
     bool ReadOnly;
     const char* Phrase;
   };
@@ -298,9 +299,10 @@ TEST_F(SaveGeneration, AnIncompleteLastSaveLoadsTheOneBeforeItAndThePlayerIsTold
 TEST_F(SaveGeneration, LeftoversOfAnInterruptedSaveAreNeverLoadedAndGoAtTheNextSave) {
   ASSERT_TRUE(Begin(false));
   SaveWith(50);
-  const std::vector<fs::path> leftovers{Data("BurrakData/OreData.txt.saving"), Data("BurrakData/CharacterData.txt.tmp77_0"),
-                                        Data("BurrakData/SaveManifest.json.saving"),
-                                        Data("Terrain/DigSite.bin.saving"), Data("BurrakData/Previous/OreData.txt.saving")};
+  const std::vector<fs::path> leftovers{Data("BurrakData/OreData.txt.saving"),
+                                        Data("BurrakData/CharacterData.txt.tmp77_0"),
+                                        Data("BurrakData/SaveManifest.json.saving"), Data("Terrain/DigSite.bin.saving"),
+                                        Data("BurrakData/Previous/OreData.txt.saving")};
   for (const fs::path& p : leftovers) Put(p, "half a file");
   ASSERT_TRUE(Begin(true));
   EXPECT_EQ(Role().Money(), 50);
@@ -358,19 +360,25 @@ TEST_F(SaveGeneration, ARefusedFileIsNamedWithWhatIsWrongWithIt) {
     const char* Says;
   };
   const std::vector<Case> cases{
-      {"over the size limit", [](const std::string& role, const std::string&) {
+      {"over the size limit",
+       [](const std::string& role, const std::string&) {
          fs::resize_file(role, (64u << 20) + 1);  // sparse: nothing is written
-       }, "CharacterData.txt is too large"},
+       },
+       "CharacterData.txt is too large"},
       {"random bytes", [](const std::string& role, const std::string&) { Put(role, "\x93\x01zq\xff random"); },
        "the contents of CharacterData.txt are not a save"},
-      {"nested a million deep", [](const std::string&, const std::string& ores) {
+      {"nested a million deep",
+       [](const std::string&, const std::string& ores) {
          Put(ores, Enc(std::string(1000000, '[') + std::string(1000000, ']')));
-       }, "the contents of OreData.txt are not a save"},
-      {"more ores than a save may hold", [](const std::string&, const std::string& ores) {
+       },
+       "the contents of OreData.txt are not a save"},
+      {"more ores than a save may hold",
+       [](const std::string&, const std::string& ores) {
          game::OreSaveData many;
          many.oreSave.resize(game::MaxSavedOres + 1);
          Put(ores, Enc(game::ToJson(many)));
-       }, "holds 20001 ores, more than the 20000 a save may hold"},
+       },
+       "holds 20001 ores, more than the 20000 a save may hold"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -417,7 +425,8 @@ TEST_F(SaveGeneration, LoadedValuesAreBroughtIntoRangeAndMoneyNeverWrapsRound) {
 
 TEST(SaveCipher, Base64WithLineBreaksAndSpacesDecodes) {
   const std::string key = GameConfig::SaveKeyText();
-  const std::string json = R"({"oreSave":[{"OreType":3,"IsPickUp":false,"Position":{"x":1,"y":2,"z":3},"Angle":{"x":0,"y":0,"z":0,"w":1}}]})";
+  const std::string json =
+      R"({"oreSave":[{"OreType":3,"IsPickUp":false,"Position":{"x":1,"y":2,"z":3},"Angle":{"x":0,"y":0,"z":0,"w":1}}]})";
   const std::string text = GameConfig::EncryptDES(json, key);
   ASSERT_GT(text.size(), 100u);
   std::string wrapped;  // 64 to a line with CRLF, as PEM-style encoders write, and spaces at the ends

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "game/device/device_command.h"
 #include "game/device/device_tiers.h"
-#include "case_names.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/ui/event_system.h"
 #include "engine/render/device.h"
 #include "engine/render/null_renderer.h"
+#include "engine/ui/event_system.h"
 #include "game/frontend/main_menu_panel.h"
 #include "game/host/cross_promotion_feed.h"
 #include "game/host/host_install.h"

@@ -20,8 +20,12 @@ protected:
     for (const nlohmann::json& e : Of("mixer")) out[e["name"].get<std::string>()] = e["dB"].get<float>();
     return out;
   }
-  void Open() { ASSERT_TRUE(Click(SceneName() == "MenuUI" ? "MainMenuPanel/m_SettingsBtn" : "HudPanel/m_SettingsBtn").Ok); }
-  float SliderValue(const char* name) { return Widget<engine::ui::Slider>(std::string("SettingsPanel/") + name).Value(); }
+  void Open() {
+    ASSERT_TRUE(Click(SceneName() == "MenuUI" ? "MainMenuPanel/m_SettingsBtn" : "HudPanel/m_SettingsBtn").Ok);
+  }
+  float SliderValue(const char* name) {
+    return Widget<engine::ui::Slider>(std::string("SettingsPanel/") + name).Value();
+  }
 };
 
 TEST_F(Settings, TheFirstRunShowsFullVolumesAndSensitivityOne) {

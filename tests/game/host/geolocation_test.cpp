@@ -197,14 +197,14 @@ TEST(GeoReplies, LocationText) {
       {"  厦门市\n", "厦门市"},
       {"\r\n\t", std::nullopt},
       {"<html>北京</html>", std::nullopt},
-      {"\xE5\x8E\xA6\xFF", "\xE5\x8E\xA6\xEF\xBF\xBD"},  // a stray byte becomes U+FFFD
+      {"\xE5\x8E\xA6\xFF", "\xE5\x8E\xA6\xEF\xBF\xBD"},           // a stray byte becomes U+FFFD
       {" " + std::string(64, 'a') + "\n", std::string(64, 'a')},  // the longest name taken
       {std::string(65, 'a'), std::nullopt},
       {Repeat("\xEF\xBF\xBD", 20000), std::nullopt},  // 60 KB of replacement characters
-      {Repeat("厦", 64), Repeat("厦", 64)},              // counted in characters, not bytes
-      {"厦门\n市", std::nullopt},                          // a line break inside
-      {"厦门\x1b[2J", std::nullopt},                       // an escape sequence
-      {"厦门\xC2\x85市", std::nullopt},                   // a C1 control character
+      {Repeat("厦", 64), Repeat("厦", 64)},           // counted in characters, not bytes
+      {"厦门\n市", std::nullopt},                     // a line break inside
+      {"厦门\x1b[2J", std::nullopt},                  // an escape sequence
+      {"厦门\xC2\x85市", std::nullopt},               // a C1 control character
   };
   for (const Case& c : cases) EXPECT_EQ(game::ParseLocationText(c.Body, "北京"), c.Name) << c.Body;
   EXPECT_EQ(game::TrimWhiteSpace("\u3000\u00a0 a b \u2003"), "a b");

@@ -143,9 +143,9 @@ TEST_F(Simulator, OpensOnlyWebLinksAndOnlyThroughTheSystemBrowser) {
     opened.push_back(url);
     return true;
   });
-  for (const char* url : {"https://example.org/app", "HTTP://example.org"})
-    EXPECT_TRUE(Sim->OpenLink(url)) << url;
-  for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "https://", "https://a b", "http://x\n-y", "-https://x"})
+  for (const char* url : {"https://example.org/app", "HTTP://example.org"}) EXPECT_TRUE(Sim->OpenLink(url)) << url;
+  for (const char* url :
+       {"file:///etc/passwd", "javascript:alert(1)", "https://", "https://a b", "http://x\n-y", "-https://x"})
     EXPECT_FALSE(Sim->OpenLink(url)) << url;
   engine::SystemBrowser::Install(nullptr);
   EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/app", "HTTP://example.org"}));

@@ -196,7 +196,7 @@ TEST_F(MoveControllerTest, AFastFlickInOneFrameStopsAtTheLimitItWasTurnedTo) {
     float Expected;
   };
   const Case cases[] = {
-      {0.0f, 200.0f, 90.0f},    {0.0f, -200.0f, -90.0f}, {30.0f, 170.0f, 90.0f},
+      {0.0f, 200.0f, 90.0f},     {0.0f, -200.0f, -90.0f}, {30.0f, 170.0f, 90.0f},
       {-30.0f, -170.0f, -90.0f}, {-60.0f, 100.0f, 40.0f}, {80.0f, 500.0f, 90.0f},
   };
   StandingHeight();

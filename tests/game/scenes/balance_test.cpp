@@ -138,10 +138,10 @@ TEST(BalanceCommand, EachSeedContinuesItsOwnSaveAndHoldLevelsBuysNothing) {
   }
   for (int seed : {5, 6}) {
     const std::string save = (dir.Path() / ("rich-" + std::to_string(seed))).string();
-    ASSERT_EQ(RunSim("play --new --seed " + std::to_string(seed) + " --seconds 1 --script " + script +
-                     " --data-dir " + save)
-                  .Status,
-              0);
+    ASSERT_EQ(
+        RunSim("play --new --seed " + std::to_string(seed) + " --seconds 1 --script " + script + " --data-dir " + save)
+            .Status,
+        0);
   }
   const std::string from = " --from '" + (dir.Path() / "rich-{seed}").string() + "'";
   const Output buying = RunSim("balance --seeds 5-6 --seconds 100 --json" + from);

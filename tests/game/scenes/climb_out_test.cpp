@@ -21,7 +21,8 @@ protected:
   engine::Transform& Body() { return Game->Engine().ActiveScene()->FindObject(game::names::Player)->GetTransform(); }
   float Feet() { return Body().Position().y - game::layout::PlayerHeight * 0.5f; }
   float Surface() {
-    const auto* host = Game->Engine().ActiveScene()->FindObject(game::names::Terrain)->GetComponent<game::TerrainHost>();
+    const auto* host =
+        Game->Engine().ActiveScene()->FindObject(game::names::Terrain)->GetComponent<game::TerrainHost>();
     const glm::vec3 p = Body().Position();
     return host->Generator().SurfaceHeight(p.x, p.z);
   }

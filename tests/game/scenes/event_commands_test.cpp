@@ -17,7 +17,9 @@ namespace {
 class RecordedEvents final : public engine::InputEvents {
 public:
   std::vector<std::string> Log;
-  void Key(engine::Key key, bool down) override { Add("key " + std::to_string(static_cast<int>(key)) + (down ? " down" : " up")); }
+  void Key(engine::Key key, bool down) override {
+    Add("key " + std::to_string(static_cast<int>(key)) + (down ? " down" : " up"));
+  }
   void KeyTap(engine::Key key) override { Add("tap " + std::to_string(static_cast<int>(key))); }
   void MouseMove(glm::vec2 d) override { Add("move " + Xy(d)); }
   void MouseButton(engine::MouseButton b, bool down) override {
@@ -34,7 +36,9 @@ public:
 
 private:
   void Add(std::string s) { Log.push_back(std::move(s)); }
-  static std::string Xy(glm::vec2 v) { return std::to_string(static_cast<int>(v.x)) + "," + std::to_string(static_cast<int>(v.y)); }
+  static std::string Xy(glm::vec2 v) {
+    return std::to_string(static_cast<int>(v.x)) + "," + std::to_string(static_cast<int>(v.y));
+  }
 };
 
 std::string N(auto e) { return std::to_string(static_cast<int>(e)); }
@@ -105,12 +109,23 @@ TEST(RunOptions, FlagsOfBothProgramsParseOrAreRefused) {
     int Used;  // -1: refused
   };
   const Flag flags[] = {
-      {{"--seed", "7"}, 2},          {{"--seed", "-1"}, -1},      {{"--seed", "1.5"}, -1},
-      {{"--seed"}, -1},              {{"--seconds", "2.5"}, 2},   {{"--seconds", "nan"}, -1},
-      {{"--seconds", "-3"}, -1},     {{"--script", "a.script"}, 2}, {{"--trace"}, -1},
-      {{"--bot"}, 1},                {{"--log"}, 1},              {{"--leave-out", "physics"}, 2},
-      {{"--leave-out", "audio"}, -1}, {{"--ads=decline"}, 1},     {{"--ads=maybe"}, -1},
-      {{"--host=none"}, 1},          {{"--new"}, 0},
+      {{"--seed", "7"}, 2},
+      {{"--seed", "-1"}, -1},
+      {{"--seed", "1.5"}, -1},
+      {{"--seed"}, -1},
+      {{"--seconds", "2.5"}, 2},
+      {{"--seconds", "nan"}, -1},
+      {{"--seconds", "-3"}, -1},
+      {{"--script", "a.script"}, 2},
+      {{"--trace"}, -1},
+      {{"--bot"}, 1},
+      {{"--log"}, 1},
+      {{"--leave-out", "physics"}, 2},
+      {{"--leave-out", "audio"}, -1},
+      {{"--ads=decline"}, 1},
+      {{"--ads=maybe"}, -1},
+      {{"--host=none"}, 1},
+      {{"--new"}, 0},
   };
   for (const Flag& f : flags) {
     SCOPED_TRACE(f.Args[0] + std::string(f.Args.size() > 1 ? std::string(" ") + f.Args[1] : ""));

@@ -44,7 +44,7 @@ TEST_F(Death, TheButtonsWakeAfterTheFadeAndASecondThenTheMenuLoadsAfterFifteenMo
   EXPECT_FALSE(Panel().CountdownRunning());
   EXPECT_EQ(Widget<game::UiAnimator>("DeathPanel").CurrentState(), "Death");
   EXPECT_FALSE(Click("DeathPanel/m_NoBtn").Ok);  // pressing early does nothing
-  RunFor(0.12);  // 1.37 s
+  RunFor(0.12);                                  // 1.37 s
   EXPECT_TRUE(ButtonsLive());
   EXPECT_TRUE(Panel().CountdownRunning());
   EXPECT_EQ(TextOf("DeathPanel/m_CountdownTxt"), "15");

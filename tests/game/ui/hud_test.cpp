@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "engine/services/services.h"
 #include "engine/ui/rect_transform.h"
 #include "game/ui/hud_panel.h"
 #include "game/ui/workbench_panel.h"
 #include "ui_fixture.h"
-#include "case_names.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ TEST_F(Hud, PercentagesAreTruncatedFractions) {
 
 TEST_F(Hud, TheStoreButtonShowsOnlyBelowFourMetres) {
   EXPECT_FALSE(Shown("HudPanel/m_StoreBtn"));  // hidden whenever the game starts
-  const std::vector<std::pair<int, bool>> steps{{-2, false}, {-4, false}, {-5, true}, {-9, true}, {-4, false}, {0, false}, {-12, true}};
+  const std::vector<std::pair<int, bool>> steps{{-2, false}, {-4, false}, {-5, true}, {-9, true},
+                                                {-4, false}, {0, false},  {-12, true}};
   for (auto [depth, shown] : steps) {
     Panel().SetDepth(depth);
     EXPECT_EQ(Shown("HudPanel/m_StoreBtn"), shown) << "at " << depth;
@@ -53,7 +54,7 @@ TEST_F(Hud, TheFirstStoreUseIsFreeAndEveryLaterOneCostsAnAdvert) {
   ASSERT_TRUE(Click("HudPanel/m_StoreBtn").Ok);
   EXPECT_TRUE(game::WorkbenchPanel::Inst().IsShown());
   EXPECT_TRUE(game::WorkbenchPanel::Inst().SellButtonShown());  // the remote opening
-  EXPECT_EQ(Host.Count(4), 0);                                   // and it sends nothing
+  EXPECT_EQ(Host.Count(4), 0);                                  // and it sends nothing
   EXPECT_EQ(engine::Services::Get().Prefs().GetInt("FreeStore", 0), 1);
   EXPECT_TRUE(Shown("HudPanel/m_StoreBtn/m_ADIcon"));
   EXPECT_FALSE(Shown("HudPanel/m_StoreBtn/m_FreeIcon"));

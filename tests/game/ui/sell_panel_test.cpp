@@ -120,7 +120,8 @@ TEST_F(Selling, TheTraceNamesEveryPanelAndRowText) {
   Events.clear();
   SellPanel::Inst().SetActive(true, false);
   std::vector<std::string> texts;
-  for (const nlohmann::json& e : Of("text")) texts.push_back(e["name"].get<std::string>() + "=" + e["text"].get<std::string>());
+  for (const nlohmann::json& e : Of("text"))
+    texts.push_back(e["name"].get<std::string>() + "=" + e["text"].get<std::string>());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "SellPanel/Window/m_ContentObj/m_ParentObj/SellItem0/m_TotalTxt=50$"),
             texts.end());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "SellPanel/m_TotalTxt=50$"), texts.end());

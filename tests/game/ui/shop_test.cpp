@@ -62,9 +62,9 @@ TEST_P(BatteryRefill, CostsTheMissingChargeCutToTheMoney) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BatteryRefill,
-                         ::testing::Values(RefillCase{500, 10, "7$", true, 1000, 3},  // 500 / 80 -> 7, capped at full
-                                           RefillCase{500, 3, "3$", true, 740, 0},    // cut to the money: 3 x 80
-                                           RefillCase{500, 0, "1$", false, 500, 0},   // shows 1$, cannot buy
+                         ::testing::Values(RefillCase{500, 10, "7$", true, 1000, 3},   // 500 / 80 -> 7, capped at full
+                                           RefillCase{500, 3, "3$", true, 740, 0},     // cut to the money: 3 x 80
+                                           RefillCase{500, 0, "1$", false, 500, 0},    // shows 1$, cannot buy
                                            RefillCase{1000, 50, "", false, 1000, 50},  // full
                                            // Charged past the capacity: full, and nothing to gain by "buying".
                                            RefillCase{1200, 50, "", false, 1200, 50}));

@@ -44,7 +44,7 @@ TEST_F(Tips, QuickPickUpsRestartOneBannerThatHidesTwoSecondsAfterTheLast) {
   RunFor(2.5);
   const double hidden = NoticeTime("PickUp", false, 0.0);
   EXPECT_NEAR(hidden - last, 2.0, 0.05);  // only the last call's timer ran out
-  EXPECT_EQ(Of("notice").size(), 4u);      // three shown, one hidden
+  EXPECT_EQ(Of("notice").size(), 4u);     // three shown, one hidden
   EXPECT_FLOAT_EQ(Panel().PickUpOreGroup().Alpha, 0.0f);
   EXPECT_FLOAT_EQ(Panel().PickUpOreRect().AnchoredPosition.y, -150.0f);
 }

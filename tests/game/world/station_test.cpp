@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "case_names.h"
 #include "game/core/game_config.h"
 #include "game/scenes/digging_layout.h"
 #include "game/ui/save_game_panel.h"
@@ -9,7 +10,6 @@
 #include "game/ui/workbench_panel.h"
 #include "game/world/interact_station.h"
 #include "player_fixture.h"
-#include "case_names.h"
 
 namespace {
 

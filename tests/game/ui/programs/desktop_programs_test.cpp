@@ -63,7 +63,7 @@ TEST(DesktopAdvert, AnAdvertClosedEarlyOrDeclinedGrantsNothing) {
                             "3.0 mouse click AdvertOverlay/m_CloseBtn\n"
                             "3.2 set Money 100\n"
                             "3.5 mouse click WorkbenchPanel/JetpackLine/m_UpgradeBtn\n"  // still covered: an advert
-                            "6.8 mouse click AdvertOverlay/m_CloseBtn\n";               // closed after its countdown
+                            "6.8 mouse click AdvertOverlay/m_CloseBtn\n";                // closed after its countdown
   const std::string declined = std::string(ToTheWorkbench) +
                                "2.0 mouse click WorkbenchPanel/JetpackLine/m_UnlockBtn\n"  // closed by the host
                                "2.2 set Money 100\n"
@@ -131,7 +131,8 @@ TEST(DesktopPointer, EscapeFreesItForTheInterfaceUntilAClickOnTheGameView) {
   std::vector<std::size_t> strikes, viewClicks;
   for (std::size_t i = 0; i < run.Trace.size(); ++i) {
     const nlohmann::json& e = run.Trace[i];
-    if (e.value("type", "") == "role" && e.value("event", "") == "OnBatteryChanged" && e.value("Battery", 100.0) < 100.0)
+    if (e.value("type", "") == "role" && e.value("event", "") == "OnBatteryChanged" &&
+        e.value("Battery", 100.0) < 100.0)
       strikes.push_back(i);
     if (e.value("type", "") == "console" && e.value("command", "") == "mouse click 160 90") viewClicks.push_back(i);
   }

@@ -70,8 +70,7 @@ public:
     if (!includeInactive && !ActiveInHierarchy()) return;
     for (const auto& c : m_Components)
       if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_DestroyPending) out.push_back(t);
-    for (Transform* child : m_Transform.Children())
-      child->Owner().GetComponentsInChildren<T>(out, includeInactive);
+    for (Transform* child : m_Transform.Children()) child->Owner().GetComponentsInChildren<T>(out, includeInactive);
   }
 
   const std::vector<std::unique_ptr<Component>>& Components() const { return m_Components; }

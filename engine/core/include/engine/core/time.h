@@ -41,8 +41,8 @@ public:
   void SetFixedDeltaTime(float seconds) { m_FixedDeltaTime = seconds; }
   float TimeScale() const { return m_TimeScale; }
   void SetTimeScale(float scale) { m_TimeScale = scale < 0.0f ? 0.0f : scale; }
-  double Time() const { return m_Time; }                   // game time since start
-  double UnscaledTime() const { return m_UnscaledTime; }   // real time since start
+  double Time() const { return m_Time; }                  // game time since start
+  double UnscaledTime() const { return m_UnscaledTime; }  // real time since start
   std::uint64_t FrameCount() const { return m_FrameCount; }
   bool InFixedStep() const { return m_InFixedStep; }
 

@@ -32,7 +32,7 @@ private:
 
 // Emits a trace event whose fields (a braced list of {"key", value} pairs, or any JSON value) are
 // evaluated only when a sink listens.
-#define BURRAK_TRACE(type, ...)                                                     \
-  do {                                                                              \
-    if (::engine::Trace::Enabled()) ::engine::Trace::Emit((type) __VA_OPT__(, ) __VA_ARGS__); \
+#define BURRAK_TRACE(type, ...)                                                              \
+  do {                                                                                       \
+    if (::engine::Trace::Enabled()) ::engine::Trace::Emit((type)__VA_OPT__(, ) __VA_ARGS__); \
   } while (false)

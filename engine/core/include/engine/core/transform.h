@@ -114,7 +114,7 @@ private:
     if (m_WatchedBelow > 0) SignalSubtree();
   }
   void SignalSubtree();
-  void SignalSelf();  // this transform's watcher only (its object changed layer)
+  void SignalSelf();                // this transform's watcher only (its object changed layer)
   void AddWatchedBelow(int delta);  // on this transform and its ancestors
 
   GameObject* m_Owner;

@@ -61,8 +61,8 @@ public:
   bool GetButtonUp(std::string_view name) const;    // released this frame
   bool GetButton(std::string_view name) const;      // held
   float GetAxis(std::string_view name) const;
-  bool GetKey(Key key) const;                        // held
-  bool GetKeyDown(Key key) const;                    // pressed this frame
+  bool GetKey(Key key) const;      // held
+  bool GetKeyDown(Key key) const;  // pressed this frame
 
   // --- The on-screen controls.
   void SetReferenceSize(glm::vec2 size) { m_Reference = size; }
@@ -101,8 +101,8 @@ public:
   void BindMouseLook(std::string axisX, std::string axisY);
   void BindPadButton(PadButton button, std::string name);
   void BindPadAxis(PadAxis axis, std::string name, float scale = 1.0f, float deadZone = 0.15f);
-  float LookScale = 0.01f;      // axis units per (pixel per second)
-  float PadLookRate = 1.5f;     // look axis value at full right-stick deflection
+  float LookScale = 0.01f;   // axis units per (pixel per second)
+  float PadLookRate = 1.5f;  // look axis value at full right-stick deflection
   bool InvertLook = false;
 
   // --- Feeds, from the platform layer's events (pixels with the origin at the top left).
@@ -110,7 +110,7 @@ public:
   void FeedMouseButton(MouseButton button, bool down);
   void FeedMouseMotion(glm::vec2 deltaPixels);
   void FeedPadButton(PadButton button, bool down);
-  void FeedPadAxis(PadAxis axis, float value);  // sticks -1..1, triggers 0..1
+  void FeedPadAxis(PadAxis axis, float value);                    // sticks -1..1, triggers 0..1
   void FeedTouch(long long finger, glm::vec2 pixels, bool down);  // down, move (down again), up
   void ReleaseAll();                                              // focus lost: nothing stays held
 
@@ -118,7 +118,7 @@ public:
   void ScriptPress(std::string_view button);
   void ScriptRelease(std::string_view button);
   void ScriptAxis(std::string_view axis, float value);  // stays until changed
-  void ScriptLook(glm::vec2 delta);                      // one frame of look, in axis units
+  void ScriptLook(glm::vec2 delta);                     // one frame of look, in axis units
 
   void PollInput() override;
 

@@ -47,7 +47,7 @@ struct RaycastHit {
   Ref<engine::Collider> Collider;
   glm::vec3 Point{0.0f};
   glm::vec3 Normal{0.0f, 1.0f, 0.0f};  // unit, the outward normal of the surface hit
-  float Distance = 0.0f;              // from the origin, world units
+  float Distance = 0.0f;               // from the origin, world units
 
   GameObject& Object() const { return Collider->GetGameObject(); }
   Transform& HitTransform() const { return Collider->GetTransform(); }

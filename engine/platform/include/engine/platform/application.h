@@ -193,10 +193,10 @@ private:
   std::vector<long long> m_FingersOnWidgets;
   bool m_Overlay = false;
   bool m_TouchMode = false;
-  long long m_MouseFinger = 0;   // the finger the mouse button holds, 0 for none
-  long long m_KeptFinger = 0;    // the finger Shift keeps down
+  long long m_MouseFinger = 0;  // the finger the mouse button holds, 0 for none
+  long long m_KeptFinger = 0;   // the finger Shift keeps down
   glm::vec2 m_KeptAt{0.0f};
-  int m_ShiftsHeld = 0;          // bit 1 left Shift, bit 2 right Shift (touch mode)
+  int m_ShiftsHeld = 0;  // bit 1 left Shift, bit 2 right Shift (touch mode)
   bool m_QuitRequested = false;
   bool m_Background = false;
   int m_ContextsMade = 0;

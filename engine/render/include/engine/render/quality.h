@@ -23,9 +23,12 @@ struct QualitySettings {
 inline QualitySettings QualitySettings::ForLevel(int level) {
   level = std::clamp(level, 0, LevelCount - 1);
   switch (level) {
-    case 0: return {0, false, 0, 1, 16, 8, 0.75f, 0.0f};
-    case 1: return {1, true, 1024, 1, 64, 16, 1.0f, 40.0f};
-    default: return {2, true, 2048, 4, 128, 32, 1.0f, 70.0f};
+    case 0:
+      return {0, false, 0, 1, 16, 8, 0.75f, 0.0f};
+    case 1:
+      return {1, true, 1024, 1, 64, 16, 1.0f, 40.0f};
+    default:
+      return {2, true, 2048, 4, 128, 32, 1.0f, 70.0f};
   }
 }
 

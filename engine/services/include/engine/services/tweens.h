@@ -52,8 +52,7 @@ public:
   explicit TweenService(Engine& engine) : m_Engine(&engine) {}
 
   // The start value is read from get when the tween begins (after its delay).
-  Tween Float(Ref<Object> target, std::function<float()> get, std::function<void(float)> set, float to,
-              float duration);
+  Tween Float(Ref<Object> target, std::function<float()> get, std::function<void(float)> set, float to, float duration);
   Tween Vector(Ref<Object> target, std::function<glm::vec3()> get, std::function<void(glm::vec3)> set, glm::vec3 to,
                float duration);
   Tween Move(Transform& transform, glm::vec3 to, float duration);  // world position

@@ -57,7 +57,6 @@ public:
   static constexpr int ClustersPerAxis(int factor) { return ClusterOf(MeshCells - 1, factor) + 1; }
 
 private:
-
   struct Sum {
     glm::vec3 Position{0.0f};
     glm::vec3 Normal{0.0f};
@@ -74,7 +73,7 @@ private:
   // Per cluster and facing: the build's stamp (high 32 bits) and its coarse vertex (low 32 bits).
   std::vector<std::uint64_t> m_ClusterVertex;
   std::uint32_t m_Stamp = 0;
-  std::vector<std::uint16_t> m_Remap;         // coarse vertex of each full vertex
+  std::vector<std::uint16_t> m_Remap;  // coarse vertex of each full vertex
   std::vector<Sum> m_Sums;
 };
 

@@ -23,15 +23,15 @@ struct MagmaPocket {
 
 struct DigSiteParams {
   std::uint64_t Seed = 1;
-  float HillHeight = 3.0f;     // amplitude of the broad hills, units
-  float WallInner = 36.0f;     // the diggable square is |x|, |z| <= WallInner
-  float WallTop = 12.0f;       // the walls rise to this height
-  float FloorY = -160.0f;      // bedrock below
+  float HillHeight = 3.0f;  // amplitude of the broad hills, units
+  float WallInner = 36.0f;  // the diggable square is |x|, |z| <= WallInner
+  float WallTop = 12.0f;    // the walls rise to this height
+  float FloorY = -160.0f;   // bedrock below
   int MagmaPocketCount = 7;
   float MagmaMinY = -150.0f, MagmaMaxY = -105.0f;
   float MagmaMinRadius = 2.5f, MagmaMaxRadius = 4.5f;
-  float MagmaReach = 26.0f;    // pocket centres lie within this distance of the centre on x and z
-  float MagmaShell = 1.5f;     // thickness of the magma lining around a cavern
+  float MagmaReach = 26.0f;  // pocket centres lie within this distance of the centre on x and z
+  float MagmaShell = 1.5f;   // thickness of the magma lining around a cavern
 };
 
 class DigSiteGenerator final : public TerrainGenerator {
@@ -65,7 +65,7 @@ private:
   std::uint64_t m_Fingerprint = 0;
   // Every chunk of a column of chunks needs the same noise: it is computed once, for every
   // sample column the chunks reach (their borders included).
-  int m_Columns = 0;                // per side
+  int m_Columns = 0;  // per side
   std::vector<float> m_Heights, m_Shifts;
 };
 

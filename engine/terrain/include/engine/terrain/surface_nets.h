@@ -29,10 +29,10 @@ struct SurfaceCells {
 };
 
 struct MeshPlacement {
-  glm::ivec3 FirstCell{0};       // global cell of the chunk's cell 0
-  glm::vec3 Origin{0.0f};        // the terrain's sample 0, world
+  glm::ivec3 FirstCell{0};  // global cell of the chunk's cell 0
+  glm::vec3 Origin{0.0f};   // the terrain's sample 0, world
   float VoxelSize = 1.0f;
-  glm::bvec3 LastChunk{false};   // the chunk is the terrain's last along that axis
+  glm::bvec3 LastChunk{false};  // the chunk is the terrain's last along that axis
 };
 
 class SurfaceNetsMesher {

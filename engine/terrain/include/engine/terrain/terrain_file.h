@@ -36,8 +36,8 @@ struct TerrainFileHeader {
 };
 
 struct TerrainFileRecord {
-  std::uint32_t Chunk = 0;       // linear chunk index
-  std::string Compressed;        // the zstd frame
+  std::uint32_t Chunk = 0;  // linear chunk index
+  std::string Compressed;   // the zstd frame
 };
 
 struct TerrainFileFrame {

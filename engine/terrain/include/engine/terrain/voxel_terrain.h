@@ -32,8 +32,8 @@
 #include "engine/terrain/chunk_mesh.h"
 #include "engine/terrain/chunk_voxels.h"
 #include "engine/terrain/surface_nets.h"
-#include "engine/terrain/terrain_file.h"
 #include "engine/terrain/terrain_api.h"
+#include "engine/terrain/terrain_file.h"
 #include "engine/terrain/terrain_generator.h"
 
 namespace engine::terrain {
@@ -175,8 +175,8 @@ private:
   std::shared_ptr<const TerrainGenerator> m_Generator;
   TerrainLayout m_Layout;
   std::vector<Chunk> m_Chunks;
-  std::vector<std::uint8_t> m_Busy;        // the runtime's request marks, under its lock
-  std::vector<std::uint32_t> m_Blocked;    // the runtime's scan marks, under its lock
+  std::vector<std::uint8_t> m_Busy;      // the runtime's request marks, under its lock
+  std::vector<std::uint32_t> m_Blocked;  // the runtime's scan marks, under its lock
   TerrainRuntime* m_Runtime = nullptr;
   std::unique_ptr<TerrainScratch> m_Scratch;  // when no runtime lends its own
   std::uint64_t m_Generation = 0;

@@ -21,7 +21,9 @@ struct Rect {
   glm::vec2 Max() const { return Min + Size; }
   glm::vec2 Center() const { return Min + Size * 0.5f; }
   // Edges included, so a point on the border of two touching widgets hits both (the top one wins).
-  bool Contains(glm::vec2 p) const { return p.x >= Min.x && p.y >= Min.y && p.x <= Min.x + Size.x && p.y <= Min.y + Size.y; }
+  bool Contains(glm::vec2 p) const {
+    return p.x >= Min.x && p.y >= Min.y && p.x <= Min.x + Size.x && p.y <= Min.y + Size.y;
+  }
 };
 
 // Horizontal: origin 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial360: 0 bottom, 1 right,

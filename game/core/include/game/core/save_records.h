@@ -35,8 +35,8 @@ struct RoleData {
 struct OreSave {
   OreType Type = OreType::Stone;  // written as "OreType", its integer value
   bool IsPickUp = false;
-  glm::vec3 Position{0.0f};                     // relative to the ore manager
-  glm::quat Angle{1.0f, 0.0f, 0.0f, 0.0f};      // relative to the ore manager
+  glm::vec3 Position{0.0f};                 // relative to the ore manager
+  glm::quat Angle{1.0f, 0.0f, 0.0f, 0.0f};  // relative to the ore manager
 };
 
 struct OreSaveData {

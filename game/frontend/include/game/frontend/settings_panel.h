@@ -41,8 +41,8 @@ public:
   bool PausesGame() const { return m_Paused; }
 
   // The texts of the rules the panel shows.
-  static int VolumePercent(float volume);        // floor(v x 100)
-  static std::string SensitivityText(float s);   // one decimal, "1.0"
+  static int VolumePercent(float volume);       // floor(v x 100)
+  static std::string SensitivityText(float s);  // one decimal, "1.0"
 
   // The language choice the row shows as picked ("en", "zh-Hans" or "System").
   std::string LanguageShown() const { return m_LanguageShown; }

@@ -43,7 +43,8 @@ struct HostSettings {
   // the text itself (name is for messages).
   static bool Load(const std::filesystem::path& file, HostSettings& settings, std::string* error = nullptr);
   static bool LoadAsset(const std::string& name, HostSettings& settings, std::string* error = nullptr);
-  static bool Parse(std::string_view text, const std::string& name, HostSettings& settings, std::string* error = nullptr);
+  static bool Parse(std::string_view text, const std::string& name, HostSettings& settings,
+                    std::string* error = nullptr);
 };
 
 // The application identifier: the host's when it tells one, else the setting.

@@ -14,7 +14,7 @@
 namespace engine {
 class Camera;
 class Transform;
-}
+}  // namespace engine
 
 namespace game {
 

@@ -20,11 +20,11 @@ struct OreRule {
 
 // The movement controller's scene values, from player.json.
 struct MovementTuning {
-  float WalkSpeed = 5.0f;      // units per second
+  float WalkSpeed = 5.0f;  // units per second
   float SprintSpeed = 10.0f;
-  float LookSpeed = 20.0f;     // degrees per second per unit of look input
-  float JumpSpeed = 5.0f;      // upward speed of a jump's push and of the jetpack before it lifts
-  float GravityScale = 2.0f;   // times the world's gravity while airborne
+  float LookSpeed = 20.0f;    // degrees per second per unit of look input
+  float JumpSpeed = 5.0f;     // upward speed of a jump's push and of the jetpack before it lifts
+  float GravityScale = 2.0f;  // times the world's gravity while airborne
 };
 
 struct Tuning {

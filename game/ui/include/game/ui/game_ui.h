@@ -28,12 +28,12 @@ namespace game {
 class DebugConsole;
 
 struct GameUiRefs {
-  engine::GameObject* RespawnPoint = nullptr;   // the death panel's respawn point
-  engine::GameObject* MarkerTarget = nullptr;   // what the HUD's marker points at
+  engine::GameObject* RespawnPoint = nullptr;  // the death panel's respawn point
+  engine::GameObject* MarkerTarget = nullptr;  // what the HUD's marker points at
   // The player camera's projection of a world point into viewport coordinates (x, y 0..1,
   // z depth, negative behind); without it the marker stays hidden.
   std::function<glm::vec3(const glm::vec3&)> ViewportProjection = {};
-  engine::InputKit* Input = nullptr;            // the touch controls the action bar shows and hides
+  engine::InputKit* Input = nullptr;  // the touch controls the action bar shows and hides
 };
 
 void BuildGameUi(engine::Scene& scene, const GameUiRefs& refs = {});

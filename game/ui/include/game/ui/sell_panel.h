@@ -33,7 +33,8 @@ public:
   // Finds the texts (a row cloned under a hidden parent is filled before it wakes).
   void Bind();
   // The ore's phrase name ("Ore/Gold": its text follows the language), count, price and total.
-  void SetInfo(const std::string& namePhrase, const std::string& count, const std::string& price, const std::string& total);
+  void SetInfo(const std::string& namePhrase, const std::string& count, const std::string& price,
+               const std::string& total);
   // The trace names of the texts start with this (the row's place in the panel).
   void SetTraceOwner(const std::string& owner);
 

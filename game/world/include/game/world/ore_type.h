@@ -14,9 +14,7 @@ inline constexpr int OreTypeCount = 8;
 inline constexpr std::array<std::string_view, OreTypeCount> OreTypeNames{"Stone",  "Coal", "Iron",     "Copper",
                                                                          "Silver", "Gold", "Platinum", "Diamond"};
 
-inline constexpr std::string_view OreTypeName(OreType type) {
-  return OreTypeNames[static_cast<std::size_t>(type)];
-}
+inline constexpr std::string_view OreTypeName(OreType type) { return OreTypeNames[static_cast<std::size_t>(type)]; }
 
 inline std::optional<OreType> OreTypeFromName(std::string_view name) {
   for (int i = 0; i < OreTypeCount; ++i)
