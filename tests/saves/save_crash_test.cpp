@@ -55,8 +55,8 @@ struct Tally {
 
 // The script of one run: every 50 ms of game time the money changes, an ore is picked up (every
 // fourth step the bag is sold), the game is saved, and every half second the tool digs a little
-// further round. The runner plays far faster than real time, so 700 game seconds cover the
-// moments a kill may come.
+// further round, with the battery and health topped up so the player never dies. The runner plays
+// far faster than real time, so 700 game seconds cover the moments a kill may come.
 std::string Script(int run) {
   std::ostringstream s;
   s << "0 look 0 -65\n";
@@ -64,6 +64,9 @@ std::string Script(int run) {
     const double t = 0.05 + 0.05 * step;
     s << t << " set Money " << (run * 100000 + step) << "\n";
     if (step % 10 == 0) s << t << " hold Shoot 0.4\n";
+    // The digging drains the battery: keep the player alive, or the death panel would take the
+    // game back to the menu and a quick machine would finish the run before the kill.
+    if (step % 10 == 5) s << t << " addbattery 100\n" << t << " addhp 100\n";
     if (step % 10 == 9) s << t << " look 11 0\n";
     s << t << " pickup Coal 1\n";
     if (step % 4 == 3) s << t << " sell\n";
