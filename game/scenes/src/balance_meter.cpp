@@ -11,12 +11,7 @@
 #include "game/scenes/bot.h"
 #include "game/scenes/digging_layout.h"
 #include "game/scenes/game_scenes.h"
-#include "game/ui/death_panel.h"
-#include "game/ui/inventory_panel.h"
-#include "game/ui/recharge_panel.h"
-#include "game/ui/save_game_panel.h"
-#include "game/ui/sell_panel.h"
-#include "game/ui/workbench_panel.h"
+#include "game/ui/game_ui.h"
 
 namespace game {
 namespace {
@@ -32,16 +27,6 @@ engine::GameObject* FindInScene(const char* name) {
 
 glm::vec3 FeetOf(const engine::GameObject& player) {
   return player.GetTransform().Position() - glm::vec3(0.0f, layout::PlayerHeight * 0.5f, 0.0f);
-}
-
-// A panel in front of the game: standing still there is reading, not being stuck.
-bool AnyPanelShown() {
-  return (SellPanel::Exists() && SellPanel::Inst().IsShown()) ||
-         (WorkbenchPanel::Exists() && WorkbenchPanel::Inst().IsShown()) ||
-         (SaveGamePanel::Exists() && SaveGamePanel::Inst().IsShown()) ||
-         (DeathPanel::Exists() && DeathPanel::Inst().IsShown()) ||
-         (InventoryPanel::Exists() && InventoryPanel::Inst().IsShown()) ||
-         (RechargePanel::Exists() && RechargePanel::Inst().IsShown());
 }
 
 }  // namespace
@@ -95,7 +80,8 @@ void BalanceMeter::Sample(double time) {
   if (!player) return;
   const glm::vec3 feet = FeetOf(*player);
   m_Lowest = std::min(m_Lowest, feet.y);
-  bool excused = role.IsDeath() || AnyPanelShown();
+  // Dead, or reading a panel in front of the game: standing still there is not being stuck.
+  bool excused = role.IsDeath() || AnyGamePanelShown();
   if (engine::GameObject* botObject = FindInScene("Bot"))
     if (const Bot* bot = botObject->GetComponent<Bot>()) excused = excused || bot->AtStation();
   if (excused || glm::distance(feet, m_StillAt) > StillRadius) {

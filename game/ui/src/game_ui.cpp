@@ -343,4 +343,13 @@ void RegisterUiCommands(DebugConsole& console) {
   });
 }
 
+bool AnyGamePanelShown() {
+  return (SellPanel::Exists() && SellPanel::Inst().IsShown()) ||
+         (WorkbenchPanel::Exists() && WorkbenchPanel::Inst().IsShown()) ||
+         (SaveGamePanel::Exists() && SaveGamePanel::Inst().IsShown()) ||
+         (DeathPanel::Exists() && DeathPanel::Inst().IsShown()) ||
+         (InventoryPanel::Exists() && InventoryPanel::Inst().IsShown()) ||
+         (RechargePanel::Exists() && RechargePanel::Inst().IsShown());
+}
+
 }  // namespace game

@@ -13,24 +13,10 @@
 #include "game/core/game_config.h"
 #include "game/player/tool_controller.h"
 #include "game/scenes/game_scenes.h"
-#include "game/ui/death_panel.h"
-#include "game/ui/inventory_panel.h"
-#include "game/ui/recharge_panel.h"
-#include "game/ui/save_game_panel.h"
-#include "game/ui/sell_panel.h"
-#include "game/ui/workbench_panel.h"
+#include "game/ui/game_ui.h"
 
 namespace game {
 namespace {
-
-bool PanelInFront() {
-  return (SellPanel::Exists() && SellPanel::Inst().IsShown()) ||
-         (WorkbenchPanel::Exists() && WorkbenchPanel::Inst().IsShown()) ||
-         (SaveGamePanel::Exists() && SaveGamePanel::Inst().IsShown()) ||
-         (DeathPanel::Exists() && DeathPanel::Inst().IsShown()) ||
-         (InventoryPanel::Exists() && InventoryPanel::Inst().IsShown()) ||
-         (RechargePanel::Exists() && RechargePanel::Inst().IsShown());
-}
 
 bool Overlaps(const engine::UiRect& a, const engine::UiRect& b) {
   return a.X < b.Right() && b.X < a.Right() && a.Y < b.Bottom() && b.Y < a.Bottom();
@@ -63,7 +49,7 @@ std::vector<engine::UiRect> ControlAreas(glm::vec2 screen) {
 void StationNameTags::LateUpdate() {
   m_Plates.clear();
   engine::Renderer* renderer = engine::Renderer::TryGet();
-  if (!renderer || PanelInFront()) return;
+  if (!renderer || AnyGamePanelShown()) return;
   engine::Scene& scene = GetGameObject().GetScene();
   engine::GameObject* player = scene.FindObject(names::Player);
   const ToolController* tools = player ? player->GetComponent<ToolController>() : nullptr;

@@ -48,4 +48,8 @@ void AttachUiComponent(const std::shared_ptr<const engine::ui::LayoutDocument>& 
 
 void RegisterUiCommands(DebugConsole& console);
 
+// Whether one of the game scene's panels (sell, workbench, save, death, bag, recharge) is shown
+// in front of the game.
+bool AnyGamePanelShown();
+
 }  // namespace game
