@@ -10,15 +10,17 @@
 #include "game/ui/tips_panel.h"
 #include "game/world/ore_item.h"
 #include "game_fixture.h"
+#include "rule_scene.h"
 
 namespace {
 
 using game::OreType;
 using game::RoleManager;
 
-class RoleTest : public testsupport::GameFixture {
+// The player, the ore manager and the interface the role state tells.
+class RoleTest : public testsupport::RuleScene {
 protected:
-  void SetUp() override { ASSERT_TRUE(Begin(false)); }
+  void SetUp() override { Build({.Ores = true, .Interface = true}); }
 
   // A new game again with a small bag and battery, so the rules show with few ores.
   void Small(int bag, int battery) {
@@ -28,7 +30,7 @@ protected:
     Events.clear();
   }
 
-  game::OreItem& Ore(OreType type) { return *Ores().Spawn(type, {0, -5, 0}, glm::quat(1, 0, 0, 0)); }
+  game::OreItem& Ore(OreType type) { return *SpawnOre(type); }
 };
 
 TEST_F(RoleTest, NewGameStartsAtLevelOneAndRaisesLevelEventsLast) {
@@ -103,7 +105,7 @@ TEST_F(RoleTest, FullBagDestroysTheOreAndKeepsTheCount) {
   EXPECT_EQ(Role().BagCount(), 1);
   EXPECT_EQ(Named("sound"), (std::vector<std::string>{"OreDestroy"}));
   EXPECT_EQ(game::TipsPanel::Inst().OreDestroyedCount(), 1);
-  Game->Step();
+  Step();
   EXPECT_FALSE(object);
 }
 
@@ -173,7 +175,7 @@ TEST_F(RoleTest, OneDeathPerLifeThenRespawnAtTheSpawnPoint) {
   EXPECT_FALSE(game::DeathPanel::Inst().IsHPZero());
   EXPECT_EQ(Role().BagCount(), 0);
 
-  engine::GameObject* point = Game->Engine().ActiveScene()->FindObject("RespawnPoint");
+  engine::GameObject* point = Find("RespawnPoint");
   point->GetTransform().SetPosition({3, 4, 5});
   Role().Respawn(point->GetTransform());
   EXPECT_FALSE(Role().IsDeath());
@@ -206,7 +208,11 @@ TEST_F(RoleTest, UpgradesApplyTheirTables) {
   EXPECT_EQ(r.m_ToolController->ToolLevel(), 2);
 }
 
-TEST_F(RoleTest, TheHintArrowStopsForGoodAfterTheFirstBatteryPurchase) {
+// Across a restart of the program: the whole game.
+class RoleRestartTest : public testsupport::GameFixture {};
+
+TEST_F(RoleRestartTest, TheHintArrowStopsForGoodAfterTheFirstBatteryPurchase) {
+  ASSERT_TRUE(Begin(false));
   engine::GameObject* arrow = Game->Engine().ActiveScene()->FindObject("Player/TipsArrow");
   ASSERT_NE(arrow, nullptr);
   Role().SetBattery(Role().MaxBattery() * 0.2f);

@@ -17,14 +17,14 @@ namespace {
 class ItemsTest : public playertest::PlayerFixture {
 protected:
   game::DynamiteCharge* Charge(glm::vec3 at) {
-    engine::GameObject* o = Game->Engine().Instantiate(*Tools().m_DynamiteTemplate);
+    engine::GameObject* o = Eng->Instantiate(*Tools().m_DynamiteTemplate);
     o->GetTransform().SetPosition(at);
     // Held still where it is put, so the test decides where it blasts.
     o->GetComponent<engine::Rigidbody>()->SetKinematic(true);
     return o->GetComponent<game::DynamiteCharge>();
   }
   game::LampObj* PlacedLamp(glm::vec3 at) {
-    engine::GameObject* o = Game->Engine().Instantiate(*Tools().m_LampTemplate);
+    engine::GameObject* o = Eng->Instantiate(*Tools().m_LampTemplate);
     o->GetTransform().SetPosition(at);
     auto* lamp = o->GetComponent<game::LampObj>();
     lamp->Place();
@@ -80,7 +80,7 @@ TEST_F(ItemsTest, ALevelChangeMidStrikeLeavesNoToolOrBrushBehind) {
   EXPECT_FALSE(old);
   EXPECT_FALSE(brush);
   int tools = 0;
-  for (const auto& o : Game->Engine().ActiveScene()->Objects())
+  for (const auto& o : Scene().Objects())
     if (o->GetComponent<game::DigTool>()) ++tools;
   EXPECT_EQ(tools, 1);
 }
@@ -120,7 +120,7 @@ TEST_F(ItemsTest, ABlastHighInTheAirDigsNothingButStillDestroysWhatIsNear) {
 }
 
 TEST_F(ItemsTest, AThrownChargeBlastsAfterItsFuseAndIsGoneTwoSecondsLater) {
-  engine::GameObject* o = Game->Engine().Instantiate(*Tools().m_DynamiteTemplate);
+  engine::GameObject* o = Eng->Instantiate(*Tools().m_DynamiteTemplate);
   o->GetTransform().SetPosition({0.0f, 1.0f, 5.0f});
   engine::Ref<game::DynamiteCharge> charge(o->GetComponent<game::DynamiteCharge>());
   charge->Throw(glm::vec3(0.0f, 0.0f, 1.0f));
@@ -152,8 +152,8 @@ TEST_F(ItemsTest, MoreThanThirtyTwoObjectsInABlastLosesOnlyTheFirstThirtyTwo) {
 
 TEST_F(ItemsTest, TwoOverlappingMagmaVolumesDrainOnePointPerSecondAndFlashOnce) {
   const float standing = game::layout::PlayerHeight * 0.5f + 0.02f;
-  game::BuildMagmaVolume(*Game->Engine().ActiveScene(), {10.0f, 0.0f, 0.0f}, 3.0f);
-  game::BuildMagmaVolume(*Game->Engine().ActiveScene(), {13.0f, 0.0f, 0.0f}, 3.0f);
+  game::BuildMagmaVolume(Scene(), {10.0f, 0.0f, 0.0f}, 3.0f);
+  game::BuildMagmaVolume(Scene(), {13.0f, 0.0f, 0.0f}, 3.0f);
   auto& magma = *PlayerObject().GetComponent<game::MagmaDetector>();
   // Moved without switching the capsule off (which would leave and re-enter every volume).
   auto moveTo = [this](glm::vec3 p) { PlayerObject().GetTransform().SetPosition(p); };

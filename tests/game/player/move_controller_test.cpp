@@ -151,7 +151,7 @@ TEST_F(MoveControllerTest, RespawnAfterADeathInTheAirArrivesAtRest) {
   Role().SetBattery(0.0f);
   ASSERT_TRUE(Role().IsDeath());
   Run(0.5);  // dead: hanging where it died
-  engine::GameObject* spawn = Game->Engine().ActiveScene()->FindObject(game::names::RespawnPoint);
+  engine::GameObject* spawn = Scene().FindObject(game::names::RespawnPoint);
   Role().Respawn(spawn->GetTransform());
   EXPECT_EQ(Move().Velocity(), glm::vec3(0.0f));
   EXPECT_FALSE(Move().IsFalling());

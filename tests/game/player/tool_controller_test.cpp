@@ -214,7 +214,7 @@ TEST_F(ToolControllerTest, ShootingAtAPlacedLampRemovesItAndPlacesThePreviewInTh
   Tap(game::GameConfig::InputShoot);
   Step();
   std::vector<game::LampObj*> lamps;
-  for (const auto& o : Game->Engine().ActiveScene()->Objects())
+  for (const auto& o : Scene().Objects())
     if (auto* l = o->GetComponent<game::LampObj>()) lamps.push_back(l);
   ASSERT_EQ(lamps.size(), 1u);
   engine::Ref<game::LampObj> placed(lamps[0]);
@@ -227,7 +227,7 @@ TEST_F(ToolControllerTest, ShootingAtAPlacedLampRemovesItAndPlacesThePreviewInTh
   EXPECT_EQ(Sounds("DestroyLamp"), 1);
   EXPECT_EQ(Role().LampCount(), 0);  // two placed, none given back
   int standing = 0;
-  for (const auto& o : Game->Engine().ActiveScene()->Objects())
+  for (const auto& o : Scene().Objects())
     if (auto* l = o->GetComponent<game::LampObj>(); l && l->IsPlaced) ++standing;
   EXPECT_EQ(standing, 1);
 }
@@ -280,7 +280,7 @@ TEST_F(ToolControllerTest, TheShootButtonIsAPointOnlyInThePressFrame) {
 }
 
 TEST_F(ToolControllerTest, AStationInReachOffersInteractAndOpensItsPanel) {
-  engine::GameObject* desk = Game->Engine().ActiveScene()->FindObject(game::names::SellDesk);
+  engine::GameObject* desk = Scene().FindObject(game::names::SellDesk);
   const glm::vec3 front = game::StationFront(desk->GetTransform());
   Stand(front.x, front.z);
   AimAt(desk->GetTransform().Position() + glm::vec3(0.0f, 1.2f, 0.0f));
@@ -296,7 +296,7 @@ TEST_F(ToolControllerTest, AStationInReachOffersInteractAndOpensItsPanel) {
 }
 
 TEST_F(ToolControllerTest, AStationBeyondReachOffersNothing) {
-  engine::GameObject* desk = Game->Engine().ActiveScene()->FindObject(game::names::SellDesk);
+  engine::GameObject* desk = Scene().FindObject(game::names::SellDesk);
   const glm::vec3 front = game::StationFront(desk->GetTransform(), Dig().Reach() + 2.0f);
   Stand(front.x, front.z);
   AimAt(desk->GetTransform().Position() + glm::vec3(0.0f, 1.2f, 0.0f));

@@ -15,10 +15,16 @@ namespace {
 
 using engine::Key;
 
+// The player's scene with the host: the dig modes' buttons ask for an advert.
 class DesktopHudTest : public playertest::PlayerFixture {
 protected:
-  game::DesktopHud& Hud() { return *Game->Engine().FindObjectOfType<game::DesktopHud>(); }
-  engine::GameObject* Widget(const std::string& path) { return engine::ui::FindWidgetObject(Game->Engine(), path); }
+  Parts SceneParts() override {
+    Parts parts = PlayerFixture::SceneParts();
+    parts.Host = true;
+    return parts;
+  }
+  game::DesktopHud& Hud() { return *Eng->FindObjectOfType<game::DesktopHud>(); }
+  engine::GameObject* Widget(const std::string& path) { return engine::ui::FindWidgetObject(*Eng, path); }
   float Alpha(const std::string& path) { return engine::ui::CanvasGroup::EffectiveAlpha(*Widget(path)); }
   std::string HintOf(const std::string& button) {
     engine::GameObject* hint = Widget(button + "/KeyHint");
@@ -33,7 +39,7 @@ protected:
     Step();
   }
   void Face(const char* station) {
-    const glm::vec3 at = Game->Engine().ActiveScene()->FindObject(station)->GetTransform().Position();
+    const glm::vec3 at = Scene().FindObject(station)->GetTransform().Position();
     Stand(at.x, at.z + 2.2f, 180.0f);
     AimAt(at + glm::vec3(0.0f, 1.1f, 0.0f));
     Step(2);

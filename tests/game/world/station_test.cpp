@@ -24,7 +24,7 @@ protected:
     Step();
   }
   bool InteractShown() { return Input().FindControl(game::GameConfig::InputInteract)->Visible; }
-  engine::GameObject& Find(const char* name) { return *Game->Engine().ActiveScene()->FindObject(name); }
+  engine::GameObject& Find(const char* name) { return *Scene().FindObject(name); }
   // A box on the station layer with the tag "Interact", beside the origin.
   engine::GameObject* Pillar() {
     return Box("Pillar", {8.0f, 1.0f, 0.0f}, {1.0f, 2.0f, 1.0f}, game::GameConfig::TagInteract, game::layers::Station);

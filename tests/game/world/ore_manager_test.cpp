@@ -3,24 +3,21 @@
 #include "engine/core/game_object.h"
 #include "game/world/ore_item.h"
 #include "game_fixture.h"
+#include "rule_scene.h"
 
 namespace {
 
 using game::OreType;
 
-class OreTest : public testsupport::GameFixture {
+// The ore manager, empty, and the player who picks ores up.
+class OreTest : public testsupport::RuleScene {
 protected:
-  void SetUp() override { ASSERT_TRUE(Begin(false)); }
-
-  void Clear() {
-    for (engine::Transform* child : Ores().GetTransform().Children()) Game->Engine().Destroy(&child->Owner());
-    Game->Step();
-  }
+  void SetUp() override { Build({.Ores = true}); }
 };
 
 TEST_F(OreTest, ScatterPlacesEachRuleWithinTheAreaAndItsBand) {
-  Clear();
   game::OreManager& m = Ores();
+  ASSERT_EQ(m.GetTransform().ChildCount(), 0);
   m.GetTransform().SetPosition({10.0f, 5.0f, -3.0f});
   m.SpawnConfigs = {{OreType::Coal, -10.0f, -2.0f, 10, m.m_OrePre[1]},
                     {OreType::Gold, -40.0f, -30.0f, 5, m.m_OrePre[5]}};
@@ -40,7 +37,11 @@ TEST_F(OreTest, ScatterPlacesEachRuleWithinTheAreaAndItsBand) {
   }
 }
 
-TEST_F(OreTest, TheSameSeedScattersTheSameOres) {
+// The game's own ore rules and seed: the whole game.
+class OreSeedTest : public testsupport::GameFixture {};
+
+TEST_F(OreSeedTest, TheSameSeedScattersTheSameOres) {
+  ASSERT_TRUE(Begin(false, 1));
   const std::string first = game::ToJson(Ores().MakeSaveRecord());
   ASSERT_TRUE(Begin(false, 1));
   EXPECT_EQ(game::ToJson(Ores().MakeSaveRecord()), first);
@@ -49,7 +50,10 @@ TEST_F(OreTest, TheSameSeedScattersTheSameOres) {
 }
 
 TEST_F(OreTest, SaveMarksBagOresAndDropsSoldOnes) {
+  Ores().SpawnConfigs = {{OreType::Iron, -6.0f, -2.0f, 4, Ores().m_OrePre[2]}};
+  Ores().ScatterOres();
   const int scattered = Ores().GetTransform().ChildCount();
+  ASSERT_EQ(scattered, 4);
   game::OreSaveData fresh = Ores().MakeSaveRecord();
   ASSERT_EQ(static_cast<int>(fresh.oreSave.size()), scattered);
   for (const game::OreSave& o : fresh.oreSave) EXPECT_FALSE(o.IsPickUp);
@@ -62,7 +66,7 @@ TEST_F(OreTest, SaveMarksBagOresAndDropsSoldOnes) {
   EXPECT_FALSE(picked.oreSave[1].IsPickUp);
 
   Role().SellAll();
-  Game->Step();
+  Step();
   game::OreSaveData sold = Ores().MakeSaveRecord();
   EXPECT_EQ(static_cast<int>(sold.oreSave.size()), scattered - 1);
   EXPECT_EQ(sold.oreSave[0].Position, second->LocalPosition());

@@ -1,7 +1,8 @@
 #pragma once
-// The "Digging" scene on a flat plane of ground, without ores and with a terrain kit that only
-// records what it is asked, so a test sees every dig request. Tests place the player, aim it,
-// work its controls through the kit's script source and step frames.
+// The player on a flat plane of ground, with the ore manager (scattering nothing), the three
+// stations, the interface and a terrain kit that only records what it is asked, so a test sees
+// every dig request. Tests place the player, aim it, work its controls through the kit's script
+// source and step frames.
 
 #include <cmath>
 #include <string>
@@ -21,7 +22,7 @@
 #include "game/scenes/digging_layout.h"
 #include "game/scenes/game_layers.h"
 #include "game/world/ore_item.h"
-#include "game_fixture.h"
+#include "rule_scene.h"
 
 namespace playertest {
 
@@ -39,7 +40,7 @@ struct RecordingTerrain final : engine::terrain::TerrainMaster, engine::terrain:
   void Initialize(engine::terrain::LoadType) override {}
 };
 
-class PlayerFixture : public testsupport::GameFixture {
+class PlayerFixture : public testsupport::RuleScene {
 protected:
   RecordingTerrain Terrain;
   std::vector<std::string> LogLines;
@@ -47,41 +48,26 @@ protected:
 
   void SetUp() override {
     LogSink = engine::Log::AddSink([this](std::string_view line) { LogLines.emplace_back(line); });
-    ASSERT_TRUE(Begin(false, 1, Extensions()));
+    Build(SceneParts());
   }
-  void TearDown() override {
-    Stop();
-    engine::Log::RemoveSink(LogSink);
+  virtual Parts SceneParts() { return {.Ores = true, .Interface = true, .Ground = true, .Stations = true}; }
+  void TearDown() override { engine::Log::RemoveSink(LogSink); }
+
+  void Extend(engine::Scene&) override {
+    Manager->TerrainMaster = &Terrain;
+    Manager->TerrainSystem = &Terrain;
+    Player.Tools->m_TerrainRuntime = &Terrain;
   }
 
-  game::SceneExtensions Extensions() {
-    game::SceneExtensions ext;
-    ext.Digging.push_back([this](engine::Scene& scene, game::GameAssets&) {
-      scene.FindObject(game::names::OreManager)->GetComponent<game::OreManager>()->SpawnConfigs.clear();
-      auto* gm = scene.FindObject(game::names::GameManager)->GetComponent<game::GameManager>();
-      gm->TerrainMaster = &Terrain;
-      gm->TerrainSystem = &Terrain;
-      scene.FindObject(game::names::Player)->GetComponent<game::ToolController>()->m_TerrainRuntime = &Terrain;
-      // Flat ground at height 0 in place of the dig site.
-      scene.FindObject(game::names::Terrain)->SetActive(false);
-      game::BuildFlatGround(scene);
-    });
-    return ext;
-  }
-
-  engine::GameObject& PlayerObject() { return *Game->Engine().ActiveScene()->FindObject(game::names::Player); }
+  engine::GameObject& PlayerObject() { return *Player.Player; }
   game::ToolController& Tools() { return *PlayerObject().GetComponent<game::ToolController>(); }
   game::MoveController& Move() { return *PlayerObject().GetComponent<game::MoveController>(); }
   engine::CharacterController& Controller() { return *PlayerObject().GetComponent<engine::CharacterController>(); }
   game::DigTool& Dig() { return *Tools().CurrentDigTool(); }
-  engine::InputKit& Input() { return Game->Input(); }
   engine::Transform& Pivot() { return *PlayerObject().GetTransform().Find("CameraPivot"); }
   glm::vec3 Eye() { return Tools().m_Camera->GetTransform().Position(); }
 
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) Game->Step();
-  }
-  void Run(double seconds) { Game->RunFor(seconds); }
+  void Run(double seconds) { RunFor(seconds); }
 
   // Puts the player's capsule centre at position, turned by yaw degrees (0 faces +z, 90 faces +x)
   // with the camera pitched by pitch degrees (positive looks down).
@@ -109,16 +95,12 @@ protected:
   // A box collider standing in the world (tag "Ground" makes it diggable ground).
   engine::GameObject* Box(const char* name, glm::vec3 center, glm::vec3 size, const char* tag = "Ground",
                           int layer = game::layers::Ground) {
-    engine::GameObject* o = Game->Engine().CreateObject(name);
+    engine::GameObject* o = Scene().CreateObject(name);
     o->SetTag(tag);
     o->SetLayer(layer);
     o->GetTransform().SetPosition(center);
     o->AddComponent<engine::BoxCollider>(size);
     return o;
-  }
-  game::OreItem* SpawnOre(game::OreType type, glm::vec3 world) {
-    game::OreManager& m = Ores();
-    return m.Spawn(type, m.GetTransform().InverseTransformPoint(world), glm::quat(1, 0, 0, 0));
   }
 
   // One frame with a button pressed at its start; released again before the next frame.
