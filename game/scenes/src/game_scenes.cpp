@@ -92,6 +92,7 @@ void BuildDigging(engine::Scene& scene, GameAssets& assets, const SceneExtension
   scene.CreateObject(names::HurtFlash)->AddComponent<HurtFlash>();
   // The HUD's marker points the way to the workbench (a battery refill) when the charge runs low.
   engine::Ref<engine::Camera> eye(player.Camera);
+  EnsureSettingsPanel();
   BuildGameUi(scene, {.RespawnPoint = respawn,
                       .MarkerTarget = scene.FindObject(names::Workbench),
                       .ViewportProjection =
@@ -99,7 +100,8 @@ void BuildDigging(engine::Scene& scene, GameAssets& assets, const SceneExtension
                             const engine::Camera* camera = eye.Get();
                             return camera ? camera->WorldToViewportPoint(world) : glm::vec3(0.5f, 0.5f, -1.0f);
                           },
-                      .Input = PlayerControls::Kit()});
+                      .Input = PlayerControls::Kit(),
+                      .OpenSettings = OpenSettingsPanel});
 
   for (const auto& extend : extensions.Digging) extend(scene, assets);
 }

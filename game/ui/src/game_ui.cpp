@@ -18,9 +18,6 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
 #include "game/core/debug_console.h"
-#include "game/frontend/main_menu_panel.h"
-#include "game/frontend/menu_scene.h"
-#include "game/frontend/settings_panel.h"
 #include "game/ui/action_bar.h"
 #include "game/ui/advert_overlay.h"
 #include "game/ui/death_panel.h"
@@ -42,8 +39,11 @@ namespace {
 
 using Json = nlohmann::json;
 
-engine::ui::NodeHook HookFor(const std::shared_ptr<const engine::ui::LayoutDocument>& document) {
-  return [document](engine::GameObject& object, const Json& node) { AttachUiComponent(document, object, node); };
+engine::ui::NodeHook HookFor(const std::shared_ptr<const engine::ui::LayoutDocument>& document,
+                             const UiComponentHook& more) {
+  return [document, more](engine::GameObject& object, const Json& node) {
+    AttachUiComponent(document, object, node, more);
+  };
 }
 
 template <class T>
@@ -121,16 +121,16 @@ void ReadAnimator(UiAnimator& animator, const Json& states, const std::string& w
 }
 
 engine::ObjectTemplate RowTemplate(const std::shared_ptr<const engine::ui::LayoutDocument>& document,
-                                   const Props& props, const std::string& where) {
+                                   const UiComponentHook& more, const Props& props, const std::string& where) {
   const std::string name = props.Get<std::string>("itemTemplate", "");
   if (name.empty()) engine::Log::Line(where, ": props.itemTemplate names no row template");
-  return engine::ui::LayoutBuilder(document, HookFor(document)).MakeTemplate(name);
+  return engine::ui::LayoutBuilder(document, HookFor(document, more)).MakeTemplate(name);
 }
 
 }  // namespace
 
 void AttachUiComponent(const std::shared_ptr<const engine::ui::LayoutDocument>& document, engine::GameObject& object,
-                       const Json& node) {
+                       const Json& node, const UiComponentHook& more) {
   auto componentKey = node.find("component");
   if (componentKey == node.end()) return;
   const std::string where = document->Name() + ": " + object.Name();
@@ -159,11 +159,11 @@ void AttachUiComponent(const std::shared_ptr<const engine::ui::LayoutDocument>& 
   } else if (component == "MoneyLabel") {
     Add<MoneyLabel>(object);
   } else if (component == "SellPanel") {
-    Add<SellPanel>(object)->m_ItemTemplate = RowTemplate(document, props, where);
+    Add<SellPanel>(object)->m_ItemTemplate = RowTemplate(document, more, props, where);
   } else if (component == "SellItem") {
     Add<SellItem>(object);
   } else if (component == "InventoryPanel") {
-    Add<InventoryPanel>(object)->m_ItemTemplate = RowTemplate(document, props, where);
+    Add<InventoryPanel>(object)->m_ItemTemplate = RowTemplate(document, more, props, where);
   } else if (component == "InventoryItem") {
     Add<InventoryItem>(object);
   } else if (component == "WorkbenchPanel") {
@@ -202,7 +202,7 @@ void AttachUiComponent(const std::shared_ptr<const engine::ui::LayoutDocument>& 
     Add<SaveGamePanel>(object);
   } else if (component == "DesktopHud") {
     DesktopHud* hud = Add<DesktopHud>(object);
-    engine::ui::LayoutBuilder builder(document, HookFor(document));
+    engine::ui::LayoutBuilder builder(document, HookFor(document, more));
     hud->m_HintTemplate = builder.MakeTemplate(props.Get<std::string>("hintTemplate", "KeyHint"));
     hud->m_ArrowTemplate = builder.MakeTemplate(props.Get<std::string>("arrowTemplate", "TipsArrow"));
     hud->m_ArrowTarget = props.Get<std::string>("arrowTarget", hud->m_ArrowTarget);
@@ -216,16 +216,13 @@ void AttachUiComponent(const std::shared_ptr<const engine::ui::LayoutDocument>& 
     }
   } else if (component == "AdvertOverlay") {
     Add<AdvertOverlay>(object);
-  } else if (component == "MainMenuPanel") {
-    Add<MainMenuPanel>(object);
-  } else if (component == "SettingsPanel") {
-    Add<SettingsPanel>(object);
-  } else {
+  } else if (!more || !more(object, component, propsNode)) {
     engine::Log::Line(where, ": no component named '", component, "'");
   }
 }
 
-engine::GameObject* BuildUiLayout(engine::Scene& scene, const std::string& file, engine::Transform* parent) {
+engine::GameObject* BuildUiLayout(engine::Scene& scene, const std::string& file, engine::Transform* parent,
+                                  const UiComponentHook& more) {
   std::string error;
   std::optional<engine::ui::LayoutDocument> doc = engine::ui::LayoutDocument::LoadAsset("ui/" + file, &error);
   if (!doc) {
@@ -233,12 +230,11 @@ engine::GameObject* BuildUiLayout(engine::Scene& scene, const std::string& file,
     return nullptr;
   }
   auto shared = std::make_shared<const engine::ui::LayoutDocument>(std::move(*doc));
-  return engine::ui::LayoutBuilder(shared, HookFor(shared)).Build(scene, parent);
+  return engine::ui::LayoutBuilder(shared, HookFor(shared, more)).Build(scene, parent);
 }
 
 void BuildGameUi(engine::Scene& scene, const GameUiRefs& refs) {
   engine::ui::EventSystem::Current();
-  EnsureSettingsPanel();
 
   std::string error;
   std::optional<engine::ui::LayoutDocument> doc = engine::ui::LayoutDocument::LoadAsset("ui/game_ui.json", &error);
@@ -246,7 +242,7 @@ void BuildGameUi(engine::Scene& scene, const GameUiRefs& refs) {
   std::vector<std::string> panels;
   if (doc) {
     auto shared = std::make_shared<const engine::ui::LayoutDocument>(std::move(*doc));
-    canvas = engine::ui::LayoutBuilder(shared, HookFor(shared)).Build(scene);
+    canvas = engine::ui::LayoutBuilder(shared, HookFor(shared, {})).Build(scene);
     const Json& root = shared->Root();
     if (auto props = root.find("props"); props != root.end() && props->is_object())
       panels = Props{*props, shared->Name()}.List<std::string>("panels");
@@ -263,6 +259,7 @@ void BuildGameUi(engine::Scene& scene, const GameUiRefs& refs) {
   if (HudPanel* hud = canvas->GetComponentInChildren<HudPanel>(true)) {
     hud->m_TargetTrans = refs.MarkerTarget;
     hud->m_Cam = refs.ViewportProjection;
+    hud->m_OpenSettings = refs.OpenSettings;
   }
   if (DeathPanel* death = canvas->GetComponentInChildren<DeathPanel>(true)) death->m_RespawnTrams = refs.RespawnPoint;
   if (ActionBar* bar = canvas->GetComponentInChildren<ActionBar>(true)) bar->m_Input = refs.Input;

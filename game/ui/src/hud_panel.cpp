@@ -15,7 +15,6 @@
 #include "engine/ui/slider.h"
 #include "game/core/game_manager.h"
 #include "game/core/role_manager.h"
-#include "game/frontend/settings_panel.h"
 #include "game/ui/inventory_panel.h"
 #include "game/ui/recharge_panel.h"
 #include "game/ui/ui_format.h"
@@ -67,7 +66,9 @@ void HudPanel::Bind() {
 void HudPanel::Start() {
   Bind();
   m_InventoryBtn->OnClick.Subscribe([] { InventoryPanel::Inst().SetActive(true); });
-  m_SettingsBtn->OnClick.Subscribe([] { SettingsPanel::Inst().SetActive(true); });
+  m_SettingsBtn->OnClick.Subscribe([this] {
+    if (m_OpenSettings) m_OpenSettings();
+  });
   m_StoreBtn->OnClick.Subscribe([this] { OpenStore(); });
   m_AddMoneyBtn->OnClick.Subscribe([] {
     RequestRewardedAd(
@@ -185,8 +186,8 @@ void HudPanel::UpdateTimer(bool& running, float& time, float maxTime, engine::ui
 void HudPanel::Update() {
   // The back key (Escape, a pad's Start) with no panel open brings up the settings, which pause the game.
   if (const engine::ui::EventSystem* events = engine::ui::EventSystem::Find();
-      events && events->CancelPressedThisFrame() && !events->AnyModalOpen())
-    SettingsPanel::Inst().SetActive(true);
+      events && events->CancelPressedThisFrame() && !events->AnyModalOpen() && m_OpenSettings)
+    m_OpenSettings();
   UpdateTimer(m_IsContinuousDig, m_ContinuousTime, MaxContinuousTime, m_ContinuousCountdownBar,
               m_ContinuousCountdownTxt);
   UpdateTimer(m_IsAutoDig, m_AutoTime, MaxAutoTime, m_AutoCountdownBar, m_AutoCountdownTxt);

@@ -11,8 +11,8 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
 #include "game/core/game_config.h"
+#include "game/core/scene_names.h"
 #include "game/player/tool_controller.h"
-#include "game/scenes/game_scenes.h"
 #include "game/ui/game_ui.h"
 
 namespace game {

@@ -1,6 +1,7 @@
 #pragma once
 // The game's scenes, assembled from data/: "Digging" (the game) and, when the menu is built,
 // "MenuUI". Programs call RegisterGameScenes once after making the engine and its services.
+// The names its objects are given (names::Player, names::SellDesk, ...) come with it.
 
 #include <array>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "game/core/scene_names.h"
 #include "game/scenes/tuning.h"
 #include "game/world/ore_type.h"
 
@@ -34,19 +36,5 @@ struct SceneExtensions {
 };
 
 std::shared_ptr<GameAssets> RegisterGameScenes(engine::Engine& engine, SceneExtensions extensions = {});
-
-// Names of the scene objects the game and its tools look up.
-namespace names {
-inline constexpr const char* Player = "Player";
-inline constexpr const char* GameManager = "GameManager";
-inline constexpr const char* OreManager = "OreManager";
-inline constexpr const char* RespawnPoint = "RespawnPoint";
-inline constexpr const char* TipsArrow = "TipsArrow";
-inline constexpr const char* SellDesk = "SellDesk";
-inline constexpr const char* Workbench = "Workbench";
-inline constexpr const char* SaveStation = "SaveStation";
-inline constexpr const char* Terrain = "Terrain";
-inline constexpr const char* HurtFlash = "HurtFlash";
-}  // namespace names
 
 }  // namespace game

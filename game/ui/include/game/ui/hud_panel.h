@@ -46,6 +46,8 @@ public:
   // Set in the scene.
   engine::Ref<engine::GameObject> m_TargetTrans;
   ViewportProjection m_Cam;
+  // Opens the settings panel (the front end's): the settings button and the back key call it.
+  std::function<void()> m_OpenSettings;
 
   void Awake() override;
   void Start() override;
