@@ -1,9 +1,27 @@
 #include "engine/render/voxel_terrain_view.h"
 
+#include <array>
+#include <unordered_map>
+
+#include "engine/terrain/coarse_mesh.h"
 #include "engine/terrain/terrain_runtime.h"
 #include "engine/terrain/voxel_terrain.h"
 
 namespace engine {
+
+struct VoxelTerrainMeshSource::CoarseCache {
+  struct Coarse {
+    std::uint64_t Version = 0;  // the chunk's mesh version it was made from; 0 never made
+    terrain::CoarseChunkMesh Mesh;
+  };
+  std::unordered_map<std::uint64_t, std::array<Coarse, terrain::CoarseLevelCount>> Chunks;
+  terrain::CoarseMesher Mesher;
+};
+
+VoxelTerrainMeshSource::VoxelTerrainMeshSource(const terrain::VoxelTerrain& terrain)
+    : m_Terrain(&terrain), m_Coarse(std::make_unique<CoarseCache>()) {}
+
+VoxelTerrainMeshSource::~VoxelTerrainMeshSource() = default;
 
 void VoxelTerrainMeshSource::ListChunks(std::vector<TerrainChunkInfo>& out) const {
   const terrain::TerrainLayout& layout = m_Terrain->Layout();
@@ -57,10 +75,10 @@ bool VoxelTerrainMeshSource::GetCoarseChunkMesh(std::uint64_t id, int level, Ter
   // The winding is the full mesh's: reading that first settles it.
   TerrainMeshView full;
   if (!mesh || !GetChunkMesh(id, full)) return false;
-  Coarse& coarse = m_Coarse[id][static_cast<std::size_t>(level - 1)];
+  CoarseCache::Coarse& coarse = m_Coarse->Chunks[id][static_cast<std::size_t>(level - 1)];
   const std::uint64_t version = m_Terrain->MeshVersion(c);
   if (coarse.Version != version) {
-    m_Mesher.Build(*mesh, level, coarse.Mesh);
+    m_Coarse->Mesher.Build(*mesh, level, coarse.Mesh);
     coarse.Version = version;
   }
   out = TerrainMeshView{};

@@ -2,13 +2,12 @@
 // The voxel terrain kit's meshes as the renderer draws them: VoxelTerrainMeshSource lists the
 // kit's chunks (id = chunk index, revision = the chunk's mesh version) and hands out their mesh
 // data as it is, full or coarse; VoxelTerrainView is the scene component that points the renderer at one.
-// Main thread only, as the kit's meshes are.
+// Main thread only, as the kit's meshes are. Only this file's source reads the kit's headers, so
+// a user of the renderer does not see the kit through it.
 
-#include <array>
-#include <unordered_map>
+#include <memory>
 
 #include "engine/render/terrain_mesh.h"
-#include "engine/terrain/coarse_mesh.h"
 
 namespace engine::terrain {
 class VoxelTerrain;
@@ -19,7 +18,8 @@ namespace engine {
 class VoxelTerrainMeshSource final : public TerrainMeshSource {
 public:
   // The terrain must outlive the source.
-  explicit VoxelTerrainMeshSource(const terrain::VoxelTerrain& terrain) : m_Terrain(&terrain) {}
+  explicit VoxelTerrainMeshSource(const terrain::VoxelTerrain& terrain);
+  ~VoxelTerrainMeshSource() override;
 
   void ListChunks(std::vector<TerrainChunkInfo>& out) const override;
   bool GetChunkMesh(std::uint64_t id, TerrainMeshView& out) const override;
@@ -33,12 +33,10 @@ private:
   const terrain::VoxelTerrain* m_Terrain;
   // Which way the kit winds its triangles, read once off its first mesh.
   mutable int m_Winding = 0;  // 0 not known yet, 1 outward, -1 inward
-  struct Coarse {
-    std::uint64_t Version = 0;  // the chunk's mesh version it was made from; 0 never made
-    terrain::CoarseChunkMesh Mesh;
-  };
-  mutable std::unordered_map<std::uint64_t, std::array<Coarse, terrain::CoarseLevelCount>> m_Coarse;
-  mutable terrain::CoarseMesher m_Mesher;
+  // The coarse meshes made so far, each with the chunk's mesh version it was made from, and the
+  // mesher that makes them.
+  struct CoarseCache;
+  std::unique_ptr<CoarseCache> m_Coarse;
 };
 
 class VoxelTerrainView final : public TerrainView {
