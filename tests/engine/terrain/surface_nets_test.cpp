@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <tuple>
 
@@ -150,6 +152,81 @@ TEST(SurfaceNets, ChunksJoinIntoOneClosedSurface) {
   EXPECT_NEAR(volume, ideal, ideal * 0.05);
   EXPECT_GT(materialsSeen[0], 0);
   EXPECT_GT(materialsSeen[1], 0);
+}
+
+// Every byte the mesher hands out, as one number (FNV-1a).
+std::uint64_t MeshBytesHash(const terrain::ChunkMesh& m) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto add = [&h](const void* data, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  add(m.Positions.data(), m.Positions.size() * sizeof(glm::vec3));
+  add(m.Normals.data(), m.Normals.size() * sizeof(glm::vec3));
+  add(m.Materials.data(), m.Materials.size());
+  add(m.CornerMasks.data(), m.CornerMasks.size());
+  add(m.Indices.data(), m.Indices.size() * sizeof(std::uint16_t));
+  add(m.CellRows.data(), sizeof m.CellRows);
+  add(m.RowStart.data(), sizeof m.RowStart);
+  return h;
+}
+
+// Samples drawn from a few values (0 and -128 among them, so densities tie and cells touch the
+// surface at a corner) and materials at random: nearly every cell holds a vertex.
+class Speckle final : public terrain::TerrainGenerator {
+public:
+  Speckle() { m_Layout.ChunkCount = {1, 1, 1}; }
+  const terrain::TerrainLayout& Layout() const override { return m_Layout; }
+  void Generate(glm::ivec3, ChunkVoxels& out) const override {
+    constexpr std::int8_t Values[] = {-128, -1, 0, 1, 127, 40, -90};
+    std::uint32_t state = 12345u;
+    for (std::size_t i = 0; i < out.Densities.size(); ++i) {
+      state = state * 1664525u + 1013904223u;
+      out.Densities[i] = Values[(state >> 16) % 7u];
+      out.Materials[i] = static_cast<std::uint8_t>((state >> 8) & 7u);
+    }
+  }
+  std::uint64_t Fingerprint() const override { return 7; }
+
+private:
+  terrain::TerrainLayout m_Layout;
+};
+
+// The renderer, the collision and the coarse meshes are all built from the mesher's output, and
+// the same samples must give the same mesh on every machine: these chunks' meshes are pinned to
+// the bit. A heightfield, tunnels, a block riddled with caves, the terrain's far corner (where
+// quads stop one cell short), a chunk placed away from the origin, and a speckle of samples.
+TEST(SurfaceNets, KnownGoodMeshes) {
+  const testsupport::HillsScene hills(7);
+  const testsupport::CavesScene caves(7);
+  const testsupport::CavesScene dense(7, {10, 10, 10}, 8.5f);
+  const Speckle speckle;
+  struct Case {
+    const char* Name;
+    const terrain::TerrainGenerator* Generator;
+    terrain::ChunkCoord Chunk;
+    glm::vec3 Origin;
+    std::uint64_t Hash;
+  };
+  const Case cases[] = {
+      {"hills", &hills, {3, 4, 6}, glm::vec3(0.0f), 0x894037eab2b1a8f6ull},
+      {"caves", &caves, {2, 5, 1}, glm::vec3(0.0f), 0x4f83e1c13d95aea2ull},
+      {"dense caves", &dense, {6, 3, 8}, glm::vec3(0.0f), 0x36fa7e5490d390dcull},
+      {"far corner", &caves, {9, 9, 9}, glm::vec3(0.0f), 0xd424a72fa8985278ull},
+      {"moved origin", &caves, {2, 5, 1}, glm::vec3(-40.25f, 3.5f, 1000.0f), 0x5726860fb9fa51dfull},
+      {"speckle", &speckle, {0, 0, 0}, glm::vec3(0.0f), 0xfbbec621d88d1273ull},
+  };
+  terrain::SurfaceNetsMesher mesher;
+  ChunkVoxels v;
+  for (const Case& c : cases) {
+    c.Generator->Generate(c.Chunk * ChunkCells, v);
+    terrain::MeshPlacement where = PlacementOf(c.Generator->Layout(), c.Chunk);
+    where.Origin = c.Origin;
+    auto mesh = mesher.Mesh(v, where);
+    ASSERT_TRUE(mesh) << c.Name;
+    EXPECT_EQ(MeshBytesHash(*mesh), c.Hash)
+        << c.Name << ": " << mesh->VertexCount() << " vertices, " << std::hex << MeshBytesHash(*mesh);
+  }
 }
 
 }  // namespace

@@ -65,9 +65,13 @@ inline constexpr int QuadCells[3][4][3] = {
 };
 
 // A quad q0..q3 (counter-clockwise seen from outside) is cut along its shorter diagonal:
-// true: (q0, q1, q2) and (q0, q2, q3); false: (q0, q1, q3) and (q1, q2, q3). Not inline on
-// purpose: the mesher and the collision must decide alike to the last bit, and one compiled
-// copy cannot round differently in two places (fused multiply-adds, say).
-bool SplitOnFirstDiagonal(const glm::vec3& q0, const glm::vec3& q1, const glm::vec3& q2, const glm::vec3& q3);
+// true: (q0, q1, q2) and (q0, q2, q3); false: (q0, q1, q3) and (q1, q2, q3). The mesher and the
+// collision must decide alike to the last bit; every copy of this rounds alike because the whole
+// build forbids fused multiply-adds (-ffp-contract=off), which could otherwise round one copy
+// differently from another.
+inline bool SplitOnFirstDiagonal(const glm::vec3& q0, const glm::vec3& q1, const glm::vec3& q2, const glm::vec3& q3) {
+  const glm::vec3 a = q0 - q2, b = q1 - q3;
+  return glm::dot(a, a) <= glm::dot(b, b);
+}
 
 }  // namespace engine::terrain

@@ -46,12 +46,16 @@ public:
 
 private:
   void PackSigns(const std::int8_t* densities);
+  // Mesh's two steps after the cell list: the vertices, four cells at a time, then the quads.
+  void MakeVertices(const ChunkVoxels& voxels, const MeshPlacement& placement, ChunkMesh& mesh);
+  void EmitQuads(const MeshPlacement& placement, ChunkMesh& mesh);
 
   std::array<std::uint64_t, ChunkSamples * ChunkSamples> m_Signs;  // bit x of [z * 34 + y]: sample is matter
   SurfaceCells m_Cells;
   std::array<std::uint16_t, 2 * MeshCells * MeshCells> m_Ring;  // vertex of each cell, two z slices
-  std::vector<glm::vec3> m_Positions, m_Normals;
-  std::vector<std::uint8_t> m_Materials, m_Corners;
+  // The surface cells in vertex order: the index of the cell's first sample, and x | y << 8 | z << 16.
+  std::vector<std::uint16_t> m_CellBase;
+  std::vector<std::int32_t> m_CellAt;
   std::vector<std::uint16_t> m_Indices;
 };
 
