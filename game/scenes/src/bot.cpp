@@ -14,6 +14,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/role_manager.h"
 #include "game/player/dig_tool.h"
+#include "game/player/dynamite_charge.h"
 #include "game/player/move_controller.h"
 #include "game/player/tool_controller.h"
 #include "game/scenes/control_commands.h"
@@ -39,6 +40,8 @@ constexpr float WaypointSpacing = 0.7f;
 // run straight away from the stations, so the walk between a ramp and the stations does not
 // cross another ramp's way down.
 constexpr float RampStartZ = -26.0f;
+// A stair dug up towards the stations turns along the field this far short of its edge.
+constexpr float ClimbTurnZ = RampStartZ + 4.0f;
 // Where the bot stands to pick up an ore: this far across from it and below it.
 constexpr float OreStandOff = 1.1f;
 constexpr float OreStandBelow = 1.3f;
@@ -54,9 +57,15 @@ constexpr float ReturnBattery = 0.4f;
 constexpr float RefillBattery = 0.7f;
 constexpr float TripTimeLimit = 170.0f;
 // Seconds on one spot (away from a station) before it takes itself for caught.
-constexpr float StillLimit = 6.0f;
+constexpr float StillLimit = 4.5f;
 // Lamps go down along the way underground, one every this many units.
 constexpr float LampSpacing = 7.0f;
+// A stick of dynamite is thrown this many spots down the way, where the way still runs on that far
+// and no ore lies within the blast's reach plus a margin (the charge may roll on a little).
+constexpr std::size_t ThrowAhead = 4;
+constexpr float BlastMargin = 1.5f;
+// A hurt player heals at the workbench below this many hit points.
+constexpr float HealBelow = 90.0f;
 
 // Widgets of the panels the bot presses.
 constexpr const char* SellButton = "SellPanel/m_SellBtn";
@@ -64,13 +73,19 @@ constexpr const char* SellClose = "SellPanel/m_CloseBtn";
 constexpr const char* WorkbenchClose = "WorkbenchPanel/m_CloseBtn";
 constexpr const char* BatteryBuy = "WorkbenchPanel/BatteryItem/m_BuyBtn";
 constexpr const char* LampBuy = "WorkbenchPanel/LampItem/m_BuyBtn";
+constexpr const char* HealthBuy = "WorkbenchPanel/HealthItem/m_BuyBtn";
 constexpr const char* SaveYes = "SaveGamePanel/m_YesBtn";
 constexpr const char* UpgradeButtons[] = {
     "WorkbenchPanel/ShovelLine/m_UpgradeBtn", "WorkbenchPanel/InventoryLine/m_UpgradeBtn",
     "WorkbenchPanel/BatteryLine/m_UpgradeBtn", "WorkbenchPanel/JetpackLine/m_UpgradeBtn"};
 constexpr const char* RespawnButton = "DeathPanel/m_RespawnBtn";
-constexpr const char* UnlockButtons[] = {"WorkbenchPanel/BatteryLine/m_UnlockBtn",
-                                         "WorkbenchPanel/JetpackLine/m_UnlockBtn"};
+constexpr const char* JetpackUpgrade = "WorkbenchPanel/JetpackLine/m_UpgradeBtn";
+// Locked lines and items, in the order the bot opens them with an advert: one a visit, since an
+// advert asked for while another shows replaces the reward waiting for it. The jetpack first (a
+// pit stops being a trap), then dynamite (the unlock gives a stick), then the battery line.
+constexpr const char* UnlockButtons[] = {"WorkbenchPanel/JetpackLine/m_UnlockBtn",
+                                         "WorkbenchPanel/DynamiteItem/m_UnlockBtn",
+                                         "WorkbenchPanel/BatteryLine/m_UnlockBtn"};
 
 float Wrap180(float degrees) {
   degrees = std::fmod(degrees + 180.0f, 360.0f);
@@ -148,6 +163,7 @@ void Bot::OnDestroy() {
   if (!m_Input) return;
   Release();
   m_Input->ScriptRelease(GameConfig::InputShoot);
+  if (m_JumpHeld) m_Input->ScriptRelease("Jump");
   m_Input->ScriptAxis("Vertical", 0.0f);
   m_Input->ScriptAxis("Horizontal", 0.0f);
 }
@@ -179,15 +195,35 @@ void Bot::Walk(float forward) { m_Input->ScriptAxis("Vertical", forward); }
 void Bot::Tap(const char* button) {
   m_Input->ScriptPress(button);
   m_Pressed = button;
-  // Jump is read by the physics steps, which a single 60 Hz frame may fall between.
-  m_PressFrames = std::string_view(button) == "Jump" ? 3 : 1;
+  // Jump is read by the physics steps, which a single 60 Hz frame may fall between. With a
+  // jetpack the jump pushes only while held, so a hop holds it for the whole push (0.15 s, short
+  // of the jetpack's 0.2 s delay).
+  if (std::string_view(button) == "Jump") m_PressFrames = HasJetpack() ? 9 : 3;
+  else m_PressFrames = 1;
+}
+
+bool Bot::HasJetpack() const { return m_Parts.Role && m_Parts.Role->HasJetpack(); }
+
+void Bot::ApplyJump() {
+  if (m_WantJump != m_JumpHeld) {
+    if (m_WantJump)
+      m_Input->ScriptPress("Jump");
+    else
+      m_Input->ScriptRelease("Jump");
+    m_JumpHeld = m_WantJump;
+  }
+  m_WantJump = false;
 }
 
 void Bot::Release() {
-  if (m_Pressed && --m_PressFrames <= 0) {
+  // The button stays up for one whole frame before the next press: let go and pressed again in
+  // one frame, it would read as held on, and no press would register.
+  if (!m_Pressed) return;
+  if (m_PressFrames > 0 && --m_PressFrames == 0) {
     m_Input->ScriptRelease(m_Pressed);
-    m_Pressed = nullptr;
+    return;
   }
+  if (m_PressFrames <= 0) m_Pressed = nullptr;
 }
 
 bool Bot::StrikeAt(glm::vec3 point) {
@@ -374,6 +410,7 @@ void Bot::ChooseTarget() {
   if (!underway) {
     ++m_Trips;
     m_TripTime = 0.0f;
+    m_ClimbTurns = 0;
   }
   m_Target = bestOre;
   m_Path = std::move(bestPath);
@@ -382,14 +419,17 @@ void Bot::ChooseTarget() {
 }
 
 bool Bot::BatteryLow() const {
-  // Enough left to cut a stair up from this depth (about four strikes a unit), with a margin.
+  // Enough left to cut a stair up from this depth (about four strikes a unit), with a margin; with
+  // a jetpack, to dig up through the roof (a strike clears more than a unit of shaft) and fly.
   const RoleManager& role = *m_Parts.Role;
   const DigTool* tool = m_Parts.Tools->CurrentDigTool();
   float depth = 0.0f;
   if (engine::GameObject* terrain = FindObject(names::Terrain))
     if (const TerrainHost* host = terrain->GetComponent<TerrainHost>())
       depth = std::max(0.0f, host->Generator().SurfaceHeight(Feet().x, Feet().z) - Feet().y);
-  const float climb = depth * 4.0f * (tool ? tool->BatteryCost() : 1.0f) + role.MaxBattery() * 0.1f;
+  const float cost = tool ? tool->BatteryCost() : 1.0f;
+  const float perUnit = HasJetpack() ? cost * 0.8f + 0.3f : cost * 4.0f;
+  const float climb = depth * perUnit + role.MaxBattery() * 0.1f;
   return role.Battery() < std::max(role.MaxBattery() * ReturnBattery, climb);
 }
 
@@ -427,10 +467,63 @@ bool Bot::PlaceLamp() {
   }
 }
 
+bool Bot::ThrowDynamite() {
+  const float dt = engine::Engine::Get().Time().DeltaTime();
+  switch (m_ThrowStep) {
+    case 0: {
+      // Only with a way out of the crater it leaves (the jetpack), on the way down, with a stretch
+      // of way still ahead for the blast to clear.
+      if (m_Parts.Role->DynamiteCount() <= 0 || !HasJetpack() || m_Pressed || m_Path.size() <= ThrowAhead + 2 ||
+          !m_Parts.Move->IsGrounded())
+        return false;
+      const glm::vec3 spot = m_Path[ThrowAhead];
+      if (spot.y > Feet().y - 0.8f) return false;
+      const float clear = DynamiteCharge().m_BlastRadius + BlastMargin;
+      if (OreManager::Exists())
+        for (engine::Transform* child : OreManager::Inst().GetTransform().Children()) {
+          const engine::GameObject& o = child->Owner();
+          if (o.ActiveSelf() && !o.IsDestroyPending() && glm::distance(child->Position(), spot) < clear) return false;
+        }
+      Walk(0.0f);
+      if (m_ShootDown) {
+        m_Input->ScriptRelease(GameConfig::InputShoot);
+        m_ShootDown = false;
+      }
+      Tap(GameConfig::InputDynamite);
+      m_ThrowAt = spot;
+      m_ThrowStep = 1;
+      return true;
+    }
+    case 1:
+    case 2:
+      Walk(0.0f);
+      LookAt(m_ThrowAt);
+      ++m_ThrowStep;
+      return true;
+    case 3:
+      Walk(0.0f);
+      LookAt(m_ThrowAt);
+      if (m_Pressed) return true;
+      Tap(GameConfig::InputShoot);
+      m_ThrowWait = 0.0f;
+      m_ThrowStep = 4;
+      BURRAK_TRACE("bot", {{"dynamite", true}});
+      return true;
+    default:
+      // Out of the way of nothing (the blast hurts no player): wait for it, then go on down.
+      Walk(0.0f);
+      m_ThrowWait += dt;
+      if (m_ThrowWait < DynamiteCharge().m_FuseTime + 0.8f) return true;
+      m_ThrowStep = 0;
+      return false;
+  }
+}
+
 void Bot::Travel(bool returning) {
   const DigTool* tool = m_Parts.Tools->CurrentDigTool();
   if (!tool) return;
   if (!returning && PlaceLamp()) return;
+  if (!returning && ThrowDynamite()) return;
   if (!returning && !m_Trail.empty() && BatteryLow()) {
     // The charge left is what the way back up needs: back now, whatever is still ahead.
     SetPhase(Phase::Return);
@@ -494,7 +587,10 @@ void Bot::Travel(bool returning) {
   // A step up ahead: hop onto it.
   const float dt = engine::Engine::Get().Time().DeltaTime();
   m_HopWait -= dt;
-  if (climbing && across < 1.5f && m_Parts.Move->IsGrounded() && m_HopWait <= 0.0f && !m_Pressed) {
+  if (climbing && HasJetpack()) {
+    // Up with the jetpack, to a little over the spot.
+    if (feet.y < w.y + 0.3f) HoldJump();
+  } else if (climbing && across < 1.5f && m_Parts.Move->IsGrounded() && m_HopWait <= 0.0f && !m_Pressed) {
     Tap("Jump");
     m_HopWait = 0.5f;
   }
@@ -510,7 +606,10 @@ void Bot::Travel(bool returning) {
     const glm::vec3 ahead = feet + glm::vec3(dir.x, 0.0f, dir.y) * 0.7f;
     const int which = static_cast<int>(m_StuckTime * 3.0f) % 3;
     if (which == 2) {
-      if (!m_Pressed) Tap("Jump");
+      if (HasJetpack())
+        HoldJump();
+      else if (!m_Pressed)
+        Tap("Jump");
     } else if (which == 0 || returning) {
       StrikeAt(glm::vec3(w.x, std::max(w.y, feet.y) + (climbing ? 2.6f : 1.7f), w.z));
     } else {
@@ -519,7 +618,7 @@ void Bot::Travel(bool returning) {
   }
   // A step up higher than a hop reaches is not worth the wait: the way down cannot be climbed
   // back (the floor sank under later strikes), so dig a stair up from here instead.
-  const bool tooHigh = w.y > feet.y + 1.3f && across < 1.0f;
+  const bool tooHigh = w.y > feet.y + 1.3f && across < 1.0f && !HasJetpack();
   if (returning && (m_StuckTime > 2.5f || (tooHigh && m_StuckTime > 0.8f))) {
     m_Climbing = true;
     m_ClimbStep = 0;
@@ -545,29 +644,127 @@ void Bot::Travel(bool returning) {
 }
 
 glm::vec2 Bot::ClimbDirection(glm::vec3 feet) {
-  // Towards the stations' side; along it once at the field's edge, to the side with more room.
+  // Towards the stations' side; along it once short of the field's edge (a stair run on into the
+  // yard's mouth would leave a pit in the way to the stations), to the side with more room.
+  // One step out of a station walk: towards the station.
   glm::vec2 d;
-  if (feet.z > RampStartZ - 0.5f && m_ClimbAlong == 0.0f) {
+  if (m_StepOnce) {
+    d = m_StepToward;
+  } else if (feet.z > ClimbTurnZ && m_ClimbAlong == 0.0f) {
     d = {0.0f, -1.0f};
   } else {
     if (m_ClimbAlong == 0.0f) m_ClimbAlong = feet.x < 0.0f ? 1.0f : -1.0f;
     if (std::fabs(feet.x) > 30.0f) m_ClimbAlong = feet.x > 0.0f ? -1.0f : 1.0f;
     d = {m_ClimbAlong, 0.0f};
   }
-  // A way that would not give: a quarter turn for each.
-  for (int i = 0; i < (m_ClimbTurns & 3); ++i) d = {-d.y, d.x};
+  // A way that would not give: a quarter turn to one side, then to the other, in turn; never
+  // straight back, which would climb away from the stations (and out far across the field, over
+  // the tunnels dug there, into which the walk back would fall again).
+  const int quarters = m_ClimbTurns == 0 ? 0 : (m_ClimbTurns % 2 == 1 ? 1 : 3);
+  for (int i = 0; i < quarters; ++i) d = {-d.y, d.x};
   return d;
 }
 
-void Bot::Climb() {
+void Bot::StartStepTowards(glm::vec3 stand) {
+  const Phase resume = m_Phase;
+  const glm::vec2 d = Flat(stand) - Flat(Feet());
+  SetPhase(Phase::Return);
+  m_Path.clear();
+  m_Climbing = true;
+  m_StepOnce = true;
+  m_StepToward = glm::length(d) > 1e-3f ? glm::normalize(d) : glm::vec2(0.0f, -1.0f);
+  m_ClimbStep = 0;
+  m_ClimbAlong = 0.0f;
+  m_ClimbFails = 0;
+  m_ClimbTurns = 0;
+  m_ClimbTime = 0.0f;
+  m_ClimbFrom = Feet();
+  m_ResumePhase = resume;
+  BURRAK_TRACE("bot", {{"step", true}});
+}
+
+void Bot::EndClimb() {
+  m_Climbing = false;
+  m_StepOnce = false;
+  m_ClimbTurns = 0;
+  m_Path.clear();
+  BURRAK_TRACE("bot", {{"climbed", true}});
+  if (m_ResumePhase != Phase::Return) SetPhase(m_ResumePhase);
+  m_ResumePhase = Phase::Return;
+}
+
+void Bot::FlyOut() {
   const glm::vec3 feet = Feet();
-  if (OnSurface(0.45f)) {
+  const glm::vec3 eye = EyePosition();
+  const glm::vec2 d = ClimbDirection(feet);
+  const glm::vec3 forward{d.x, 0.0f, d.y};
+  const float dt = engine::Engine::Get().Time().DeltaTime();
+  m_ClimbTime += dt;
+  if (m_StepOnce) {
+    // Over the lip in one flight, cutting what stands in front of the face.
+    Face(eye + forward * 3.0f, 0.0f);
+    Walk(1.0f);
+    HoldJump();
+    if (Blocked(eye + forward * 1.2f, 0.0f)) StrikeAt(eye + forward * 1.2f);
+    const bool gained = feet.y > m_ClimbFrom.y + 0.8f || glm::length(Flat(feet) - Flat(m_ClimbFrom)) > 1.2f;
+    if (gained || m_ClimbTime > 2.0f) EndClimb();
+    return;
+  }
+  float surface = feet.y;
+  if (engine::GameObject* terrain = FindObject(names::Terrain))
+    if (const TerrainHost* host = terrain->GetComponent<TerrainHost>())
+      surface = host->Generator().SurfaceHeight(feet.x, feet.z);
+  if (m_Parts.Move->IsGrounded() && feet.y > surface - 0.45f) {
+    EndClimb();
+    return;
+  }
+  if (feet.y < surface + 0.8f) {
+    // Up: strike at the roof while it is in reach, and fly up through the room each strike leaves.
+    // No rise for a while: a lip over the capsule's edge that the line straight up misses. Strike
+    // off to one side, a quarter turn further each time, and drift that way.
+    if (feet.y > m_ClimbFrom.y + 0.15f) {
+      m_ClimbFrom = feet;
+      m_ClimbTime = 0.0f;
+    } else if (m_ClimbTime > 0.6f) {
+      m_ClimbTime = 0.0f;
+      ++m_ClimbFails;
+    }
+    glm::vec2 side{0.0f};
+    if (m_ClimbFails > 0) {
+      side = d;
+      for (int i = 0; i < (m_ClimbFails & 3); ++i) side = {-side.y, side.x};
+    }
+    Walk(0.0f);
+    if (m_ClimbFails > 0) Walk(0.6f);  // the aim below turns the body that way
+    const glm::vec3 up = eye + forward * 0.15f + glm::vec3(side.x, 0.0f, side.y) * 0.7f + glm::vec3(0.0f, 2.5f, 0.0f);
+    glm::vec3 hit;
+    const DigTool* tool = m_Parts.Tools->CurrentDigTool();
+    if (tool && Blocked(up, 0.5f, &hit) && glm::distance(hit, eye) < tool->Reach() - 0.1f)
+      StrikeAt(up);
+    else
+      LookAt(up);
+    HoldJump();
+    return;
+  }
+  // Out of the top: over the rim, on to ground beside the shaft.
+  if (m_ShootDown) {
+    m_Input->ScriptRelease(GameConfig::InputShoot);
+    m_ShootDown = false;
+  }
+  Face(eye + forward * 3.0f, 0.0f);
+  Walk(1.0f);
+  if (feet.y < surface + 1.3f) HoldJump();
+}
+
+void Bot::Climb() {
+  if (HasJetpack()) {
+    FlyOut();
+    return;
+  }
+  const glm::vec3 feet = Feet();
+  if (!m_StepOnce && OnSurface(0.45f)) {
     // Out on the surface.
-    m_Climbing = false;
-    m_Path.clear();
-    BURRAK_TRACE("bot", {{"climbed", true}});
-    if (m_ResumePhase != Phase::Return) SetPhase(m_ResumePhase);
-    m_ResumePhase = Phase::Return;
+    EndClimb();
     return;
   }
   const glm::vec2 d = ClimbDirection(feet);
@@ -609,6 +806,10 @@ void Bot::Climb() {
       }
       m_ClimbTime += dt;
       const bool gained = feet.y > m_ClimbFrom.y + 0.4f || glm::length(Flat(feet) - Flat(m_ClimbFrom)) > 1.2f;
+      if (gained && m_StepOnce) {
+        EndClimb();
+        return;
+      }
       if (gained || m_ClimbTime > 1.5f) {
         m_ClimbStep = 0;
         m_ClimbFails = gained ? 0 : m_ClimbFails + 1;
@@ -673,6 +874,11 @@ bool Bot::UseStation(const char* name, const std::function<bool()>& panelOpen) {
                                         : layout::YardMouth;
   if (m_Step == 0) {
     const float across = glm::length(Flat(stand) - Flat(feet));
+    // Over the stand but down in a hole dug there: out of it first, towards the station.
+    if (across < 0.35f && m_YardEntered && feet.y < at.y - 1.0f) {
+      StartStepTowards(at);
+      return false;
+    }
     if (across < 0.35f && m_YardEntered) {
       Walk(0.0f);
       m_Step = 1;
@@ -695,19 +901,17 @@ bool Bot::UseStation(const char* name, const std::function<bool()>& panelOpen) {
       const bool charge = m_Parts.Role->Battery() > m_Parts.Role->MaxBattery() * 0.15f;
       if (static_cast<int>(m_StuckTime * 2.0f) % 2 == 0 && charge)
         StrikeAt(feet + ahead * 0.8f + glm::vec3(0.0f, 2.7f, 0.0f));
+      else if (HasJetpack())
+        HoldJump();
       else if (!m_Pressed && m_Parts.Move->IsGrounded())
         Tap("Jump");
     }
+    // Still no headway: a lip too high for a hop (the rim of a hole dug there). Cut a step into it
+    // towards the stand, or fly over it, and walk on.
     if (m_StuckTime > 3.0f) {
-      const Phase resume = m_Phase;
-      SetPhase(Phase::Return);
-      m_Path.clear();
-      m_Climbing = true;
-      m_ClimbStep = 0;
-      m_ClimbAlong = 0.0f;
-      m_ClimbFails = 0;
-      m_ClimbTurns = 0;
-      m_ResumePhase = resume;
+      StartStepTowards(stand);
+      // Fallen into a deep hole on the way (a tunnel dug before): the whole way up, not one step.
+      if (!OnSurface(1.5f)) m_StepOnce = false;
     }
     return false;
   }
@@ -737,16 +941,19 @@ void Bot::Shop() {
   if (!UseStation(names::Workbench, [] { return WorkbenchPanel::Inst().IsShown(); })) return;
   RoleManager& role = *m_Parts.Role;
   if (role.Battery() < role.MaxBattery() * RefillBattery) Click(BatteryBuy);
-  // Whatever the money buys, the digging tool first: each press of an upgrade line that the
-  // money does not reach does nothing.
+  if (role.HP() < HealBelow) Click(HealthBuy);
+  // Whatever the money buys: the jetpack first once its line is open (out of any pit), then the
+  // digging tool first in each round. A press of a line the money does not reach does nothing.
+  if (BuyUpgrades && role.JetpackLevel() == 1) Click(JetpackUpgrade);
   if (BuyUpgrades)
     for (int round = 0; round < 4; ++round)
       for (const char* button : UpgradeButtons) Click(button);
   // A lamp for the tunnels with what is left, once the first upgrade is in.
   if (BuyUpgrades && role.LampCount() == 0 && role.ShovelLevel() + role.InventoryLevel() + role.BatteryLevel() > 3)
     Click(LampBuy);
-  // A line still locked is unlocked with its advert, for the next visit.
-  for (const char* button : UnlockButtons) RunCommand&& RunCommand(std::string("click ") + button);
+  // The first line or item still locked is opened with its advert, for the next visit.
+  for (const char* button : UnlockButtons)
+    if (Click(button)) break;
   if (!Click(WorkbenchClose)) WorkbenchPanel::Inst().SetActive(false, false);
   SetPhase(Phase::Save);
 }
@@ -778,6 +985,11 @@ void Bot::Update() {
     m_Trail.clear();
     m_Path.clear();
     m_Phase = Phase::ChooseTarget;
+    m_Climbing = false;
+    m_StepOnce = false;
+    m_LampStep = 0;
+    m_ThrowStep = 0;
+    ApplyJump();
     return;
   }
   switch (m_Phase) {
@@ -808,8 +1020,10 @@ void Bot::Update() {
   }
   // Whatever it was doing, standing on one spot this long means it is caught: cut a stair out,
   // a quarter turn further round each time it comes to this.
+  ApplyJump();
   const glm::vec3 feetNow = Feet();
-  if (AtStation() || glm::distance(feetNow, m_StillAt) > 0.3f) {
+  // Waiting out a fuse is standing still on purpose.
+  if (AtStation() || m_ThrowStep > 0 || glm::distance(feetNow, m_StillAt) > 0.3f) {
     m_StillAt = feetNow;
     m_StillTime = 0.0f;
   } else if ((m_StillTime += dt) > StillLimit) {

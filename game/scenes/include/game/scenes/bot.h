@@ -5,8 +5,11 @@
 // field, digs a ramp down towards an ore it can reach, picks it up and any other it passes, goes
 // on to the next while the bag has room and the battery lasts, walks back up its ramp to the
 // sell desk, sells, buys what it can afford at the workbench (a battery refill first when the
-// charge is low, then upgrades, then a lamp), and saves at the save station. Then it goes down
-// again. Underground it puts its lamps down along the way; caught in a pit it cuts a stair out.
+// charge is low and a heal after a hurt, then upgrades, the jetpack first once its line is open,
+// then a lamp), and saves at the save station. Then it goes down again. Underground it puts its
+// lamps down along the way and throws its dynamite ahead where no ore would be lost; caught in a
+// pit it cuts a stair out, or with a jetpack digs up through the roof and flies out. Adverts the
+// host offers are watched for what they open: a locked line or item, and the respawn.
 //
 // It reads the world to decide (where the ores lie, what its rays see, what the role state
 // holds), as a player reads the screen; every change it makes goes through the controls.
@@ -81,6 +84,11 @@ private:
   void Walk(float forward);
   void Tap(const char* button);
   void Release();
+  // Jump held down this frame (the jetpack's flight once past its delay); let go when a frame
+  // passes without it.
+  void HoldJump() { m_WantJump = true; }
+  void ApplyJump();  // once a frame, after the phase's work
+  bool HasJetpack() const;
   // A strike at point: aims and presses Shoot when the tool can strike. True when it pressed.
   bool StrikeAt(glm::vec3 point);
   // The first ground the eye's line to point meets, short of point (plus margin).
@@ -96,6 +104,9 @@ private:
   // Places a lamp on the floor ahead when one is due (underground, away from the last one).
   // True while it is busy with it.
   bool PlaceLamp();
+  // Throws a stick of dynamite down the way ahead when it has one and the blast would take no ore
+  // (a blast destroys the ores in its reach), then waits out the fuse. True while busy with it.
+  bool ThrowDynamite();
   // Time to go back up: the charge is down to what the climb from this depth would take.
   bool BatteryLow() const;
   void Collect();
@@ -110,7 +121,13 @@ private:
   bool Click(const std::string& widget);
   // Digs a stair up to the surface from here, where the way down cannot be climbed back.
   void Climb();
+  // With a jetpack: straight up through the roof, then over to solid ground.
+  void FlyOut();
   glm::vec2 ClimbDirection(glm::vec3 feet);
+  // A station walk caught on a lip: one step cut (or one flight) towards the stand, then on.
+  void StartStepTowards(glm::vec3 stand);
+  // Out (or one step done): back to what the climb interrupted.
+  void EndClimb();
 
   Parts m_Parts;
   Phase m_Phase = Phase::ChooseTarget;
@@ -142,10 +159,17 @@ private:
   float m_StillTime = 0.0f;
   int m_Strikes = 0;
   int m_Step = 0;  // progress inside the station phases
-  bool m_YardEntered = false;
+  bool m_YardEntered = false;  // walking to a station: through the yard's mouth already
   int m_LampStep = 0;
+  int m_ThrowStep = 0;
+  float m_ThrowWait = 0.0f;
+  glm::vec3 m_ThrowAt{0.0f};
+  bool m_WantJump = false;
+  bool m_JumpHeld = false;
+  bool m_StepOnce = false;        // the climb is one step towards m_StepToward, not all the way up
+  glm::vec2 m_StepToward{0.0f};   // flat direction of that step
   bool m_HasLastLamp = false;
-  glm::vec3 m_LastLampAt{0.0f};  // walking to a station: through the yard's mouth already
+  glm::vec3 m_LastLampAt{0.0f};
 };
 
 }  // namespace game
