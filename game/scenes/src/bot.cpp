@@ -198,8 +198,10 @@ void Bot::Tap(const char* button) {
   // Jump is read by the physics steps, which a single 60 Hz frame may fall between. With a
   // jetpack the jump pushes only while held, so a hop holds it for the whole push (0.15 s, short
   // of the jetpack's 0.2 s delay).
-  if (std::string_view(button) == "Jump") m_PressFrames = HasJetpack() ? 9 : 3;
-  else m_PressFrames = 1;
+  if (std::string_view(button) == "Jump")
+    m_PressFrames = HasJetpack() ? 9 : 3;
+  else
+    m_PressFrames = 1;
 }
 
 bool Bot::HasJetpack() const { return m_Parts.Role && m_Parts.Role->HasJetpack(); }

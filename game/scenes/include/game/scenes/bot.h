@@ -158,7 +158,7 @@ private:
   glm::vec3 m_StillAt{0.0f};  // where the current stretch on one spot began
   float m_StillTime = 0.0f;
   int m_Strikes = 0;
-  int m_Step = 0;  // progress inside the station phases
+  int m_Step = 0;              // progress inside the station phases
   bool m_YardEntered = false;  // walking to a station: through the yard's mouth already
   int m_LampStep = 0;
   int m_ThrowStep = 0;
@@ -166,8 +166,8 @@ private:
   glm::vec3 m_ThrowAt{0.0f};
   bool m_WantJump = false;
   bool m_JumpHeld = false;
-  bool m_StepOnce = false;        // the climb is one step towards m_StepToward, not all the way up
-  glm::vec2 m_StepToward{0.0f};   // flat direction of that step
+  bool m_StepOnce = false;       // the climb is one step towards m_StepToward, not all the way up
+  glm::vec2 m_StepToward{0.0f};  // flat direction of that step
   bool m_HasLastLamp = false;
   glm::vec3 m_LastLampAt{0.0f};
 };
