@@ -26,6 +26,18 @@ protected:
     const glm::vec3 p = Body().Position();
     return host->Generator().SurfaceHeight(p.x, p.z);
   }
+  // Out into the field, then straight down under the feet until the pit is at least depth deep.
+  float DigPit(float depth) {
+    Do("axis Vertical 1");
+    Game->RunFor(2.4);
+    Do("axis Vertical 0");
+    Game->RunFor(0.5);
+    Do("look 0 -89");
+    Game->Step();
+    for (int i = 0; i < 40 && Surface() - Feet() < depth; ++i) Strike();
+    Game->RunFor(1.0);
+    return Surface() - Feet();
+  }
   // One strike of the tap tool: press, and wait out its cadence.
   void Strike() {
     Do("hold Shoot 0.05");
@@ -34,16 +46,7 @@ protected:
 };
 
 TEST_F(ClimbOutTest, ALevelOnePitIsClimbedByCuttingSteps) {
-  // Out into the field, then straight down under the feet.
-  Do("axis Vertical 1");
-  Game->RunFor(2.4);
-  Do("axis Vertical 0");
-  Game->RunFor(0.5);
-  Do("look 0 -89");
-  Game->Step();
-  for (int i = 0; i < 40 && Surface() - Feet() < 4.0f; ++i) Strike();
-  Game->RunFor(1.0);
-  const float depth = Surface() - Feet();
+  const float depth = DigPit(4.0f);
   ASSERT_GE(depth, 3.5f) << "the pit is not deep enough to need climbing";
   const float batteryAtBottom = Role().Battery();
 
@@ -69,6 +72,25 @@ TEST_F(ClimbOutTest, ALevelOnePitIsClimbedByCuttingSteps) {
   // Each metre of the climb costs a few strikes: the battery that dug the pit gets the player out.
   EXPECT_GT(Role().Battery(), batteryAtBottom - 40.0f);
   EXPECT_FALSE(Role().IsDeath());
+}
+
+TEST_F(ClimbOutTest, TheBotFliesOutOfAPitWithItsJetpack) {
+  ASSERT_GE(DigPit(4.0f), 3.5f);
+  Do("upgrade Jetpack");
+  Do("look 0 0");
+  Game->Step();
+  Do("bot hold");
+  // Whatever it set out to do, the pit's walls hold it until it digs up through them and flies.
+  bool out = false;
+  for (int i = 0; i < 60 * 30 && !out; ++i) {
+    Game->Step();
+    out = Surface() - Feet() < 0.5f;
+  }
+  EXPECT_TRUE(out) << "still " << Surface() - Feet() << " down";
+  EXPECT_FALSE(Role().IsDeath());
+  bool flew = false;
+  for (const nlohmann::json& e : Events) flew = flew || (e.value("type", "") == "jetpack" && e.value("flying", false));
+  EXPECT_TRUE(flew) << "out without the jetpack";
 }
 
 }  // namespace
