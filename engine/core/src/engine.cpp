@@ -129,10 +129,12 @@ void Engine::UnloadActive() {
   for (Ref<GameObject>& o : roots)
     if (o) DestroyNow(*o);
   m_Active.reset();
+  detail::HierarchyChanged();
 }
 
 void Engine::ActivateScene(Scene& scene) {
   scene.m_Live = true;
+  detail::HierarchyChanged();
   // Index loop: Awake may create objects, which then wake at once.
   scene.Objects();  // closes holes
   const std::size_t n = scene.m_Objects.size();
@@ -161,6 +163,7 @@ GameObject* Engine::Instantiate(const ObjectTemplate& objectTemplate, Transform*
 
 void Engine::Destroy(GameObject* object) {
   if (!object || object->m_DestroyPending) return;
+  detail::HierarchyChanged();
   std::vector<GameObject*> stack{object};
   while (!stack.empty()) {
     GameObject* o = stack.back();
@@ -174,6 +177,7 @@ void Engine::Destroy(GameObject* object) {
 void Engine::Destroy(Component* component) {
   if (!component || component->m_DestroyPending) return;
   component->m_DestroyPending = true;
+  detail::HierarchyChanged();
   m_DestroyComponents.emplace_back(component);
 }
 
@@ -218,11 +222,13 @@ void Engine::Wake(Component& c) {
 
 void Engine::EnableComponent(Component& c) {
   c.m_EnableCalled = true;
+  detail::HierarchyChanged();
   c.OnEnable();
 }
 
 void Engine::DisableComponent(Component& c) {
   c.m_EnableCalled = false;
+  detail::HierarchyChanged();
   c.OnDisable();
 }
 
@@ -252,6 +258,7 @@ void Engine::DestroyNow(GameObject& object) {
     if (child) DestroyNow(*child);
   if (!self) return;
   object.m_DestroyPending = true;
+  detail::HierarchyChanged();
   for (std::size_t i = 0; i < object.m_Components.size(); ++i) {
     Component& c = *object.m_Components[i];
     if (c.m_EnableCalled) DisableComponent(c);
@@ -279,6 +286,7 @@ void Engine::FlushDestroyed() {
       if (!ref) continue;
       GameObject* owner = c->m_Owner;
       Forget(*c);
+      detail::HierarchyChanged();
       std::erase_if(owner->m_Components, [c](const auto& owned) { return owned.get() == c; });
     }
     std::vector<Ref<GameObject>> objects;

@@ -6,12 +6,19 @@
 #include "engine/core/scene.h"
 
 namespace engine {
+namespace {
+std::uint64_t g_HierarchyVersion = 0;  // main thread only
+}
+
+std::uint64_t HierarchyVersion() { return g_HierarchyVersion; }
+void detail::HierarchyChanged() { ++g_HierarchyVersion; }
 
 Transform& Component::GetTransform() const { return m_Owner->GetTransform(); }
 
 void Component::SetEnabled(bool enabled) {
   if (m_Enabled == enabled) return;
   m_Enabled = enabled;
+  detail::HierarchyChanged();
   if (!m_Owner) return;
   Scene& scene = m_Owner->GetScene();
   Engine& engine = scene.GetEngine();
@@ -53,6 +60,7 @@ bool GameObject::ActiveInHierarchy() const {
 void GameObject::SetActive(bool active) {
   if (m_ActiveSelf == active) return;
   m_ActiveSelf = active;
+  detail::HierarchyChanged();
   RefreshActivation();
 }
 
@@ -60,6 +68,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.m_Owner = this;
   m_Components.push_back(std::move(component));
+  detail::HierarchyChanged();
   Engine& engine = m_Scene->GetEngine();
   if (!m_Scene->IsLive() || engine.DeferWaking() || !ActiveInHierarchy() || m_DestroyPending) return;
   engine.Wake(c);

@@ -8,6 +8,7 @@
 namespace engine {
 
 Scene::~Scene() {
+  detail::HierarchyChanged();
   // Children before parents, so no transform points at a freed parent while it goes.
   for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it) {
     if (!*it) continue;
@@ -23,6 +24,7 @@ Scene::~Scene() {
 
 GameObject* Scene::CreateObject(std::string name, Transform* parent) {
   auto owned = std::make_unique<GameObject>(*this, std::move(name));
+  detail::HierarchyChanged();
   GameObject* raw = owned.get();
   raw->m_SceneSlot = m_Objects.size();
   m_Objects.push_back(std::move(owned));
@@ -52,6 +54,7 @@ std::unique_ptr<GameObject> Scene::Release(GameObject* object) {
   const std::size_t slot = object ? object->m_SceneSlot : m_Objects.size();
   assert(slot < m_Objects.size() && m_Objects[slot].get() == object);
   if (slot >= m_Objects.size() || m_Objects[slot].get() != object) return nullptr;
+  detail::HierarchyChanged();
   std::unique_ptr<GameObject> owned = std::move(m_Objects[slot]);
   if (slot + 1 == m_Objects.size()) {
     m_Objects.pop_back();
@@ -67,6 +70,7 @@ std::unique_ptr<GameObject> Scene::Release(GameObject* object) {
 
 void Scene::Adopt(std::unique_ptr<GameObject> object) {
   if (!object) return;
+  detail::HierarchyChanged();
   object->m_SceneSlot = m_Objects.size();
   m_Objects.push_back(std::move(object));
 }

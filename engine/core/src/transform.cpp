@@ -60,6 +60,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   glm::vec3 worldScale = LossyScale();
   DetachFromParent();
   m_Parent = parent;
+  detail::HierarchyChanged();
   if (parent) {
     m_SiblingSlot = static_cast<int>(parent->m_Children.size());
     parent->m_Children.push_back(this);
@@ -80,6 +81,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
 
 void Transform::DetachFromParent() {
   if (!m_Parent) return;
+  detail::HierarchyChanged();
   Transform& parent = *m_Parent;
   auto& siblings = parent.m_Children;
   const auto slot = static_cast<std::size_t>(m_SiblingSlot);

@@ -280,12 +280,38 @@ void EventSystem::SetSelected(Selectable* selectable) {
 }
 
 CanvasGroup* EventSystem::TopModal() const {
+  ModalCache& cache = m_Modal;
+  const Scene* active = Engine::Get().ActiveScene();
+  bool same = cache.Valid && cache.Version == HierarchyVersion() && cache.ActiveScene == active;
+  for (std::size_t i = 0; same && i < cache.Canvases.size(); ++i)
+    same = cache.Canvases[i].Seen->SortOrder == cache.Canvases[i].SortOrder;
+  for (std::size_t i = 0; same && i < cache.Groups.size(); ++i) {
+    const ModalCache::SeenGroup& seen = cache.Groups[i];
+    same = seen.Group->Modal == seen.Modal && seen.Group->BlocksRaycasts == seen.BlocksRaycasts &&
+           seen.Group->IgnoreParentGroups == seen.IgnoreParentGroups;
+  }
+  if (same) return cache.Top;
+  cache.Top = FindTopModal();
+  cache.Version = HierarchyVersion();
+  cache.ActiveScene = active;
+  cache.Valid = true;
+  return cache.Top;
+}
+
+CanvasGroup* EventSystem::FindTopModal() const {
+  ModalCache& cache = m_Modal;
+  cache.Canvases.clear();
+  cache.Groups.clear();
   CanvasGroup* top = nullptr;
+  std::vector<CanvasGroup*> groups;
   for (Canvas* canvas : Canvases()) {
-    std::vector<CanvasGroup*> groups;
+    cache.Canvases.push_back({canvas, canvas->SortOrder});
+    groups.clear();
     canvas->GetGameObject().GetComponentsInChildren<CanvasGroup>(groups);
-    for (CanvasGroup* group : groups)
+    for (CanvasGroup* group : groups) {
+      cache.Groups.push_back({group, group->Modal, group->BlocksRaycasts, group->IgnoreParentGroups});
       if (group->IsOpenModal()) top = group;  // later in drawing order is on top
+    }
   }
   return top;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
@@ -250,3 +251,109 @@ TEST_F(Navigation, AnOpenModalKeepsTheSelectionAndTheBackKeyInside) {
 }
 
 }  // namespace
+
+// The topmost open modal group is kept between calls; every kind of change that decides it must
+// show in the next answer. Which group is on top is read through the back key, which presses
+// that group's cancel button.
+class ModalOnTop : public uitest::UiFixture {
+protected:
+  std::string Pressed;
+  void SetUp() override {
+    UiFixture::SetUp();
+    Load(R"({"root": {"name": "C", "canvas": {}, "children": [
+        {"name": "Holder", "group": {"blocksRaycasts": false}, "children": [
+          {"name": "Low", "group": {"modal": true, "ignoreParentGroups": true, "cancel": "LowNo"},
+           "children": [{"name": "LowNo", "image": {}, "button": {}}]}]},
+        {"name": "Mid", "group": {"modal": true, "cancel": "MidNo"},
+         "children": [{"name": "MidNo", "image": {}, "button": {}}]}]}})");
+    for (const char* name : {"LowNo", "MidNo"}) Listen(*Get<Button>(std::string("C/") + name), name);
+  }
+  void Listen(Button& button, std::string name) {
+    button.OnClick.Subscribe([this, name] { Pressed = name; });
+  }
+  // The cancel button the back key presses ("" when no modal group is open).
+  std::string Top() {
+    Pressed.clear();
+    EventSystem::Current().FeedCancel();
+    return Pressed;
+  }
+  CanvasGroup& Group(const std::string& path) { return *Get<CanvasGroup>(path); }
+  engine::GameObject& Object(const std::string& path) { return *engine::ui::FindWidgetObject(*Eng, path); }
+  // A canvas of its own with one open modal group, made by code.
+  engine::ui::Canvas& AddCanvas(int sortOrder) {
+    engine::GameObject* root = Eng->ActiveScene()->CreateObject("Over");
+    auto* canvas = root->AddComponent<engine::ui::Canvas>();
+    canvas->SortOrder = sortOrder;
+    engine::GameObject* high = Eng->ActiveScene()->CreateObject("High", &root->GetTransform());
+    auto* group = high->AddComponent<CanvasGroup>();
+    group->Modal = true;
+    engine::GameObject* no = Eng->ActiveScene()->CreateObject("HighNo", &high->GetTransform());
+    auto* button = no->AddComponent<Button>();
+    Listen(*button, "HighNo");
+    group->CancelButton = button;
+    return *canvas;
+  }
+};
+
+TEST_F(ModalOnTop, EveryChangeThatDecidesTheTopGroupShowsAtOnce) {
+  EventSystem& es = EventSystem::Current();
+  EXPECT_EQ(Top(), "MidNo");  // both open; the later one in drawing order is on top
+  EXPECT_TRUE(es.AnyModalOpen());
+
+  // Public fields, written without a call.
+  Group("C/Mid").BlocksRaycasts = false;
+  EXPECT_EQ(Top(), "LowNo");
+  Group("C/Low").IgnoreParentGroups = false;  // now Holder's letting touches through counts
+  EXPECT_EQ(Top(), "");
+  EXPECT_FALSE(es.AnyModalOpen());
+  Group("C/Low").IgnoreParentGroups = true;
+  Group("C/Mid").BlocksRaycasts = true;
+  EXPECT_EQ(Top(), "MidNo");
+  Group("C/Mid").Modal = false;
+  EXPECT_EQ(Top(), "LowNo");
+  Group("C/Mid").Modal = true;
+  EXPECT_EQ(Top(), "MidNo");
+
+  // Active flags, enabling, parents.
+  Object("C/Mid").SetActive(false);
+  EXPECT_EQ(Top(), "LowNo");
+  Object("C/Mid").SetActive(true);
+  EXPECT_EQ(Top(), "MidNo");
+  Group("C/Mid").SetEnabled(false);
+  EXPECT_EQ(Top(), "LowNo");
+  Group("C/Mid").SetEnabled(true);
+  EXPECT_EQ(Top(), "MidNo");
+  Object("C/Holder").SetActive(false);
+  EXPECT_EQ(Top(), "MidNo");
+  Object("C/Mid").GetTransform().SetParent(nullptr);  // off the canvas: no longer part of the interface
+  EXPECT_EQ(Top(), "");
+  Object("C/Holder").SetActive(true);
+  EXPECT_EQ(Top(), "LowNo");
+  engine::GameObject& mid = *Eng->ActiveScene()->FindObject("Mid");
+  mid.GetTransform().SetParent(&Object("C").GetTransform());
+  EXPECT_EQ(Top(), "MidNo");
+  Object("C/Low").GetTransform().SetParent(&mid.GetTransform());  // now drawn after Mid
+  EXPECT_EQ(Top(), "LowNo");
+
+  // Canvases: a new one over the others, its sort order, its being disabled.
+  engine::ui::Canvas& over = AddCanvas(5);
+  EXPECT_EQ(Top(), "HighNo");
+  over.SortOrder = -5;
+  EXPECT_EQ(Top(), "LowNo");
+  over.SortOrder = 5;
+  EXPECT_EQ(Top(), "HighNo");
+  over.SetEnabled(false);
+  EXPECT_EQ(Top(), "LowNo");
+
+  // Destruction and a group added to a live object.
+  Eng->Destroy(&Object("C/Low"));
+  Step();
+  EXPECT_EQ(Top(), "MidNo");
+  Eng->Destroy(Get<CanvasGroup>("C/Mid"));
+  Step();
+  EXPECT_EQ(Top(), "");
+  auto* again = Object("C/Mid").AddComponent<CanvasGroup>();
+  again->Modal = true;
+  again->CancelButton = Get<Button>("C/MidNo");
+  EXPECT_EQ(Top(), "MidNo");
+}

@@ -3,6 +3,7 @@
 // in the hierarchy and the components it owns. Created by Scene::CreateObject or by cloning an
 // ObjectTemplate; destroyed by Engine::Destroy at the end of the frame.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,16 @@
 namespace engine {
 
 class Scene;
+
+// A count that moves whenever what decides which objects and components take part, and where they
+// hang, may have changed: objects made, destroyed or moved between scenes, parents, active flags,
+// components added, destroyed, enabled or disabled, scenes activated or unloaded. A cache of a
+// walk over the hierarchy (the interface's open panels) keeps it and is good while it is the same.
+// Main thread only.
+std::uint64_t HierarchyVersion();
+namespace detail {
+void HierarchyChanged();
+}
 
 class GameObject final : public Object {
 public:

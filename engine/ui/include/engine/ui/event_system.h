@@ -19,6 +19,7 @@
 //
 // Drawing: BuildDrawList() lays out and lists every visible widget of every active canvas.
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -34,6 +35,7 @@
 namespace engine {
 class Engine;
 class GameObject;
+class Scene;
 }  // namespace engine
 
 namespace engine::ui {
@@ -107,11 +109,38 @@ private:
   };
   Selectable* FindNavigationTarget(const Selectable* from, Direction direction);
   std::vector<Selectable*> ReachableSelectables();
-  // The topmost open modal group, or null.
+  // The topmost open modal group, or null. Kept from the last walk while nothing it depends on
+  // changed (see ModalCache).
   CanvasGroup* TopModal() const;
+  CanvasGroup* FindTopModal() const;
   void SetPressed(PointerState& state, Selectable* selectable);
 
+  // What the last walk for the topmost modal group saw. It holds while the hierarchy is the same
+  // (HierarchyVersion) and no canvas's sort order or group's Modal, BlocksRaycasts or
+  // IgnoreParentGroups field (public fields, written without a call) differs from what was seen;
+  // every group that can decide the answer is in Groups, since a group outside it sits under an
+  // inactive object and can only come into play through a hierarchy change.
+  struct ModalCache {
+    struct SeenCanvas {
+      const Canvas* Seen;
+      int SortOrder;
+    };
+    struct SeenGroup {
+      const CanvasGroup* Group;
+      bool Modal;
+      bool BlocksRaycasts;
+      bool IgnoreParentGroups;
+    };
+    bool Valid = false;
+    std::uint64_t Version = 0;
+    const Scene* ActiveScene = nullptr;
+    std::vector<SeenCanvas> Canvases;
+    std::vector<SeenGroup> Groups;
+    CanvasGroup* Top = nullptr;
+  };
+
   static inline Ref<EventSystem> s_Current;
+  mutable ModalCache m_Modal;
 
   glm::vec2 m_Screen{1920.0f, 1080.0f};
   std::map<long long, PointerState> m_Pointers;
