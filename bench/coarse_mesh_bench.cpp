@@ -17,8 +17,8 @@
 
 #include "bench_registry.h"
 #include "engine/terrain/coarse_mesh.h"
-#include "engine/terrain/dig_site_generator.h"
 #include "engine/terrain/surface_nets.h"
+#include "game/world/dig_site_generator.h"
 #include "terrain_fixtures.h"
 
 namespace {
@@ -71,7 +71,7 @@ CoarseFigures Measure(const terrain::TerrainGenerator& generator, int rounds) {
 
 int RunCoarseMeshBench(int argc, char** argv) {
   const bool json = bench::HasFlag(argc, argv, "--json");
-  const terrain::DigSiteGenerator digSite;
+  const game::DigSiteGenerator digSite;
   const testsupport::HillsScene hills(7, {6, 6, 6});
   const testsupport::CavesScene caves(7, {6, 6, 6});
   const std::pair<const char*, const terrain::TerrainGenerator*> scenes[] = {

@@ -3,7 +3,7 @@
 // without a GPU):
 //   - the game's own dig site ("Digging", a new game): at the surface, and 20 units down in a
 //     shaft and tunnels dug with the terrain kit, lit by the lamps placed along them;
-//   - the renderer's sample site, the same two views (the render tests' scene);
+//   - the renderer's sample scene, the same two views (the render tests' scene);
 //   - the start-up to the first drawn frame of the menu (window, GL, audio synthesis, scenes).
 // The dig site's surface view also reports the terrain's triangles in the view and in the sun's
 // shadow pass (the most of any frame measured; a frame that keeps its shadow map draws none), and
@@ -32,17 +32,15 @@
 #include "engine/physics/collider.h"
 #include "engine/platform/application.h"
 #include "engine/render/camera.h"
-#include "engine/render/environment.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/models.h"
 #include "engine/render/sample_scene.h"
-#include "engine/render/voxel_terrain_view.h"
 #include "engine/services/services.h"
 #include "engine/terrain/terrain_api.h"
 #include "engine/terrain/voxel_terrain.h"
 #include "game/audio/game_sounds.h"
 #include "game/core/game_manager.h"
+#include "game/player/lamp_model.h"
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/headless_game.h"
 
@@ -104,28 +102,6 @@ ViewResult Measure(engine::Application& app, int frames, Step step) {
   return r;
 }
 
-// What the desktop game adds to "Digging" for the renderer: the voxel terrain's view, the sky and
-// the sun (when the scene has none of its own).
-void AddRenderParts(engine::Scene& scene, game::GameAssets&) {
-  bool hasView = false, hasEnvironment = false;
-  const engine::terrain::VoxelTerrain* voxels = nullptr;
-  for (const auto& o : scene.Objects()) {
-    hasView |= o->GetComponent<engine::TerrainView>() != nullptr;
-    hasEnvironment |= o->GetComponent<engine::Environment>() != nullptr;
-    if (const auto* c = o->GetComponent<engine::GeometryCollider>())
-      if (const auto* t = dynamic_cast<const engine::terrain::VoxelTerrain*>(c->Geometry)) voxels = t;
-  }
-  if (!hasView && voxels) scene.CreateObject("TerrainView")->AddComponent<engine::VoxelTerrainView>(*voxels);
-  if (!hasEnvironment) {
-    engine::Environment* env = scene.CreateObject("Environment")->AddComponent<engine::Environment>();
-    engine::GameObject* sun = scene.CreateObject("Sun");
-    sun->GetTransform().SetRotation(glm::quatLookAtLH(glm::normalize(env->Settings.SunDirection), glm::vec3(0, 1, 0)));
-    engine::Light* light = sun->AddComponent<engine::Light>();
-    light->Type = engine::LightType::Directional;
-    light->Intensity = env->Settings.SunIntensity;
-  }
-}
-
 // The game's dig site: a new game, a shaft 20 units down and four tunnels from its foot, lamps
 // along them every three units, as a player lights the ways they dig.
 struct DigSiteResult {
@@ -139,7 +115,6 @@ DigSiteResult MeasureDigSite(engine::Application& app, const std::filesystem::pa
   DigSiteResult out;
   game::HeadlessOptions options;
   options.DataDir = dir / "digsite";
-  options.Extensions.Digging.push_back(&AddRenderParts);
   game::HeadlessGame game(options);
   app.Attach(game.Engine());
   if (!game.Start() || !game::GameManager::Exists() || !game::GameManager::Inst().TerrainMaster) {
@@ -174,7 +149,7 @@ DigSiteResult MeasureDigSite(engine::Application& app, const std::filesystem::pa
   }
   for (int i = 0; i < 600; ++i) game.Step();  // every carve swapped in
   // Lamps along the tunnel floors, by a wall.
-  const engine::MeshPtr lampMesh = engine::models::Lamp();
+  const engine::MeshPtr lampMesh = game::LampModel();
   for (int i = 0; i < lamps; ++i) {
     const glm::vec3 way = ways[i % 4];
     const float along = 2.0f + 3.0f * static_cast<float>(i / 4);
@@ -182,13 +157,13 @@ DigSiteResult MeasureDigSite(engine::Application& app, const std::filesystem::pa
     const glm::vec3 at = foot + way * along + side * 0.8f + glm::vec3(0.0f, -1.7f, 0.0f);
     engine::GameObject* lamp = scene.CreateObject("Lamp");
     lamp->GetTransform().SetPosition(at);
-    lamp->AddComponent<engine::MeshRenderer>(lampMesh, engine::models::LampPlacedMaterials());
+    lamp->AddComponent<engine::MeshRenderer>(lampMesh, game::LampPlacedMaterials());
     engine::GameObject* glow = scene.CreateObject("Light", &lamp->GetTransform());
-    glow->GetTransform().SetLocalPosition({0, 0.45f, 0});
+    glow->GetTransform().SetLocalPosition(game::LampLightOffset);
     engine::Light* l = glow->AddComponent<engine::Light>();
-    l->Colour = engine::models::LampLightColour;
-    l->Intensity = engine::models::LampLightIntensity;
-    l->Range = engine::models::LampLightRange;
+    l->Colour = game::LampLightColour;
+    l->Intensity = game::LampLightIntensity;
+    l->Range = game::LampLightRange;
   }
   // A bench eye over the player's, with a head lamp.
   engine::GameObject* eye = scene.CreateObject("BenchEye");

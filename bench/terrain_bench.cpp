@@ -29,11 +29,11 @@
 #include "engine/core/random.h"
 #include "engine/services/files.h"
 #include "engine/services/paths.h"
-#include "engine/terrain/dig_site_generator.h"
 #include "engine/terrain/surface_nets.h"
 #include "engine/terrain/terrain_file.h"
 #include "engine/terrain/terrain_runtime.h"
 #include "game/scenes/tuning.h"
+#include "game/world/dig_site_generator.h"
 #include "terrain_fixtures.h"
 
 namespace {
@@ -195,7 +195,7 @@ DigFigures MeasureDigSite() {
   if (!mkdtemp(folder)) return f;
   engine::Paths::SetPersistentDataPath(folder);
 
-  auto site = std::make_shared<terrain::DigSiteGenerator>(terrain::DigSiteParams{1});
+  auto site = std::make_shared<game::DigSiteGenerator>(game::DigSiteParams{1});
   terrain::TerrainRuntime runtime({2, 32});
   auto digSite = testsupport::MakeTerrain(site, "DigSite");
   runtime.AddTerrain(*digSite);
@@ -298,7 +298,7 @@ std::vector<VisibleFigures> MeasureVisible(int count) {
   }
   out.push_back(VisibleFigures{0, glm::vec3(5.0f), {}});
 
-  auto site = std::make_shared<terrain::DigSiteGenerator>(terrain::DigSiteParams{1});
+  auto site = std::make_shared<game::DigSiteGenerator>(game::DigSiteParams{1});
   terrain::TerrainRuntime runtime({2, 32});
   auto digSite = testsupport::MakeTerrain(site, "DigSiteVisible");
   runtime.AddTerrain(*digSite);

@@ -30,7 +30,6 @@
 #include "game/host/load_image_mgr.h"
 #include "game/scenes/game_assembly.h"
 #include "game/scenes/game_run.h"
-#include "render_dressing.h"
 #include "touch_mode.h"
 
 namespace {
@@ -169,7 +168,6 @@ int Run(int argc, char** argv) {
     assembly.Clock = counted ? static_cast<const engine::Clock*>(&stepped) : &app.Clock();
     assembly.Seed = options.Run.Seed;
     assembly.AudioBackend = engine::SdlAudioBackend::Create();
-    assembly.Extensions = burrak::RenderExtensions();
     assembly.Host = options.Run.Host;
     assembly.PlatformHost = engine::CreateAndroidHostActivity();  // none on a desktop: the --host choice
     assembly.Events = &app.Events();

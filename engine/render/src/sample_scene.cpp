@@ -13,8 +13,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/environment.h"
 #include "engine/render/light.h"
+#include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/models.h"
 #include "engine/render/renderer.h"
 #include "engine/render/touch_controls_draw.h"
 
@@ -83,6 +83,106 @@ glm::vec3 FloorBelow(glm::vec3 p) {
 
 glm::vec3 OnSurface(float x, float z) { return {x, SampleTerrain::SurfaceHeight(x, z), z}; }
 
+glm::mat4 Place(float x, float y, float z) { return glm::translate(glm::mat4(1.0f), {x, y, z}); }
+glm::mat4 Turn(const glm::mat4& m, float degrees, glm::vec3 axis) {
+  return glm::rotate(m, glm::radians(degrees), axis);
+}
+glm::vec4 Rgb(float r, float g, float b) { return {r, g, b, 1.0f}; }
+
+// Eight small props of about a unit across, each its own solid and colour: what the render tests
+// pick out of the picture one by one.
+constexpr int PropKinds = 8;
+MeshPtr Prop(int kind) {
+  MeshBuilder b;
+  const glm::mat4 o(1.0f);
+  switch (kind) {
+    case 0:
+      b.Sphere(o, 0.45f, 1, Rgb(0.6f, 0.58f, 0.55f), 0.25f, 5);  // a lumpy boulder
+      break;
+    case 1:
+      b.Box(o, {0.7f, 0.6f, 0.7f}, Rgb(0.15f, 0.15f, 0.17f));  // a dark cube
+      break;
+    case 2:
+      b.Cylinder(Turn(Place(0, 0, -0.4f), 90, {1, 0, 0}), 0.2f, 0.2f, 0.8f, 6, Rgb(0.7f, 0.35f, 0.3f), false);  // a log
+      break;
+    case 3:
+      b.Torus(Turn(o, 20, {1, 0, 0}), 0.3f, 0.1f, 14, 6, Rgb(0.9f, 0.5f, 0.2f));  // a ring
+      break;
+    case 4:
+      b.Bipyramid(o, 0.25f, 0.5f, 4, Rgb(0.85f, 0.88f, 0.95f));  // an octahedron
+      break;
+    case 5:
+      b.Box(o, {0.8f, 0.3f, 0.45f}, Rgb(0.95f, 0.8f, 0.2f));  // a slab
+      break;
+    case 6:
+      b.Cylinder(Place(0, -0.35f, 0), 0.35f, 0.0f, 0.7f, 7, Rgb(0.6f, 0.9f, 0.75f), false);  // a cone
+      break;
+    default:
+      b.Bipyramid(o, 0.35f, 0.35f, 8, Rgb(0.45f, 0.8f, 1.0f));  // a gem
+      break;
+  }
+  return b.Build("Prop" + std::to_string(kind));
+}
+
+// Three big solids, a couple of units tall, that cast shadows on the ground.
+MeshPtr Block(int kind) {
+  MeshBuilder b;
+  switch (kind) {
+    case 0:  // a counter with a box on it
+      b.Box(Place(0, 0.5f, 0), {2.0f, 1.0f, 0.8f}, Rgb(0.45f, 0.3f, 0.18f));
+      b.Box(Place(0.5f, 1.15f, 0), {0.5f, 0.3f, 0.4f}, Rgb(0.5f, 0.52f, 0.55f));
+      break;
+    case 1:  // a column on a plinth
+      b.Cylinder(glm::mat4(1.0f), 0.6f, 0.5f, 0.3f, 16, Rgb(0.5f, 0.52f, 0.55f));
+      b.Cylinder(Place(0, 0.3f, 0), 0.22f, 0.18f, 1.6f, 12, Rgb(0.3f, 0.32f, 0.38f));
+      break;
+    default:  // a table
+      b.Box(Place(0, 0.9f, 0), {2.0f, 0.12f, 0.9f}, Rgb(0.45f, 0.3f, 0.18f));
+      for (float x : {-0.9f, 0.9f})
+        for (float z : {-0.35f, 0.35f}) b.Box(Place(x, 0.42f, z), {0.12f, 0.84f, 0.12f}, Rgb(0.32f, 0.21f, 0.12f));
+      break;
+  }
+  return b.Build("Block" + std::to_string(kind));
+}
+
+// A rod held in front of the eye, drawn over the world.
+MeshPtr HeldRod() {
+  MeshBuilder b;
+  b.Cylinder(Turn(glm::mat4(1.0f), 90, {1, 0, 0}), 0.028f, 0.028f, 0.5f, 8, Rgb(0.55f, 0.37f, 0.2f));
+  b.Box(Place(0, 0, 0.5f), {0.2f, 0.06f, 0.08f}, Rgb(0.6f, 0.62f, 0.66f));
+  return b.Build("HeldRod");
+}
+
+// A lantern: a post and a glowing bulb (submesh 1), lit by a warm point light.
+MeshPtr Lantern() {
+  MeshBuilder b;
+  b.Cylinder(glm::mat4(1.0f), 0.16f, 0.13f, 0.06f, 12, Rgb(0.25f, 0.25f, 0.27f));
+  b.Cylinder(Place(0, 0.06f, 0), 0.025f, 0.025f, 0.3f, 8, Rgb(0.3f, 0.3f, 0.32f));
+  b.BeginSubMesh();
+  b.Sphere(Place(0, 0.45f, 0), 0.09f, 1, Rgb(1.0f, 0.95f, 0.8f));
+  return b.Build("Lantern");
+}
+std::vector<Material> LanternMaterials() { return {Material::Lit(), Material::Emissive({1.0f, 0.85f, 0.55f})}; }
+constexpr glm::vec3 LanternLight{1.0f, 0.82f, 0.55f};
+
+// A flat square pool, in a grid so the flowing glow has vertices to follow at every distance.
+MeshPtr Pool(float width, float depth) {
+  MeshBuilder b;
+  const int nx = std::max(1, static_cast<int>(width / 0.5f)), nz = std::max(1, static_cast<int>(depth / 0.5f));
+  const glm::vec4 c = Rgb(1.0f, 0.45f, 0.1f);
+  for (int i = 0; i < nx; ++i)
+    for (int k = 0; k < nz; ++k) {
+      const float x0 = -width * 0.5f + width * static_cast<float>(i) / static_cast<float>(nx);
+      const float x1 = -width * 0.5f + width * static_cast<float>(i + 1) / static_cast<float>(nx);
+      const float z0 = -depth * 0.5f + depth * static_cast<float>(k) / static_cast<float>(nz);
+      const float z1 = -depth * 0.5f + depth * static_cast<float>(k + 1) / static_cast<float>(nz);
+      // Clockwise seen from above (+Y).
+      b.Triangle({x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, c);
+      b.Triangle({x0, 0, z0}, {x1, 0, z1}, {x1, 0, z0}, c);
+    }
+  return b.Build("Pool");
+}
+
 GameObject* AddMesh(Scene& scene, const char* name, MeshPtr mesh, std::vector<Material> materials, glm::vec3 position,
                     glm::vec3 euler = glm::vec3(0.0f), float scale = 1.0f, Transform* parent = nullptr) {
   GameObject* o = scene.CreateObject(name, parent);
@@ -103,7 +203,8 @@ private:
   std::shared_ptr<SampleTerrain> m_Terrain;
 };
 
-// A stand-in HUD: the bars, the depth and the money, the crosshair and the touch controls.
+// A sample HUD: two bars with their labels, texts in Latin and Chinese, a crosshair and the touch
+// controls, drawn through the interface list as any game's HUD is.
 class SampleHud final : public Component {
 public:
   void LateUpdate() override {
@@ -124,18 +225,18 @@ public:
       ui.RoundedRect({r.X + 2 * k, r.Y + 2 * k, (r.Width - 4 * k) * fill, r.Height - 4 * k}, 5 * k, colour);
       ui.Text(r, label, small);
     };
-    bar(16, 0.82f, {0.85f, 0.2f, 0.2f, 1}, "HP 82%");
+    bar(16, 0.82f, {0.85f, 0.2f, 0.2f, 1}, "82%");
     bar(44, 0.64f, {0.25f, 0.7f, 1.0f, 1}, "64%");
     TextStyle big;
     big.Size = 28.0f * k;
     big.Align = TextAlign::Right;
     big.Style = FontStyle::Bold;
-    const int depth = static_cast<int>(std::floor(eyeHeight - 1.7f));
-    ui.Text({s.x - 220 * k, 16 * k, 200 * k, 32 * k}, std::to_string(depth) + "m", big);
-    ui.Text({s.x - 220 * k, 52 * k, 200 * k, 32 * k}, "105$", big);
+    const int height = static_cast<int>(std::floor(eyeHeight - 1.7f));
+    ui.Text({s.x - 220 * k, 16 * k, 200 * k, 32 * k}, std::to_string(height) + "m", big);
+    ui.Text({s.x - 220 * k, 52 * k, 200 * k, 32 * k}, "Sample", big);
     TextStyle cjk = small;
     cjk.Align = TextAlign::Left;
-    ui.Text({16 * k, 74 * k, 300 * k, 24 * k}, "背包 3/8", cjk);
+    ui.Text({16 * k, 74 * k, 300 * k, 24 * k}, "示例 3/8", cjk);
     // Crosshair.
     ui.Rect({s.x * 0.5f - 1.5f * k, s.y * 0.5f - 9 * k, 3 * k, 18 * k}, {1, 1, 1, 0.8f});
     ui.Rect({s.x * 0.5f - 9 * k, s.y * 0.5f - 1.5f * k, 18 * k, 3 * k}, {1, 1, 1, 0.8f});
@@ -148,8 +249,8 @@ public:
          "",
          0,
          1.0f},
-        {TouchControlShape::Button, {s.x - 200 * k, s.y - 200 * k, 150 * k, 150 * k}, false, true, {}, "DIG", 0, 1.0f},
-        {TouchControlShape::Button, {s.x - 310 * k, s.y - 140 * k, 90 * k, 90 * k}, false, true, {}, "JUMP", 0, 1.0f},
+        {TouchControlShape::Button, {s.x - 200 * k, s.y - 200 * k, 150 * k, 150 * k}, false, true, {}, "A", 0, 1.0f},
+        {TouchControlShape::Button, {s.x - 310 * k, s.y - 140 * k, 90 * k, 90 * k}, false, true, {}, "B", 0, 1.0f},
     };
     DrawTouchControls(ui, controls);
   }
@@ -323,15 +424,11 @@ void SampleScene::SetView(SampleView view) const {
   }
 }
 
-std::shared_ptr<SampleTerrain> AddSampleTerrain(Scene& scene) {
-  auto terrain = std::make_shared<SampleTerrain>();
-  scene.CreateObject("Terrain")->AddComponent<SampleTerrainView>(terrain);
-  return terrain;
-}
-
 SampleScene BuildSampleScene(Scene& scene, const SampleSceneOptions& options) {
   SampleScene out;
-  out.Terrain = AddSampleTerrain(scene);
+  // The terrain, on an object whose view keeps it alive.
+  out.Terrain = std::make_shared<SampleTerrain>();
+  scene.CreateObject("Terrain")->AddComponent<SampleTerrainView>(out.Terrain);
 
   GameObject* envObject = scene.CreateObject("Environment");
   Environment* env = envObject->AddComponent<Environment>();
@@ -342,7 +439,7 @@ SampleScene BuildSampleScene(Scene& scene, const SampleSceneOptions& options) {
   sunLight->Colour = env->Settings.SunColour;
   sunLight->Intensity = env->Settings.SunIntensity;
 
-  // The camera, its head lamp and the tool in hand.
+  // The camera, its head lamp and a rod in hand.
   out.Camera = scene.CreateObject("Camera");
   Camera* cam = out.Camera->AddComponent<Camera>();
   cam->Lens.FieldOfView = 65.0f;
@@ -350,42 +447,37 @@ SampleScene BuildSampleScene(Scene& scene, const SampleSceneOptions& options) {
   headLamp->Colour = {1.0f, 0.95f, 0.85f};
   headLamp->Intensity = 0.9f;
   headLamp->Range = 11.0f;
-  const models::DigToolModel tool = models::DigTool(3);
-  GameObject* held = AddMesh(scene, "Tool", tool.Body, {Material::Lit()}, {0.32f, -0.3f, 0.45f}, {-8.0f, -12.0f, 0.0f},
+  GameObject* held = AddMesh(scene, "Held", HeldRod(), {Material::Lit()}, {0.32f, -0.3f, 0.45f}, {-8.0f, -12.0f, 0.0f},
                              1.0f, &out.Camera->GetTransform());
   held->GetComponent<MeshRenderer>()->Layer = RenderLayer::ViewModel;
-  GameObject* head = AddMesh(scene, "ToolHead", tool.Head, {Material::Lit()}, tool.HeadOffset, glm::vec3(0.0f), 1.0f,
-                             &held->GetTransform());
-  head->GetComponent<MeshRenderer>()->Layer = RenderLayer::ViewModel;
   if (options.Hud) out.Camera->AddComponent<SampleHud>();
 
-  // Stations near the shaft.
-  AddMesh(scene, "SellDesk", models::Station(models::StationKind::SellDesk), {Material::Lit()}, OnSurface(-7, -4),
-          {0, 20, 0});
-  AddMesh(scene, "SaveStation", models::Station(models::StationKind::SaveStation),
-          {Material{{1, 1, 1, 1}, {0.05f, 0.12f, 0.3f}, 0.3f, Shading::Lit}}, OnSurface(-1.5f, 0));
-  AddMesh(scene, "Workbench", models::Station(models::StationKind::Workbench), {Material::Lit()}, OnSurface(3.5f, -3),
-          {0, -25, 0});
+  // Three blocks near the shaft, one of them faintly glowing blue.
+  AddMesh(scene, "Block", Block(0), {Material::Lit()}, OnSurface(-7, -4), {0, 20, 0});
+  AddMesh(scene, "Block", Block(1), {Material{{1, 1, 1, 1}, {0.05f, 0.12f, 0.3f}, 0.3f, Shading::Lit}},
+          OnSurface(-1.5f, 0));
+  AddMesh(scene, "Block", Block(2), {Material::Lit()}, OnSurface(3.5f, -3), {0, -25, 0});
 
-  // One ore of each kind on the ground in front of the surface camera, half sunk in; more in the
+  // One prop of each kind on the ground in front of the surface camera, half sunk in; more in the
   // tunnel walls below.
-  for (int kind = 0; kind < models::OreKindCount; ++kind) {
+  for (int kind = 0; kind < PropKinds; ++kind) {
     const float x = -5.5f + 1.35f * static_cast<float>(kind);
     const glm::vec3 p = OnSurface(x, -13.0f) + glm::vec3(0, 0.12f, 0);
-    out.Ores.push_back(AddMesh(scene, "Ore", models::Ore(kind), {Material::Lit()}, p,
-                               {10.0f * static_cast<float>(kind), 37.0f * static_cast<float>(kind), 0}, 0.6f));
+    out.Props.push_back(AddMesh(scene, "Prop", Prop(kind), {Material::Lit()}, p,
+                                {10.0f * static_cast<float>(kind), 37.0f * static_cast<float>(kind), 0}, 0.6f));
   }
+  std::vector<MeshPtr> props;
+  for (int kind = 0; kind < PropKinds; ++kind) props.push_back(Prop(kind));
   for (int i = 0; i < 48; ++i) {
-    const int kind = i % models::OreKindCount;
     const float along = -16.0f + 20.0f * static_cast<float>(i) / 48.0f;
     const float side = (i % 2 == 0) ? 1.0f : -1.0f;
     const glm::vec3 p{along, -20.0f + 0.8f * std::sin(static_cast<float>(i)), 8.0f + side * 1.9f};
-    out.Ores.push_back(AddMesh(scene, "Ore", models::Ore(kind), {Material::Lit()}, p,
-                               {23.0f * static_cast<float>(i), 41.0f * static_cast<float>(i), 0}, 0.5f));
+    out.Props.push_back(AddMesh(scene, "Prop", props[static_cast<std::size_t>(i % PropKinds)], {Material::Lit()}, p,
+                                {23.0f * static_cast<float>(i), 41.0f * static_cast<float>(i), 0}, 0.5f));
   }
 
-  // Lamps on the floors of the tunnels and the chamber.
-  const MeshPtr lamp = models::Lamp();
+  // Lanterns on the floors of the tunnels and the chamber.
+  const MeshPtr lantern = Lantern();
   for (int i = 0; i < options.Lamps; ++i) {
     glm::vec3 p;
     if (i < 16)
@@ -396,29 +488,29 @@ SampleScene BuildSampleScene(Scene& scene, const SampleSceneOptions& options) {
       const float a = 6.2831853f * static_cast<float>(i - 26) / 14.0f;
       p = {-21.0f + 3.6f * std::cos(a), -19.0f, 8.0f + 3.6f * std::sin(a)};
     }
-    GameObject* l = AddMesh(scene, "Lamp", lamp, models::LampPlacedMaterials(), FloorBelow(p));
-    GameObject* glow = scene.CreateObject("LampLight", &l->GetTransform());
+    GameObject* l = AddMesh(scene, "Lantern", lantern, LanternMaterials(), FloorBelow(p));
+    GameObject* glow = scene.CreateObject("LanternLight", &l->GetTransform());
     glow->GetTransform().SetLocalPosition({0, 0.45f, 0});
     Light* light = glow->AddComponent<Light>();
-    light->Colour = models::LampLightColour;
-    light->Intensity = models::LampLightIntensity;
-    light->Range = models::LampLightRange;
+    light->Colour = LanternLight;
+    light->Intensity = 1.8f;
+    light->Range = 6.0f;
   }
 
-  // Magma at the bottom of the chamber, and its glow.
+  // A glowing pool at the bottom of the chamber, and its light.
   const glm::vec3 pool = FloorBelow({-21.0f, -19.0f, 8.0f}) + glm::vec3(0, 0.25f, 0);
-  AddMesh(scene, "Magma", models::MagmaPool(3.5f, 3.5f), {models::MagmaMaterial()}, pool);
-  GameObject* magmaGlow = scene.CreateObject("MagmaLight");
-  magmaGlow->GetTransform().SetPosition(pool + glm::vec3(0, 0.8f, 0));
-  Light* glow = magmaGlow->AddComponent<Light>();
+  AddMesh(scene, "Pool", Pool(3.5f, 3.5f), {Material::FlowingGlow({1.0f, 0.42f, 0.08f})}, pool);
+  GameObject* poolGlow = scene.CreateObject("PoolLight");
+  poolGlow->GetTransform().SetPosition(pool + glm::vec3(0, 0.8f, 0));
+  Light* glow = poolGlow->AddComponent<Light>();
   glow->Colour = {1.0f, 0.45f, 0.15f};
   glow->Intensity = 2.0f;
   glow->Range = 7.0f;
 
-  // A charge on the tunnel floor and a lamp preview near the shaft.
-  AddMesh(scene, "Dynamite", models::DynamiteCharge(), {Material::Lit()},
-          FloorBelow({1.0f, -20.0f, 7.0f}) + glm::vec3(0, 0.12f, 0), {0, 0, 80});
-  AddMesh(scene, "LampPreview", lamp, models::LampPreviewMaterials(), OnSurface(1.5f, -8.0f));
+  // A small prop on the tunnel floor and a see-through one near the shaft.
+  AddMesh(scene, "Prop", props[2], {Material::Lit()}, FloorBelow({1.0f, -20.0f, 7.0f}) + glm::vec3(0, 0.12f, 0),
+          {0, 0, 80}, 0.3f);
+  AddMesh(scene, "Ghost", lantern, {Material::GhostOf({0.45f, 1.0f, 0.55f, 0.45f})}, OnSurface(1.5f, -8.0f));
 
   out.SetView(options.View);
   return out;

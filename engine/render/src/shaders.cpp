@@ -216,7 +216,7 @@ constexpr const char* ObjectFragment = R"(
 #include frame
 #include lighting
 uniform vec4 u_Colour;    // material colour (sRGB), alpha
-uniform vec4 u_Emission;  // emission (sRGB); w: shading model (0 lit, 1 unlit, 2 magma, 3 ghost)
+uniform vec4 u_Emission;  // emission (sRGB); w: shading model (0 lit, 1 unlit, 2 flowing glow, 3 ghost)
 uniform float u_Specular;
 in vec3 v_World;
 in vec3 v_Normal;
@@ -224,7 +224,7 @@ in vec4 v_Colour;
 in vec3 v_Local;
 layout(location = 0) out vec4 o_Colour;
 
-// A slow, cheap flow pattern for magma: crossing sine waves drifting over the surface.
+// A slow, cheap flow pattern for the flowing glow: crossing sine waves drifting over the surface.
 float Flow(vec3 p, float t) {
   float a = sin(p.x * 1.7 + t * 0.6) * sin(p.z * 1.3 - t * 0.45);
   float b = sin((p.x + p.z) * 0.9 - t * 0.3 + sin(p.z * 2.1 + t * 0.2));

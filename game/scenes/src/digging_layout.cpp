@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -9,22 +11,26 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "engine/render/environment.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/models.h"
+#include "engine/render/voxel_terrain_view.h"
 #include "engine/terrain/custom_brush.h"
 #include "game/audio/game_sounds.h"
 #include "game/core/game_config.h"
 #include "game/core/role_manager.h"
 #include "game/player/dig_tool.h"
 #include "game/player/dynamite_charge.h"
+#include "game/player/lamp_model.h"
 #include "game/player/lamp_obj.h"
 #include "game/player/magma_detector.h"
 #include "game/player/move_controller.h"
 #include "game/player/tool_controller.h"
+#include "game/player/tool_models.h"
 #include "game/scenes/game_layers.h"
 #include "game/ui/station_name_tags.h"
 #include "game/world/interact_station.h"
+#include "game/world/station_models.h"
 
 namespace game {
 namespace {
@@ -51,7 +57,7 @@ engine::AudioSource* AddSfxSource(engine::GameObject& o) {
 }
 
 engine::ObjectTemplate DigToolTemplate(const ToolLevelConfig& config) {
-  const engine::models::DigToolModel model = engine::models::DigTool(config.Level);
+  const DigToolModel model = MakeDigToolModel(config.Level);
   return {"DigTool_L" + std::to_string(config.Level), [config, model](engine::GameObject& o) {
             auto* tool = o.AddComponent<DigTool>();
             tool->m_Config = config;
@@ -74,31 +80,31 @@ engine::ObjectTemplate DigToolTemplate(const ToolLevelConfig& config) {
 }
 
 engine::ObjectTemplate LampTemplate() {
-  engine::MeshPtr mesh = engine::models::Lamp();
+  engine::MeshPtr mesh = LampModel();
   return {"Lamp", [mesh](engine::GameObject& o) {
             o.SetTag(GameConfig::TagLamp);
             o.SetLayer(layers::Lamp);
             auto* collider = o.AddComponent<engine::SphereCollider>(0.25f);
             collider->Center = {0.0f, 0.25f, 0.0f};
-            auto* renderer = o.AddComponent<engine::MeshRenderer>(mesh, engine::models::LampPreviewMaterials());
+            auto* renderer = o.AddComponent<engine::MeshRenderer>(mesh, LampPreviewMaterials());
             engine::GameObject* light = o.GetScene().CreateObject("Light", &o.GetTransform());
-            light->GetTransform().SetLocalPosition({0.0f, 0.45f, 0.0f});
+            light->GetTransform().SetLocalPosition(LampLightOffset);
             auto* l = light->AddComponent<engine::Light>();
-            l->Colour = engine::models::LampLightColour;
-            l->Intensity = engine::models::LampLightIntensity;
-            l->Range = engine::models::LampLightRange;
+            l->Colour = LampLightColour;
+            l->Intensity = LampLightIntensity;
+            l->Range = LampLightRange;
             light->SetActive(false);
             auto* lamp = o.AddComponent<LampObj>();
             lamp->m_Renderer = renderer;
             lamp->m_Collider = collider;
-            lamp->m_PreviewMaterials = engine::models::LampPreviewMaterials();
-            lamp->m_PlacedMaterials = engine::models::LampPlacedMaterials();
+            lamp->m_PreviewMaterials = LampPreviewMaterials();
+            lamp->m_PlacedMaterials = LampPlacedMaterials();
             lamp->m_LightObject = light;
           }};
 }
 
 engine::ObjectTemplate DynamiteTemplate() {
-  engine::MeshPtr mesh = engine::models::DynamiteCharge();
+  engine::MeshPtr mesh = DynamiteChargeModel();
   return {"DynamiteCharge", [mesh](engine::GameObject& o) {
             o.SetLayer(layers::Dynamite);
             o.AddComponent<engine::SphereCollider>(0.12f);
@@ -174,7 +180,7 @@ PlayerParts BuildPlayer(engine::Scene& scene, GameAssets& assets, glm::vec3 posi
   engine::GameObject* hand = scene.CreateObject("HandDynamite", &eye->GetTransform());
   hand->GetTransform().SetLocalPosition(HandDynamitePosition);
   hand->GetTransform().SetLocalEulerAngles({-20.0f, 0.0f, 10.0f});
-  AddMesh(*hand, engine::models::HandDynamite(), true);
+  AddMesh(*hand, HandDynamiteModel(), true);
   hand->SetActive(false);
   engine::GameObject* marker = scene.CreateObject("ShootPressMarker", &eye->GetTransform());
   marker->SetActive(false);
@@ -231,12 +237,12 @@ void BuildStations(engine::Scene& scene, const GroundHeight& ground) {
     const char* Name;
     glm::vec3 Where;
     float Yaw;
-    engine::models::StationKind Kind;
+    StationKind Kind;
   };
   const Station stations[] = {
-      {names::SellDesk, layout::SellDesk, layout::SellDeskYaw, engine::models::StationKind::SellDesk},
-      {names::Workbench, layout::Workbench, layout::WorkbenchYaw, engine::models::StationKind::Workbench},
-      {names::SaveStation, layout::SaveStation, layout::SaveStationYaw, engine::models::StationKind::SaveStation}};
+      {names::SellDesk, layout::SellDesk, layout::SellDeskYaw, StationKind::SellDesk},
+      {names::Workbench, layout::Workbench, layout::WorkbenchYaw, StationKind::Workbench},
+      {names::SaveStation, layout::SaveStation, layout::SaveStationYaw, StationKind::SaveStation}};
   for (const Station& s : stations) {
     engine::GameObject* o = scene.CreateObject(s.Name);
     o->SetTag(GameConfig::TagInteract);
@@ -246,15 +252,15 @@ void BuildStations(engine::Scene& scene, const GroundHeight& ground) {
     o->GetTransform().SetEulerAngles({0.0f, s.Yaw, 0.0f});
     auto* box = o->AddComponent<engine::BoxCollider>(glm::vec3(1.6f, 2.2f, 1.2f));
     box->Center = {0.0f, 1.1f, 0.0f};
-    AddMesh(*o, engine::models::Station(s.Kind), false);
+    AddMesh(*o, StationModel(s.Kind), false);
     switch (s.Kind) {
-      case engine::models::StationKind::SellDesk:
+      case StationKind::SellDesk:
         o->AddComponent<SellDesk>();
         break;
-      case engine::models::StationKind::Workbench:
+      case StationKind::Workbench:
         o->AddComponent<Workbench>();
         break;
-      case engine::models::StationKind::SaveStation:
+      case StationKind::SaveStation:
         o->AddComponent<SaveGameObj>();
         break;
     }
@@ -283,7 +289,23 @@ engine::GameObject* BuildMagmaVolume(engine::Scene& scene, glm::vec3 center, flo
   o->GetTransform().SetPosition(center);
   auto* sphere = o->AddComponent<engine::SphereCollider>(radius);
   sphere->IsTrigger = true;
+  // The cavern glows from its magma lining (the terrain draws the lining itself).
+  auto* glow = o->AddComponent<engine::Light>();
+  glow->Colour = {1.0f, 0.45f, 0.15f};
+  glow->Intensity = 2.0f;
+  glow->Range = 8.0f;
   return o;
+}
+
+void BuildSkyAndTerrainView(engine::Scene& scene, const engine::terrain::VoxelTerrain& terrain) {
+  engine::Environment* env = scene.CreateObject("Environment")->AddComponent<engine::Environment>();
+  engine::GameObject* sun = scene.CreateObject("Sun");
+  sun->GetTransform().SetRotation(glm::quatLookAtLH(glm::normalize(env->Settings.SunDirection), glm::vec3(0, 1, 0)));
+  engine::Light* light = sun->AddComponent<engine::Light>();
+  light->Type = engine::LightType::Directional;
+  light->Colour = env->Settings.SunColour;
+  light->Intensity = env->Settings.SunIntensity;
+  scene.CreateObject("TerrainView")->AddComponent<engine::VoxelTerrainView>(terrain);
 }
 
 }  // namespace game

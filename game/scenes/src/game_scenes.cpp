@@ -5,6 +5,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 #include "game/audio/audio_manager.h"
 #include "game/core/game_config.h"
@@ -22,6 +23,7 @@
 #include "game/ui/icon_pictures.h"
 #include "game/world/ore_item.h"
 #include "game/world/ore_manager.h"
+#include "game/world/ore_models.h"
 
 namespace game {
 namespace {
@@ -46,16 +48,15 @@ void BuildDigging(engine::Scene& scene, GameAssets& assets, const SceneExtension
   // a busy worker delays digs instead of dropping them.
   engine::terrain::TerrainRuntimeSettings runtime;
   runtime.QueueCapacity = 128;
-  auto* terrain =
-      terrainObject->AddComponent<TerrainHost>(engine::terrain::DigSiteParams{}, assets.TerrainWaitsEachFrame, runtime);
+  auto* terrain = terrainObject->AddComponent<TerrainHost>(DigSiteParams{}, assets.TerrainWaitsEachFrame, runtime);
   terrainCollider->Geometry = &terrain->Terrain();
   terrain->m_Collider = terrainCollider;
   manager->TerrainMaster = &terrain->Runtime();
   manager->TerrainSystem = &terrain->Terrain();
-  const engine::terrain::DigSiteGenerator* site = &terrain->Generator();
+  const DigSiteGenerator* site = &terrain->Generator();
   GroundHeight ground = [site](float x, float z) { return site->SurfaceHeight(x, z); };
   // The magma pockets' caverns: standing in one burns.
-  for (const engine::terrain::MagmaPocket& pocket : site->MagmaPockets())
+  for (const MagmaPocket& pocket : site->MagmaPockets())
     BuildMagmaVolume(scene, pocket.Center, pocket.Radius + MagmaTouch);
 
   engine::GameObject* oreObject = scene.CreateObject(names::OreManager);
@@ -103,6 +104,8 @@ void BuildDigging(engine::Scene& scene, GameAssets& assets, const SceneExtension
                       .Input = PlayerControls::Kit(),
                       .OpenSettings = OpenSettingsPanel});
 
+  BuildSkyAndTerrainView(scene, terrain->Terrain());
+
   for (const auto& extend : extensions.Digging) extend(scene, assets);
 }
 
@@ -114,10 +117,15 @@ std::shared_ptr<GameAssets> RegisterGameScenes(engine::Engine& engine, SceneExte
   for (int i = 0; i < OreTypeCount; ++i) {
     const OreType type = static_cast<OreType>(i);
     const float size = assets->Tune.OreSizes[static_cast<std::size_t>(i)];
+    const engine::MeshPtr model = OreModel(type, size);
     assets->OreTemplates[static_cast<std::size_t>(i)] = engine::ObjectTemplate{
-        std::string("Ore_") + std::string(OreTypeName(type)), [type, size](engine::GameObject& ore) {
+        std::string("Ore_") + std::string(OreTypeName(type)), [type, size, model](engine::GameObject& ore) {
           ore.SetTag(GameConfig::TagOre);
           ore.AddComponent<OreItem>(type, size);
+          // The kind's model, at the ore's size. Where nothing draws (the headless runner) an
+          // ore goes without: tens of thousands of them would only cost memory and time there.
+          if (engine::Renderer::TryGet())
+            ore.AddComponent<engine::MeshRenderer>(model, std::vector<engine::Material>{engine::Material::Lit()});
         }};
   }
   BuildPlayerTemplates(*assets);

@@ -6,9 +6,8 @@
 
 namespace game {
 
-TerrainHost::TerrainHost(engine::terrain::DigSiteParams params, bool waitEachFrame,
-                         engine::terrain::TerrainRuntimeSettings settings)
-    : m_Generator(std::make_shared<engine::terrain::DigSiteGenerator>(params)),
+TerrainHost::TerrainHost(DigSiteParams params, bool waitEachFrame, engine::terrain::TerrainRuntimeSettings settings)
+    : m_Generator(std::make_shared<DigSiteGenerator>(params)),
       m_Runtime(std::make_shared<engine::terrain::TerrainRuntime>(settings)) {
   engine::terrain::TerrainConfig config;
   config.Name = "DigSite";

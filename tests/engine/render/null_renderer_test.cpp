@@ -3,17 +3,41 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/device.h"
 #include "engine/render/light.h"
+#include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/models.h"
 #include "engine/render/null_renderer.h"
 #include "engine/render/sample_scene.h"
 
 namespace {
+
+// A small solid of its own for each kind, so meshes differ as the game's models do.
+engine::MeshPtr Solid(int kind) {
+  engine::MeshBuilder b;
+  const glm::vec4 colour(0.1f * static_cast<float>(kind), 0.5f, 0.8f, 1.0f);
+  if (kind % 2 == 0)
+    b.Box(glm::mat4(1.0f), glm::vec3(0.5f + 0.05f * static_cast<float>(kind)), colour);
+  else
+    b.Sphere(glm::mat4(1.0f), 0.3f + 0.02f * static_cast<float>(kind), 1, colour);
+  return b.Build("Solid" + std::to_string(kind));
+}
+
+// A table two units wide and one high: something that casts a shadow.
+engine::MeshPtr Table() {
+  engine::MeshBuilder b;
+  b.Box(glm::translate(glm::mat4(1.0f), {0, 0.9f, 0}), {2.0f, 0.12f, 0.9f}, {0.45f, 0.3f, 0.18f, 1});
+  for (float x : {-0.9f, 0.9f})
+    b.Box(glm::translate(glm::mat4(1.0f), {x, 0.42f, 0}), {0.12f, 0.84f, 0.8f}, {0.3f, 0.2f, 0.1f, 1});
+  return b.Build("Table");
+}
 
 class NullRendererTest : public ::testing::Test {
 protected:
@@ -52,9 +76,9 @@ protected:
   engine::Camera* m_Camera = nullptr;
 };
 
-TEST_F(NullRendererTest, OresOfEightKindsAreEightInstancedBatches) {
+TEST_F(NullRendererTest, ThingsOfEightMeshesAreEightInstancedBatches) {
   std::vector<engine::MeshPtr> kinds;
-  for (int k = 0; k < engine::models::OreKindCount; ++k) kinds.push_back(engine::models::Ore(k));
+  for (int k = 0; k < 8; ++k) kinds.push_back(Solid(k));
   for (int i = 0; i < 200; ++i)
     AddMesh(kinds[static_cast<std::size_t>(i % 8)],
             {static_cast<float>(i % 20) - 10.0f, 0.0f, 10.0f + static_cast<float>(i / 20)});
@@ -65,7 +89,7 @@ TEST_F(NullRendererTest, OresOfEightKindsAreEightInstancedBatches) {
 }
 
 TEST_F(NullRendererTest, ThingsBehindTheEyeOrBeyondFarAreNotDrawn) {
-  const engine::MeshPtr mesh = engine::models::Ore(0);
+  const engine::MeshPtr mesh = Solid(0);
   AddMesh(mesh, {0, 0, 10});    // in view
   AddMesh(mesh, {0, 0, -10});   // behind
   AddMesh(mesh, {0, 0, 5000});  // beyond the far plane
@@ -74,7 +98,7 @@ TEST_F(NullRendererTest, ThingsBehindTheEyeOrBeyondFarAreNotDrawn) {
 }
 
 TEST_F(NullRendererTest, DifferentMaterialsSplitBatchesAndSeeThroughOnesDrawOneByOne) {
-  const engine::MeshPtr mesh = engine::models::Ore(1);
+  const engine::MeshPtr mesh = Solid(1);
   AddMesh(mesh, {0, 0, 10});
   AddMesh(mesh, {1, 0, 10});
   AddMesh(mesh, {2, 0, 10}, engine::Material::Lit({1, 0, 0, 1}));
@@ -97,7 +121,7 @@ TEST_F(NullRendererTest, TheQualityLevelCapsTheLightsInUse) {
 }
 
 TEST_F(NullRendererTest, SunShadowsFollowTheQualityLevelAndStayAboveGround) {
-  const engine::MeshPtr mesh = engine::models::Station(engine::models::StationKind::Workbench);
+  const engine::MeshPtr mesh = Table();
   AddMesh(mesh, {0, 0, 8});
   m_Camera->GetTransform().SetPosition({0, 1.7f, 0});
   m_Renderer.SetQualityLevel(0);
@@ -106,7 +130,7 @@ TEST_F(NullRendererTest, SunShadowsFollowTheQualityLevelAndStayAboveGround) {
   const int casters = Frame().ShadowDrawCalls;
   EXPECT_GT(casters, 0);
   // What lies below the end of daylight casts no shadow anyone could see.
-  AddMesh(engine::models::Ore(3), {0, -8.0f, 25});
+  AddMesh(Solid(3), {0, -8.0f, 25});
   EXPECT_EQ(Frame().ShadowDrawCalls, casters);
   EXPECT_EQ(Frame().Batches, 2);  // still drawn in the view
   // Deep underground the sun does not reach: no shadow pass.

@@ -1,5 +1,5 @@
-// Real frames through Mesa's software OpenGL without a display: the sample dig site is drawn,
-// and each part (terrain, ores, lamps, HUD) changes the picture where it should.
+// Real frames through Mesa's software OpenGL without a display: the sample scene is drawn, and
+// each part (terrain, props, lanterns, HUD) changes the picture where it should.
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ protected:
   OffscreenRig m_Rig;
 };
 
-TEST_F(OffscreenRenderTest, SurfaceSiteShowsSkyTerrainOresAndTheHud) {
+TEST_F(OffscreenRenderTest, SurfaceSiteShowsSkyTerrainPropsAndTheHud) {
   engine::SampleScene site;
   m_Rig.Load([&site](engine::Scene& s) { site = engine::BuildSampleScene(s); });
   engine::Scene& scene = *m_Rig.Engine().ActiveScene();
@@ -78,20 +78,20 @@ TEST_F(OffscreenRenderTest, SurfaceSiteShowsSkyTerrainOresAndTheHud) {
   SetAll<engine::TerrainView>(scene, true);
   EXPECT_GT(ChangedPixels(full, noTerrain, 0, Height / 2, Width, Height), Width * Height / 5);
 
-  // Every ore lying in view shows where the camera projects it.
+  // Every prop lying in view shows where the camera projects it.
   const engine::Camera& cam = *site.Camera->GetComponent<engine::Camera>();
   for (int kind = 0; kind < 8; ++kind) {
-    engine::GameObject* ore = site.Ores[static_cast<std::size_t>(kind)];
-    const glm::vec3 v = cam.WorldToViewportPoint(ore->GetTransform().Position());
+    engine::GameObject* prop = site.Props[static_cast<std::size_t>(kind)];
+    const glm::vec3 v = cam.WorldToViewportPoint(prop->GetTransform().Position());
     ASSERT_GT(v.z, 0.0f);
     const int px = static_cast<int>(v.x * Width), py = static_cast<int>((1.0f - v.y) * Height);
-    ore->SetActive(false);
+    prop->SetActive(false);
     const engine::Image without = m_Rig.Render();
-    ore->SetActive(true);
+    prop->SetActive(true);
     EXPECT_GT(ChangedPixels(full, without, std::max(0, px - 12), std::max(0, py - 12), std::min(Width, px + 12),
                             std::min(Height, py + 12)),
               4)
-        << "ore of kind " << kind;
+        << "prop of kind " << kind;
   }
 
   // The HUD's bars sit at the top left.
@@ -104,7 +104,7 @@ TEST_F(OffscreenRenderTest, SurfaceSiteShowsSkyTerrainOresAndTheHud) {
   EXPECT_GT(ChangedPixels(full, noHud, 0, 0, Width / 3, Height / 8), 400);
 }
 
-TEST_F(OffscreenRenderTest, UndergroundIsDarkExceptWhereLampsShine) {
+TEST_F(OffscreenRenderTest, UndergroundIsDarkExceptWhereLanternsShine) {
   m_Rig.Load([](engine::Scene& s) {
     engine::SampleSceneOptions o;
     o.View = engine::SampleView::Deep;
@@ -118,7 +118,7 @@ TEST_F(OffscreenRenderTest, UndergroundIsDarkExceptWhereLampsShine) {
   const engine::Image dark = m_Rig.Render();
   EXPECT_LT(MeanBrightness(dark), 25.0);
   EXPECT_GT(MeanBrightness(lit), MeanBrightness(dark) + 15.0);
-  // The drawn lights: the player's lamp, the chamber's magma and the lamps ahead (at least 30 of 40).
+  // The drawn lights: the head lamp, the pool's glow and the lanterns ahead (at least 30 of 40).
   SetAll<engine::Light>(scene, true);
   m_Rig.Render(1);
   EXPECT_GE(m_Rig.Renderer().Stats().LightsDrawn, 30);
@@ -217,7 +217,7 @@ TEST_F(OffscreenRenderTest, TheShadowMapIsKeptWhileNothingMovesAndRedrawnWhenThe
   EXPECT_GT(m_Rig.Renderer().Stats().ShadowDrawCalls, 0);
 }
 
-TEST_F(OffscreenRenderTest, F3OverlayShowsTheFrameFiguresClearOfTheHealthAndBatteryBars) {
+TEST_F(OffscreenRenderTest, F3OverlayShowsTheFrameFiguresClearOfTheHudsBars) {
   m_Rig.Load([](engine::Scene& s) { s.CreateObject("Camera")->AddComponent<engine::Camera>(); });
   const engine::Image before = m_Rig.Render();
   m_Rig.App().SetOverlayShown(true);

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "engine/core/game_object.h"
-#include "engine/terrain/dig_site_generator.h"
 #include "game/scenes/digging_layout.h"
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/terrain_host.h"
+#include "game/world/dig_site_generator.h"
 #include "game_fixture.h"
 
 namespace {

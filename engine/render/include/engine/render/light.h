@@ -1,5 +1,5 @@
 #pragma once
-// Light: a point light (a lamp, the player's head lamp, the glow of magma) or a directional
+// Light: a point light (a lamp, a head lamp, the glow of something hot) or a directional
 // light (the sun; the first active one lights the scene, the others are ignored). Point lights
 // fall off smoothly to nothing at Range. How many are drawn at once depends on the quality level
 // (QualitySettings::MaxLights, 64 or more from level 1); the nearest ones win.

@@ -10,10 +10,10 @@
 namespace engine {
 
 enum class Shading : std::uint8_t {
-  Lit = 0,    // diffuse and a little specular from the sun, the sky and the point lights
-  Unlit = 1,  // colour as is (plus emission)
-  Magma = 2,  // lit, with a slowly flowing glow over it in the emission colour
-  Ghost = 3,  // lit, see-through, drawn after every opaque thing (a placement preview)
+  Lit = 0,          // diffuse and a little specular from the sun, the sky and the point lights
+  Unlit = 1,        // colour as is (plus emission)
+  FlowingGlow = 2,  // lit, with a slowly flowing glow over it in the emission colour (molten rock, slime)
+  Ghost = 3,        // lit, see-through, drawn after every opaque thing (a placement preview)
 };
 
 struct Material {
@@ -27,7 +27,7 @@ struct Material {
 
   static Material Lit(glm::vec4 colour = glm::vec4(1.0f)) { return {colour, glm::vec3(0.0f), 0.15f, Shading::Lit}; }
   static Material Emissive(glm::vec3 emission) { return {glm::vec4(1.0f), emission, 0.0f, Shading::Unlit}; }
-  static Material MagmaGlow(glm::vec3 emission) { return {glm::vec4(1.0f), emission, 0.1f, Shading::Magma}; }
+  static Material FlowingGlow(glm::vec3 emission) { return {glm::vec4(1.0f), emission, 0.1f, Shading::FlowingGlow}; }
   static Material GhostOf(glm::vec4 tint) { return {tint, glm::vec3(0.0f), 0.0f, Shading::Ghost}; }
 };
 

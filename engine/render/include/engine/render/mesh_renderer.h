@@ -1,7 +1,7 @@
 #pragma once
 // MeshRenderer: draws a mesh at its object's transform, one material per submesh (the last one
 // repeats when there are fewer). Renderers that share a mesh and a material are drawn as one
-// instanced batch, so a thousand ores of eight kinds cost about eight draw calls.
+// instanced batch, so a thousand rocks of eight shapes cost about eight draw calls.
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 #pragma once
-// The renderer's sample dig site: a hilly surface with a shaft down to a tunnel and a chamber
-// 20 units below, ores of every kind, the three stations, placed lamps, a magma pool, the sun,
-// a camera with a head lamp and a digging tool in hand, and a small HUD. The render tests, the
-// render bench and the game's stand-in scene (until the game's own scenes are registered) draw
-// it. Its terrain is a fixed field meshed once with surface nets, in 16-unit chunks.
+// The renderer's sample scene: a hilly surface with a shaft down to a tunnel and a chamber 20
+// units below, props of eight shapes and colours, three big blocks, lanterns with point lights,
+// a glowing pool, the sun, a camera with a head lamp and a rod in hand, and a sample HUD. The
+// render tests and the render bench draw it. Its terrain is a fixed field meshed once with
+// surface nets, in 16-unit chunks.
 
 #include <cstdint>
 #include <memory>
@@ -48,13 +48,11 @@ struct SampleSceneOptions {
 struct SampleScene {
   std::shared_ptr<SampleTerrain> Terrain;
   GameObject* Camera = nullptr;
-  std::vector<GameObject*> Ores;  // one exposed ore of each kind in the camera's view, then the rest
+  std::vector<GameObject*> Props;  // one exposed prop of each kind in the camera's view, then the rest
   void SetView(SampleView view) const;
 };
 
 // Builds into scene (which need not be live yet).
 SampleScene BuildSampleScene(Scene& scene, const SampleSceneOptions& options = {});
-// Only the sample terrain, on an object "Terrain" whose TerrainView keeps it alive.
-std::shared_ptr<SampleTerrain> AddSampleTerrain(Scene& scene);
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 // The pieces of the "Digging" scene's layout: the templates the player clones, the player with
-// its camera, the stations, the magma volumes and the spawn point. BuildDigging puts them
-// together; the bench and the tests reuse them.
+// its camera, the stations, the magma volumes, the sky and the terrain's view, and the spawn point. BuildDigging puts
+// them together; the bench and the tests reuse them.
 
 #include <functional>
 #include <vector>
@@ -14,6 +14,9 @@
 namespace engine {
 class Camera;
 class Transform;
+namespace terrain {
+class VoxelTerrain;
+}
 }  // namespace engine
 
 namespace game {
@@ -70,7 +73,9 @@ void BuildStations(engine::Scene& scene, const GroundHeight& ground);
 glm::vec3 StationFront(const engine::Transform& station, float distance = layout::StationStandOff);
 // A flat plane of ground at height 0 (tag "Ground"), where the scene has no terrain kit.
 engine::GameObject* BuildFlatGround(engine::Scene& scene, float halfWidth = 40.0f);
-// One "Magma" trigger volume.
+// One "Magma" trigger volume, with the glow of its cavern.
 engine::GameObject* BuildMagmaVolume(engine::Scene& scene, glm::vec3 center, float radius);
+// The sky, the sun and the view that draws the voxel terrain's meshes.
+void BuildSkyAndTerrainView(engine::Scene& scene, const engine::terrain::VoxelTerrain& terrain);
 
 }  // namespace game

@@ -29,8 +29,8 @@ struct GameAssets {
   bool TerrainWaitsEachFrame = false;
 };
 
-// Extension points for the parts of the scene other layers add (terrain, physics, rendering).
-// Each runs inside the scene build, after the core objects exist.
+// Extension points for what a test or a bench adds to the scene. Each runs at the end of the
+// scene build, after every object of the game exists.
 struct SceneExtensions {
   std::vector<std::function<void(engine::Scene&, GameAssets&)>> Digging;
 };

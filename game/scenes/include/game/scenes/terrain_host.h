@@ -9,9 +9,9 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/terrain/dig_site_generator.h"
 #include "engine/terrain/terrain_runtime.h"
 #include "engine/terrain/voxel_terrain.h"
+#include "game/world/dig_site_generator.h"
 
 namespace engine {
 class GeometryCollider;
@@ -24,13 +24,12 @@ public:
   // waitEachFrame: every frame waits for the carving asked for in it, so a change is always in
   // the frame it was asked in: the same inputs dig the same way on every run (the headless
   // runner and tests). The game itself lets carving run across frames.
-  TerrainHost(engine::terrain::DigSiteParams params, bool waitEachFrame = false,
-              engine::terrain::TerrainRuntimeSettings settings = {});
+  TerrainHost(DigSiteParams params, bool waitEachFrame = false, engine::terrain::TerrainRuntimeSettings settings = {});
   ~TerrainHost() override;
 
   engine::terrain::TerrainRuntime& Runtime() { return *m_Runtime; }
   engine::terrain::VoxelTerrain& Terrain() { return *m_Terrain; }
-  const engine::terrain::DigSiteGenerator& Generator() const { return *m_Generator; }
+  const DigSiteGenerator& Generator() const { return *m_Generator; }
 
   // The collider on the same object that collides with Terrain(); switched off before the
   // terrain goes.
@@ -51,7 +50,7 @@ private:
   };
   std::unique_ptr<FrameWait> m_FrameWait;
 
-  std::shared_ptr<engine::terrain::DigSiteGenerator> m_Generator;
+  std::shared_ptr<DigSiteGenerator> m_Generator;
   // Shared so that the teardown can hand them on to be freed after the frame that unloads the
   // scene: the frame loop still holds the runtime in its list of systems until then.
   std::shared_ptr<engine::terrain::TerrainRuntime> m_Runtime;

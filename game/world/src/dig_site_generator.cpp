@@ -1,4 +1,4 @@
-#include "engine/terrain/dig_site_generator.h"
+#include "game/world/dig_site_generator.h"
 
 #include <algorithm>
 #include <array>
@@ -8,8 +8,17 @@
 
 #include "engine/core/random.h"
 
-namespace engine::terrain {
+namespace game {
 namespace {
+
+using engine::Random;
+using engine::terrain::ChunkCells;
+using engine::terrain::ChunkSamples;
+using engine::terrain::ChunkVoxels;
+using engine::terrain::DensityRangeVoxels;
+using engine::terrain::DensityScale;
+using engine::terrain::QuantizeDensity;
+namespace materials = engine::terrain::materials;
 
 // Rock layers by height (before the wavy shift), top down; below the last, deep rock.
 struct Layer {
@@ -223,4 +232,4 @@ void DigSiteGenerator::Generate(glm::ivec3 firstSample, ChunkVoxels& out) const 
   }
 }
 
-}  // namespace engine::terrain
+}  // namespace game

@@ -1,12 +1,12 @@
 #pragma once
-// DigSiteGenerator: the game's dig site, regenerated from a seed.
+// DigSiteGenerator: the dig site, regenerated from a seed (a generator of the voxel kit).
 //   80 x 80 units across (x and z in [-40, 40]), from y = -168 up to y = 24, voxels of 0.5 units,
 //   5 x 12 x 5 chunks.
 //   Gentle hills around height 0; rock in layers by depth (dirt, clay, stone, dark stone, deep
 //   rock) under a skin of grass; bedrock walls outside the 72 x 72 square |x|, |z| <= 36 that rise
 //   to y = 12, and a bedrock floor below y = -160. Bedrock cannot be dug or built on.
 //   Magma pockets deep down: round caverns lined with magma, listed by MagmaPockets() so the
-//   game can place its "Magma" trigger volumes.
+//   scene can place its "Magma" trigger volumes.
 
 #include <cstdint>
 #include <vector>
@@ -14,7 +14,7 @@
 #include "engine/terrain/noise.h"
 #include "engine/terrain/terrain_generator.h"
 
-namespace engine::terrain {
+namespace game {
 
 struct MagmaPocket {
   glm::vec3 Center{0.0f};  // world position
@@ -34,12 +34,12 @@ struct DigSiteParams {
   float MagmaShell = 1.5f;   // thickness of the magma lining around a cavern
 };
 
-class DigSiteGenerator final : public TerrainGenerator {
+class DigSiteGenerator final : public engine::terrain::TerrainGenerator {
 public:
   explicit DigSiteGenerator(DigSiteParams params = {});
 
-  const TerrainLayout& Layout() const override { return m_Layout; }
-  void Generate(glm::ivec3 firstSample, ChunkVoxels& out) const override;
+  const engine::terrain::TerrainLayout& Layout() const override { return m_Layout; }
+  void Generate(glm::ivec3 firstSample, engine::terrain::ChunkVoxels& out) const override;
   bool IsImmutable(glm::ivec3 sample) const override;
   bool MayHoldImmutable(glm::ivec3 first, glm::ivec3 last) const override;
   std::uint64_t Fingerprint() const override { return m_Fingerprint; }
@@ -58,9 +58,9 @@ private:
   void Column(int x, int z, float& height, float& shift) const;
 
   DigSiteParams m_Params;
-  TerrainLayout m_Layout;
-  GradientNoise m_Hills;
-  GradientNoise m_Layers;
+  engine::terrain::TerrainLayout m_Layout;
+  engine::terrain::GradientNoise m_Hills;
+  engine::terrain::GradientNoise m_Layers;
   std::vector<MagmaPocket> m_Pockets;
   std::uint64_t m_Fingerprint = 0;
   // Every chunk of a column of chunks needs the same noise: it is computed once, for every
@@ -69,4 +69,4 @@ private:
   std::vector<float> m_Heights, m_Shifts;
 };
 
-}  // namespace engine::terrain
+}  // namespace game

@@ -2,17 +2,18 @@
 
 #include <cmath>
 
-#include "engine/terrain/dig_site_generator.h"
+#include "game/world/dig_site_generator.h"
 #include "terrain_fixtures.h"
 
 namespace {
 
 namespace terrain = engine::terrain;
-using terrain::DigSiteGenerator;
+using game::DigSiteGenerator;
+using game::DigSiteParams;
 namespace materials = terrain::materials;
 
 struct DigSite : ::testing::Test {
-  std::shared_ptr<DigSiteGenerator> Site = std::make_shared<DigSiteGenerator>(terrain::DigSiteParams{1234});
+  std::shared_ptr<DigSiteGenerator> Site = std::make_shared<DigSiteGenerator>(DigSiteParams{1234});
   std::unique_ptr<terrain::VoxelTerrain> Terrain = testsupport::MakeTerrain(Site, "DigSite");
 
   glm::ivec3 SampleAt(glm::vec3 p) const {
@@ -28,11 +29,11 @@ struct DigSite : ::testing::Test {
 TEST_F(DigSite, KnownGoodHashForSeed1234) { EXPECT_EQ(Terrain->VoxelHash(), 0x526b5da3ad4eaa81ull); }
 
 TEST_F(DigSite, TheSameSeedGivesTheSameSiteAndAnotherSeedAnother) {
-  auto again = testsupport::MakeTerrain(std::make_shared<DigSiteGenerator>(terrain::DigSiteParams{1234}));
-  auto other = testsupport::MakeTerrain(std::make_shared<DigSiteGenerator>(terrain::DigSiteParams{99}));
+  auto again = testsupport::MakeTerrain(std::make_shared<DigSiteGenerator>(DigSiteParams{1234}));
+  auto other = testsupport::MakeTerrain(std::make_shared<DigSiteGenerator>(DigSiteParams{99}));
   EXPECT_EQ(again->VoxelHash(), Terrain->VoxelHash());
   EXPECT_NE(other->VoxelHash(), Terrain->VoxelHash());
-  EXPECT_NE(DigSiteGenerator(terrain::DigSiteParams{99}).Fingerprint(), Site->Fingerprint());
+  EXPECT_NE(DigSiteGenerator(DigSiteParams{99}).Fingerprint(), Site->Fingerprint());
 }
 
 TEST_F(DigSite, SizeAndDepthHoldTheOreBands) {
@@ -76,7 +77,7 @@ TEST_F(DigSite, RockLiesInLayersByDepth) {
     for (float x = -30.0f; x <= 30.0f; x += 6.0f, ++total) {
       const glm::vec3 p(x, layer.Y, 3.0f);
       bool nearPocket = false;
-      for (const terrain::MagmaPocket& m : Site->MagmaPockets())
+      for (const game::MagmaPocket& m : Site->MagmaPockets())
         nearPocket |= glm::distance(p, m.Center) < m.Radius + 3.0f;
       if (nearPocket) {
         ++right;
@@ -116,7 +117,7 @@ TEST_F(DigSite, BedrockFloorAndWallsCannotBeDug) {
 TEST_F(DigSite, MagmaPocketsLieDeepInsideTheOreArea) {
   const auto& pockets = Site->MagmaPockets();
   EXPECT_GE(pockets.size(), 4u);
-  for (const terrain::MagmaPocket& m : pockets) {
+  for (const game::MagmaPocket& m : pockets) {
     EXPECT_LE(std::fabs(m.Center.x), 26.0f);
     EXPECT_LE(std::fabs(m.Center.z), 26.0f);
     EXPECT_LT(m.Center.y, -100.0f);

@@ -1,5 +1,5 @@
-// The game's own dig site ("Digging", as the desktop game dresses it) rendered through Mesa
-// without a display: the picture is not blank, and the terrain, an ore and the HUD each show.
+// The game's own dig site ("Digging") rendered through Mesa without a display: the picture is
+// not blank, and the terrain, an ore and the HUD each show.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,6 @@
 #include "game/scenes/game_scenes.h"
 #include "game/world/ore_item.h"
 #include "offscreen_rig.h"
-#include "render_dressing.h"
 #include "temp_dir.h"
 
 namespace {
@@ -60,13 +59,13 @@ TEST(DigSiteRenderTest, ANewGameShowsTerrainOreAndHud) {
   engine::Services services(engine);
   engine::AudioEngine audio(engine);
   game::GameSounds::Synthesize(audio.Clips());
-  const auto assets = game::RegisterGameScenes(engine, burrak::RenderExtensions());
+  const auto assets = game::RegisterGameScenes(engine);
   game::GameConfig::IsContinue = false;
   game::GameConfig::IsInGame = true;
   engine.LoadSceneAsync("Digging");
   for (int i = 0; i < 20 && !(game::GameManager::Exists() && game::GameManager::Inst().Started()); ++i) rig.Render(1);
   ASSERT_TRUE(game::GameManager::Exists() && game::GameManager::Inst().Started());
-  const engine::Image game = rig.Render(40);  // the ores are dressed and the terrain is meshed by now
+  const engine::Image game = rig.Render(40);  // the terrain is meshed by now
   EXPECT_GT(DistinctColours(game), 40) << "the picture is blank";
 
   // The HUD: without the widgets' canvases the top-left corner changes.

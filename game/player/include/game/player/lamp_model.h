@@ -1,0 +1,25 @@
+#pragma once
+// The lamp the player places: its model (submesh 0 the body, submesh 1 the glass), its two looks
+// (placed: lit body and glowing glass; preview: a green see-through ghost where it would go) and
+// the light a placed lamp carries. The lamp template is made from these.
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+
+namespace game {
+
+engine::MeshPtr LampModel();
+std::vector<engine::Material> LampPlacedMaterials();
+std::vector<engine::Material> LampPreviewMaterials();
+
+// Warm, about six metres of reach, from the glass 0.45 m over the lamp's foot.
+inline constexpr float LampLightRange = 6.0f;
+inline constexpr float LampLightIntensity = 1.8f;
+inline constexpr glm::vec3 LampLightColour{1.0f, 0.82f, 0.55f};
+inline constexpr glm::vec3 LampLightOffset{0.0f, 0.45f, 0.0f};
+
+}  // namespace game

@@ -1,0 +1,35 @@
+#include "game/player/lamp_model.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/mesh_builder.h"
+
+namespace game {
+namespace {
+
+glm::mat4 T(float x, float y, float z) { return glm::translate(glm::mat4(1.0f), {x, y, z}); }
+glm::vec4 C(float r, float g, float b) { return {r, g, b, 1.0f}; }
+
+}  // namespace
+
+engine::MeshPtr LampModel() {
+  engine::MeshBuilder b;
+  b.Cylinder(glm::mat4(1.0f), 0.16f, 0.13f, 0.06f, 12, C(0.25f, 0.25f, 0.27f));
+  b.Cylinder(T(0, 0.06f, 0), 0.025f, 0.025f, 0.3f, 8, C(0.3f, 0.3f, 0.32f));
+  b.Torus(T(0, 0.45f, 0), 0.1f, 0.015f, 12, 4, C(0.3f, 0.3f, 0.32f));
+  b.Cylinder(T(0, 0.55f, 0), 0.06f, 0.0f, 0.06f, 8, C(0.3f, 0.3f, 0.32f));
+  b.BeginSubMesh();
+  b.Sphere(T(0, 0.45f, 0), 0.09f, 1, C(1.0f, 0.95f, 0.8f));
+  return b.Build("Lamp");
+}
+
+std::vector<engine::Material> LampPlacedMaterials() {
+  return {engine::Material::Lit(), engine::Material::Emissive({1.0f, 0.85f, 0.55f})};
+}
+
+std::vector<engine::Material> LampPreviewMaterials() {
+  const engine::Material ghost = engine::Material::GhostOf({0.45f, 1.0f, 0.55f, 0.45f});
+  return {ghost, ghost};
+}
+
+}  // namespace game

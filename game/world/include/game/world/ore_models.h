@@ -1,0 +1,18 @@
+#pragma once
+// The ore models, built from simple solids with vertex colours (no model files). Each kind has
+// its own silhouette as well as its own colour, so the kinds can be told apart without colour.
+// A model is `size` world units across (the ore's size), centred on its origin, +Y up.
+//   OreModel(type, size)   the mesh of one kind; the ore templates build one per kind, once
+//   OreColour(type)        the kind's base colour
+
+#include <glm/glm.hpp>
+
+#include "engine/render/mesh.h"
+#include "game/world/ore_type.h"
+
+namespace game {
+
+engine::MeshPtr OreModel(OreType type, float size = 1.0f);
+glm::vec3 OreColour(OreType type);
+
+}  // namespace game
