@@ -125,14 +125,31 @@ inline void Transpose(const F4 r[4], F4& x, F4& y, F4& z, F4& w) {
   w = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
 }
 
-// The first lanes of x, y, z as that many (x, y, z) triples at out.
-inline void StoreXyz(float* out, F4 x, F4 y, F4 z, std::size_t lanes) {
+// SplitOnFirstDiagonal on points kept as (x, y, z, 0): the same differences, squares and sums
+// in the same order, so it decides alike to the bit, with both diagonals in one register.
+inline bool SplitOnFirstDiagonal4(const glm::vec4* q0, const glm::vec4* q1, const glm::vec4* q2, const glm::vec4* q3) {
+  F4 p0, p1, p2, p3;
+  std::memcpy(&p0, q0, sizeof p0);
+  std::memcpy(&p1, q1, sizeof p1);
+  std::memcpy(&p2, q2, sizeof p2);
+  std::memcpy(&p3, q3, sizeof p3);
+  const F4 a = p0 - p2, b = p1 - p3;
+  const F4 aa = a * a, bb = b * b;
+  const F4 xy = __builtin_shufflevector(aa, bb, 0, 4, 1, 5);  // aa.x bb.x aa.y bb.y
+  const F4 zz = __builtin_shufflevector(aa, bb, 2, 6, 2, 6);  // aa.z bb.z
+  const F4 dots = (xy + __builtin_shufflevector(xy, xy, 2, 3, 2, 3)) + zz;
+  return dots[0] <= dots[1];
+}
+
+// Four (x, y, z) triples at out.
+inline void StoreXyz(glm::vec3* out, F4 x, F4 y, F4 z) {
   const F4 xy = __builtin_shufflevector(x, y, 0, 4, 1, 5);   // x0 y0 x1 y1
   const F4 yz = __builtin_shufflevector(y, z, 1, 5, 2, 6);   // y1 z1 y2 z2
   const F4 xy2 = __builtin_shufflevector(x, y, 2, 6, 3, 7);  // x2 y2 x3 y3
   const F4 v[3] = {__builtin_shufflevector(xy, z, 0, 1, 4, 2), __builtin_shufflevector(yz, xy2, 0, 1, 4, 5),
                    __builtin_shufflevector(z, xy2, 2, 6, 7, 3)};
-  std::memcpy(out, v, lanes * 3 * sizeof(float));
+  static_assert(sizeof v == 4 * sizeof(glm::vec3));
+  std::memcpy(static_cast<void*>(out), v, sizeof v);
 }
 
 inline std::uint64_t RowSigns(const std::int8_t* row) {
@@ -190,39 +207,33 @@ std::shared_ptr<ChunkMesh> SurfaceNetsMesher::Mesh(const ChunkVoxels& voxels, co
 
   auto mesh = std::make_shared<ChunkMesh>();
   const auto n = static_cast<std::size_t>(count);
-  mesh->Positions.resize(n);
-  mesh->Normals.resize(n);
-  mesh->Materials.resize(n);
-  mesh->CornerMasks.resize(n);
   mesh->CellRows = m_Cells.Rows;
   // A chunk has at most three quads per vertex.
   if (m_Indices.size() < n * 18) m_Indices.resize(n * 18);
-  // The cell list is read four at a time: the last group is padded with copies of the last cell.
+  // The vertices are made four at a time: the last group is padded with copies of the last cell.
   if (m_CellBase.size() < n + 3) {
     m_CellBase.resize(n + 3);
     m_CellAt.resize(n + 3);
+    m_Positions.resize(n + 3);
+    m_Points.resize(n + 3);
+    m_Normals.resize(n + 3);
+    m_Materials.resize(n + 3);
+    m_Corners.resize(n + 3);
   }
 
-  // First the list of surface cells in (z, y, x) order: where its first sample is, where the
-  // cell is, and which of its corners are matter.
-  std::uint8_t* corners = mesh->CornerMasks.data();
+  // First the list of surface cells in (z, y, x) order: where its first sample is, and where
+  // the cell is.
   int vertex = 0;
   for (int z = 0; z < M; ++z)
     for (int y = 0; y < M; ++y) {
       const std::size_t row = static_cast<std::size_t>(z * M + y);
       mesh->RowStart[row] = static_cast<std::uint16_t>(vertex);
-      std::uint64_t bits = m_Cells.Rows[row];
-      if (!bits) continue;
-      const std::size_t s = static_cast<std::size_t>(z * S + y);
-      const std::uint64_t r00 = m_Signs[s], r01 = m_Signs[s + 1], r10 = m_Signs[s + S], r11 = m_Signs[s + S + 1];
       const int rowBase = ChunkVoxels::Index(0, y, z);
       const std::int32_t rowAt = (y << 8) | (z << 16);
-      for (; bits; bits &= bits - 1) {
+      for (std::uint64_t bits = m_Cells.Rows[row]; bits; bits &= bits - 1) {
         const int x = std::countr_zero(bits);
         m_CellBase[static_cast<std::size_t>(vertex)] = static_cast<std::uint16_t>(rowBase + x);
         m_CellAt[static_cast<std::size_t>(vertex)] = rowAt | x;
-        corners[vertex] = static_cast<std::uint8_t>(((r00 >> x) & 3u) | (((r01 >> x) & 3u) << 2) |
-                                                    (((r10 >> x) & 3u) << 4) | (((r11 >> x) & 3u) << 6));
         ++vertex;
       }
     }
@@ -231,21 +242,24 @@ std::shared_ptr<ChunkMesh> SurfaceNetsMesher::Mesh(const ChunkVoxels& voxels, co
     m_CellAt[i] = m_CellAt[n - 1];
   }
 
-  MakeVertices(voxels, placement, *mesh);
+  MakeVertices(voxels, placement, n);
   EmitQuads(placement, *mesh);
+  mesh->Positions.assign(m_Positions.begin(), m_Positions.begin() + count);
+  mesh->Normals.assign(m_Normals.begin(), m_Normals.begin() + count);
+  mesh->Materials.assign(m_Materials.begin(), m_Materials.begin() + count);
+  mesh->CornerMasks.assign(m_Corners.begin(), m_Corners.begin() + count);
   return mesh;
 }
 
-void SurfaceNetsMesher::MakeVertices(const ChunkVoxels& voxels, const MeshPlacement& placement, ChunkMesh& mesh) {
+void SurfaceNetsMesher::MakeVertices(const ChunkVoxels& voxels, const MeshPlacement& placement, std::size_t n) {
   // Four cells side by side, one lane each: every step below is the same arithmetic, in the same
   // order, as for one cell alone, so the lanes round exactly as a one-cell loop would.
   const std::int8_t* d = voxels.Densities.data();
   const std::uint8_t* mat = voxels.Materials.data();
-  const std::size_t n = mesh.VertexCount();
-  const std::uint8_t* corners = mesh.CornerMasks.data();
-  float* positions = &mesh.Positions.data()->x;
-  float* normals = &mesh.Normals.data()->x;
-  std::uint8_t* materials = mesh.Materials.data();
+  std::uint8_t* corners = m_Corners.data();
+  glm::vec3* positions = m_Positions.data();
+  glm::vec3* normals = m_Normals.data();
+  std::uint8_t* materials = m_Materials.data();
   const F4 voxel = Splat(placement.VoxelSize);
   const F4 originX = Splat(placement.Origin.x), originY = Splat(placement.Origin.y),
            originZ = Splat(placement.Origin.z);
@@ -283,8 +297,9 @@ void SurfaceNetsMesher::MakeVertices(const ChunkVoxels& voxels, const MeshPlacem
                   (Masked(f2 / dz2, m2 ^ m6) + Masked(f3 / dz3, m3 ^ m7));
 
     // The vertex: the mean of the crossings.
-    F4 row[4];
-    for (int i = 0; i < 4; ++i) row[i] = g_Tables.Entry[corners[std::min(v + static_cast<std::size_t>(i), n - 1)]];
+    const I4 mask = ((m0 & 1) | (m1 & 2) | (m2 & 4) | (m3 & 8)) | ((m4 & 16) | (m5 & 32) | (m6 & 64) | (m7 & 128));
+    const F4 row[4] = {g_Tables.Entry[mask[0]], g_Tables.Entry[mask[1]], g_Tables.Entry[mask[2]],
+                       g_Tables.Entry[mask[3]]};
     F4 baseX, baseY, baseZ, invCount;
     Transpose(row, baseX, baseY, baseZ, invCount);
     const F4 u = (baseX + sx) * invCount, w0 = (baseY + sy) * invCount, w1 = (baseZ + sz) * invCount;
@@ -310,15 +325,21 @@ void SurfaceNetsMesher::MakeVertices(const ChunkVoxels& voxels, const MeshPlacem
              k3 = Max(((c6 + 128) << 3) | 6, ((c7 + 128) << 3) | 7);
     const I4 key = Max(Max(k0, k1), Max(k2, k3));
 
-    const std::size_t lanes = std::min<std::size_t>(4, n - v);
-    for (std::size_t i = 0; i < lanes; ++i) materials[v + i] = mat[base[i] + CornerOffset[key[i] & 7]];
-    StoreXyz(positions + 3 * v, px, py, pz, lanes);
-    StoreXyz(normals + 3 * v, nx, ny, nz, lanes);
+    for (int i = 0; i < 4; ++i) {
+      materials[v + static_cast<std::size_t>(i)] = mat[base[i] + CornerOffset[key[i] & 7]];
+      corners[v + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(mask[i]);
+    }
+    StoreXyz(positions + v, px, py, pz);
+    const F4 columns[4] = {px, py, pz, Splat(0.0f)};
+    F4 points[4];
+    Transpose(columns, points[0], points[1], points[2], points[3]);
+    std::memcpy(static_cast<void*>(m_Points.data() + v), points, sizeof points);
+    StoreXyz(normals + v, nx, ny, nz);
   }
 }
 
 void SurfaceNetsMesher::EmitQuads(const MeshPlacement& placement, ChunkMesh& mesh) {
-  const glm::vec3* positions = mesh.Positions.data();
+  const glm::vec4* positions = m_Points.data();
   std::uint16_t* out = m_Indices.data();
   // The quad a, b, c, e seen from the side of b (forward) or of e, cut along its shorter
   // diagonal; chosen with masks rather than branches, which would go either way at random.
@@ -326,8 +347,8 @@ void SurfaceNetsMesher::EmitQuads(const MeshPlacement& placement, ChunkMesh& mes
                                      std::uint32_t forward) {
     const std::uint32_t flip = (b ^ e) & (forward - 1u);
     const std::uint32_t q1 = b ^ flip, q3 = e ^ flip;
-    const std::uint32_t first =
-        0u - static_cast<std::uint32_t>(SplitOnFirstDiagonal(positions[a], positions[q1], positions[c], positions[q3]));
+    const std::uint32_t first = 0u - static_cast<std::uint32_t>(SplitOnFirstDiagonal4(positions + a, positions + q1,
+                                                                                      positions + c, positions + q3));
     out[0] = static_cast<std::uint16_t>(a);
     out[1] = static_cast<std::uint16_t>(q1);
     out[2] = static_cast<std::uint16_t>(q3 ^ ((c ^ q3) & first));

@@ -47,7 +47,7 @@ public:
 private:
   void PackSigns(const std::int8_t* densities);
   // Mesh's two steps after the cell list: the vertices, four cells at a time, then the quads.
-  void MakeVertices(const ChunkVoxels& voxels, const MeshPlacement& placement, ChunkMesh& mesh);
+  void MakeVertices(const ChunkVoxels& voxels, const MeshPlacement& placement, std::size_t n);
   void EmitQuads(const MeshPlacement& placement, ChunkMesh& mesh);
 
   std::array<std::uint64_t, ChunkSamples * ChunkSamples> m_Signs;  // bit x of [z * 34 + y]: sample is matter
@@ -56,6 +56,10 @@ private:
   // The surface cells in vertex order: the index of the cell's first sample, and x | y << 8 | z << 16.
   std::vector<std::uint16_t> m_CellBase;
   std::vector<std::int32_t> m_CellAt;
+  // The vertices as they are made, copied into the mesh once all are.
+  std::vector<glm::vec3> m_Positions, m_Normals;
+  std::vector<std::uint8_t> m_Materials, m_Corners;
+  std::vector<glm::vec4> m_Points;  // the positions again as (x, y, z, 0), for the quads
   std::vector<std::uint16_t> m_Indices;
 };
 
