@@ -52,15 +52,39 @@ function(burrak_executable name)
   burrak_sanitizers(${name})
 endfunction()
 
+# The test programs that matter most on the phone's CPU: terrain, core, game rules (core, player,
+# world), audio synthesis and save files (in game core). ./test cross-builds only these for arm64
+# (the target burrak_phone_tests, with burrak-sim for the whole-program checks of tests/portable)
+# and runs what carries the label "phone" under the emulator.
+set(BURRAK_PHONE_TESTS
+  burrak_tests_engine_core burrak_tests_engine_terrain burrak_tests_engine_audio
+  burrak_tests_game_core burrak_tests_game_player burrak_tests_game_world burrak_tests_game_audio)
+
+# A renamed or removed test program must not quietly drop out of the phone's run.
+function(burrak_check_phone_tests)
+  foreach(name ${BURRAK_PHONE_TESTS})
+    if(NOT TARGET ${name})
+      message(FATAL_ERROR "BURRAK_PHONE_TESTS names ${name}, which is not a test program (cmake/BurrakTargets.cmake)")
+    endif()
+  endforeach()
+endfunction()
+if(BURRAK_TESTS AND NOT BURRAK_FUZZ)
+  add_custom_target(burrak_phone_tests)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL burrak_check_phone_tests)
+endif()
+
 # burrak_test(name SOURCES ... DEPS ... [PROGRAMS]): a GoogleTest executable whose cases CTest lists
 # one by one. PROGRAMS marks one whose cases start burrak or burrak-sim themselves: they carry the
 # label "programs", which the cross-built run under an emulator leaves out (the inner start would
-# need the emulator in front of it too).
+# need the emulator in front of it too). The programs of BURRAK_PHONE_TESTS carry the label "phone".
 function(burrak_test name)
   cmake_parse_arguments(ARG "PROGRAMS" "" "SOURCES;DEPS" ${ARGN})
   set(labels "")
   if(ARG_PROGRAMS)
     set(labels LABELS programs)
+  elseif(name IN_LIST BURRAK_PHONE_TESTS)
+    set(labels LABELS phone)
+    add_dependencies(burrak_phone_tests ${name})
   endif()
   burrak_executable(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
