@@ -33,10 +33,10 @@
 #include <nlohmann/json.hpp>
 
 #include "game/core/game_manager.h"
+#include "game/core/ore_type.h"
 #include "game/host/host_install.h"
 #include "game/scenes/balance_meter.h"
 #include "game/scenes/headless_game.h"
-#include "game/world/ore_type.h"
 
 extern char** environ;
 

@@ -16,12 +16,12 @@
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "game/core/ore_item.h"
 #include "game/player/dig_tool.h"
 #include "game/player/move_controller.h"
 #include "game/player/tool_controller.h"
 #include "game/scenes/digging_layout.h"
 #include "game/scenes/game_layers.h"
-#include "game/world/ore_item.h"
 #include "rule_scene.h"
 
 namespace playertest {

@@ -173,6 +173,7 @@ private:
       engine::GameObject* object = scene.CreateObject(game::names::OreManager);
       auto* ores = object->AddComponent<game::OreManager>();
       for (std::size_t i = 0; i < Assets->OreTemplates.size(); ++i) ores->m_OrePre[i] = &Assets->OreTemplates[i];
+      if (Manager) Manager->Ores = ores;
     }
     if (parts.Ground) game::BuildFlatGround(scene);
     if (parts.Stations) game::BuildStations(scene, [](float, float) { return 0.0f; });

@@ -9,9 +9,9 @@
 #include "engine/core/parse_number.h"
 #include "engine/core/scene.h"
 #include "game/core/game_manager.h"
+#include "game/core/ore_field.h"
+#include "game/core/ore_item.h"
 #include "game/core/role_manager.h"
-#include "game/world/ore_item.h"
-#include "game/world/ore_manager.h"
 
 namespace game {
 namespace {
@@ -41,17 +41,6 @@ DebugConsole::Handler RoleNumber(std::function<void(RoleManager&, float)> apply)
     apply(*role, value);
     return {};
   };
-}
-
-OreItem* FindWorldOre(OreType type) {
-  OreManager& manager = OreManager::Inst();
-  for (engine::Transform* child : manager.GetTransform().Children()) {
-    engine::GameObject& o = child->Owner();
-    if (!o.ActiveSelf() || o.IsDestroyPending()) continue;
-    OreItem* item = o.GetComponent<OreItem>();
-    if (item && item->GetOreType() == type) return item;
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -98,13 +87,10 @@ DebugConsole::DebugConsole() {
     int count = 1;
     if (!type || args.size() > 3 || (args.size() == 3 && !ParseInt(args[2], count)))
       return Fail("usage: pickup <Stone|Coal|Iron|Copper|Silver|Gold|Platinum|Diamond> [count]");
+    OreField* ores = GameManager::Inst().Ores;
     for (int i = 0; i < count; ++i) {
-      OreItem* ore = FindWorldOre(*type);
-      if (!ore) {
-        OreManager& manager = OreManager::Inst();
-        glm::vec3 at = manager.GetTransform().InverseTransformPoint(role->GetTransform().Position());
-        ore = manager.Spawn(*type, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-      }
+      OreItem* ore = ores ? ores->FindInWorld(*type) : nullptr;
+      if (!ore && ores) ore = ores->SpawnAt(*type, role->GetTransform().Position());
       if (!ore) return Fail("no template for that ore");
       role->PickUpOre(*ore, false);
     }

@@ -10,7 +10,6 @@
 #include "engine/services/paths.h"
 #include "game/core/game_config.h"
 #include "game/core/role_manager.h"
-#include "game/world/ore_manager.h"
 
 namespace game {
 
@@ -29,7 +28,7 @@ void GameManager::NewGame() {
   DeleteSave();
   if (TerrainMaster) TerrainMaster->DeleteAllPersisted();
   if (Role) Role->Init();
-  OreManager::Inst().ScatterOres();
+  if (Ores) Ores->ScatterOres();
   if (TerrainSystem) {
     TerrainSystem->ClearRuntimeModifications();
     TerrainSystem->Initialize({true, true, true});
@@ -102,16 +101,15 @@ bool GameManager::ContinueGame() {
     }
   }
   if (Role) Role->Load(*role);
-  OreManager::Inst().Load(*ores);
+  if (Ores) Ores->Load(*ores);
   nlohmann::json files = nlohmann::json::object();
   for (const SaveManifest::Entry& e : set.Manifest.Files) files[e.Name] = e.Md5;
-  const OreManager& oreManager = OreManager::Inst();
   BURRAK_TRACE("game", {{"start", "continue"},
                         {"generation", SaveSourceName(set.Source)},
                         {"files", std::move(files)},
                         {"notices", m_LoadNotices},
                         {"Money", Role ? Role->Money() : 0},
-                        {"OresInWorld", oreManager.OresInWorld()},
+                        {"OresInWorld", Ores ? Ores->OresInWorld() : 0},
                         {"BagCount", Role ? Role->BagCount() : 0}});
   return true;
 }
@@ -141,7 +139,7 @@ bool GameManager::SaveGame() {
   SaveSnapshot snapshot;
   snapshot.DataRoot = DataRoot();
   snapshot.Role = Role->MakeSaveRecord();
-  snapshot.Ores = OreManager::Inst().MakeSaveRecord();
+  if (Ores) snapshot.Ores = Ores->MakeSaveRecord();
   if (TerrainMaster) snapshot.Terrain = TerrainMaster->SnapshotAll();
   const std::uint64_t id = SaveWriter::Shared().Submit(std::move(snapshot));
   m_PendingSaves.push_back(id);

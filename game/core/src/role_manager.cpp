@@ -8,15 +8,8 @@
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/services/services.h"
-#include "game/audio/audio_manager.h"
 #include "game/core/game_config.h"
-#include "game/player/move_controller.h"
-#include "game/player/tool_controller.h"
-#include "game/ui/action_bar.h"
-#include "game/ui/death_panel.h"
-#include "game/ui/hud_panel.h"
-#include "game/ui/tips_panel.h"
-#include "game/world/ore_item.h"
+#include "game/core/ore_item.h"
 
 namespace game {
 namespace {
@@ -24,8 +17,6 @@ namespace {
 constexpr const char* ArrowTipsKey = "ArrowTips";
 constexpr float LowBattery = 0.3f;
 constexpr float CriticalBattery = 0.05f;
-
-void Play(SoundType sound) { AudioManager::Inst().PlaySound(sound, false); }
 
 // Money never wraps round: past the largest amount it stays there.
 int SaturatingAdd(int a, int b) {
@@ -73,16 +64,12 @@ void RoleManager::SetBattery(float value) {
   TraceEvent("OnBatteryChanged");
   const float oldFraction = old / m_MaxBattery;
   const float f = m_Battery / m_MaxBattery;
-  HudPanel::Inst().SetBattery(f);
-  if (oldFraction > LowBattery && f < LowBattery) Play(SoundType::BatteryTips);
-  if (f < CriticalBattery && oldFraction > CriticalBattery) Play(SoundType::BatteryTips);
-  TipsPanel& tips = TipsPanel::Inst();
-  if (f > 0.0f && f <= CriticalBattery) {
-    tips.SetBatteryLow(false);
-    tips.SetBatteryCritical(true);
-  } else {
-    tips.SetBatteryLow(f > CriticalBattery && f <= LowBattery);
-    tips.SetBatteryCritical(false);
+  if (m_Feedback) {
+    m_Feedback->ShowBattery(f);
+    if (oldFraction > LowBattery && f < LowBattery) m_Feedback->BatteryWarning();
+    if (f < CriticalBattery && oldFraction > CriticalBattery) m_Feedback->BatteryWarning();
+    // An empty battery shows neither notice: the death panel follows.
+    m_Feedback->ShowBatteryNotices(f > CriticalBattery && f <= LowBattery, f > 0.0f && f <= CriticalBattery);
   }
   ShowIcon = f <= LowBattery;
   if (f <= LowBattery && engine::Services::Get().Prefs().GetInt(ArrowTipsKey, 0) == 0)
@@ -94,7 +81,7 @@ void RoleManager::SetHP(float value) {
   m_HP = value;
   OnHPChanged.Invoke(value, MaxHP, m_Money);
   TraceEvent("OnHPChanged");
-  HudPanel::Inst().SetHP(m_HP / MaxHP);
+  if (m_Feedback) m_Feedback->ShowHP(m_HP / MaxHP);
   if (m_HP <= 0.0f) Death(true);
 }
 
@@ -108,12 +95,12 @@ void RoleManager::AddMoney(int amount) { SetMoney(SaturatingAdd(m_Money, amount)
 
 void RoleManager::SetDynamiteCount(int value) {
   m_DynamiteCount = value;
-  ActionBar::Inst().SetDynamiteCount(value);
+  if (m_Feedback) m_Feedback->ShowDynamiteCount(value);
 }
 
 void RoleManager::SetLampCount(int value) {
   m_LampCount = value;
-  ActionBar::Inst().SetLampCount(value);
+  if (m_Feedback) m_Feedback->ShowLampCount(value);
 }
 
 void RoleManager::RaiseLevelEvents() {
@@ -131,7 +118,7 @@ void RoleManager::Init() {
   m_ShovelLevel = m_InventoryLevel = m_BatteryLevel = m_JetpackLevel = 1;
   SetDynamiteCount(0);
   SetLampCount(0);
-  ActionBar::Inst().SetJetpackLevel(1);
+  if (m_Feedback) m_Feedback->ShowJetpackLevel(1);
   SetHP(100.0f);
   if (m_ToolController) m_ToolController->SetToolLevel(1);
   m_MaxBattery = static_cast<float>(m_BatteryCapacities[0]);
@@ -160,7 +147,7 @@ void RoleManager::Load(const RoleData& r) {
   m_JetpackLevel = level(r.JetPackLevel);
   SetDynamiteCount(std::max(r.DynamiteCount, 0));
   SetLampCount(std::max(r.LampCount, 0));
-  ActionBar::Inst().SetJetpackLevel(m_JetpackLevel);
+  if (m_Feedback) m_Feedback->ShowJetpackLevel(m_JetpackLevel);
   SetHP(std::clamp(r.CurrentHP, 0.0f, MaxHP));
   if (m_ToolController) m_ToolController->SetToolLevel(m_ShovelLevel);
   m_MaxBattery = static_cast<float>(m_BatteryCapacities[static_cast<std::size_t>(m_BatteryLevel - 1)]);
@@ -209,30 +196,20 @@ bool RoleManager::Save() const { return WriteSaveFile(GameConfig::CharacterPath(
 void RoleManager::PickUpOre(OreItem& ore, bool isLoad) {
   const OreType type = ore.GetOreType();
   if (m_BagCount >= m_BagCapacity && !isLoad) {
-    Play(SoundType::OreDestroy);
     engine::Engine::Get().Destroy(&ore.GetGameObject());
-    TipsPanel::Inst().SetOreDestroyed();
+    if (m_Feedback) m_Feedback->OreDestroyed();
     return;
   }
-  if (!isLoad) {
-    Play(SoundType::PickUp);
-    TipsPanel::Inst().SetPickUpOre(type);
-  }
+  if (!isLoad && m_Feedback) m_Feedback->OrePickedUp(type);
   m_BagCount += 1;
   m_Bag.emplace_back(&ore);
   m_OreCounts.Add(type);
   if (std::find(m_FoundOreTypes.begin(), m_FoundOreTypes.end(), type) == m_FoundOreTypes.end()) {
-    if (!isLoad) {
-      Play(SoundType::FindOre);
-      TipsPanel::Inst().SetFindNewOreCG();
-    }
+    if (!isLoad && m_Feedback) m_Feedback->NewOreKind();
     m_FoundOreTypes.push_back(type);
   }
   ore.GetGameObject().SetActive(false);
-  if (m_BagCount >= m_BagCapacity) {
-    if (!isLoad) Play(SoundType::InventoryFull);
-    TipsPanel::Inst().SetInventoryFull(true);
-  }
+  if (m_BagCount >= m_BagCapacity && m_Feedback) m_Feedback->BagFull(!isLoad);
 }
 
 int RoleManager::GetBagValue() const {
@@ -255,7 +232,7 @@ void RoleManager::ClearInventory() {
     if (ore) engine::Engine::Get().Destroy(&ore->GetGameObject());
   m_Bag.clear();
   m_OreCounts.Clear();
-  TipsPanel::Inst().SetInventoryFull(false);
+  if (m_Feedback) m_Feedback->BagHasRoom();
 }
 
 void RoleManager::AddBattery(float amount) {
@@ -274,7 +251,7 @@ void RoleManager::AddHP(float amount) {
 }
 
 void RoleManager::UpgradeShovel() {
-  if (m_ToolController) m_ToolController->SetCurrentTool(ToolType::BurrakTool);
+  if (m_ToolController) m_ToolController->TakeDigTool();
   m_ShovelLevel += 1;
   if (m_ToolController) m_ToolController->SetToolLevel(m_ShovelLevel);
   OnShovelLevelChanged.Invoke(m_ShovelLevel, m_Money);
@@ -286,20 +263,20 @@ void RoleManager::UpgradeInventory() {
   m_BagCapacity = m_InventoryCapacities[static_cast<std::size_t>(m_InventoryLevel - 1)];
   OnInventoryLevelChanged.Invoke(m_InventoryLevel, m_Money);
   TraceEvent("OnInventoryLevelChanged");
-  TipsPanel::Inst().SetInventoryFull(false);
+  if (m_Feedback) m_Feedback->BagHasRoom();
 }
 
 void RoleManager::UpgradeBattery() {
   m_BatteryLevel += 1;
   m_MaxBattery = static_cast<float>(m_BatteryCapacities[static_cast<std::size_t>(m_BatteryLevel - 1)]);
-  HudPanel::Inst().SetBattery(m_Battery / m_MaxBattery);
+  if (m_Feedback) m_Feedback->ShowBattery(m_Battery / m_MaxBattery);
   OnBatteryLevelChanged.Invoke(m_BatteryLevel, m_Money);
   TraceEvent("OnBatteryLevelChanged");
 }
 
 void RoleManager::UpgradeJetpack() {
   m_JetpackLevel += 1;
-  ActionBar::Inst().SetJetpackLevel(m_JetpackLevel);
+  if (m_Feedback) m_Feedback->ShowJetpackLevel(m_JetpackLevel);
   m_HasJetpack = true;
   m_JetpackSpeed = static_cast<float>(m_JetpackSpeeds[static_cast<std::size_t>(m_JetpackLevel - 1)]);
   OnJetpackLevelChanged.Invoke(m_JetpackLevel, m_Money);
@@ -319,7 +296,7 @@ void RoleManager::Death(bool isHPZero) {
   if (m_MoveController) m_MoveController->Death();
   if (m_ToolController) m_ToolController->Death();
   ClearInventory();
-  DeathPanel::Inst().SetActive(true, isHPZero);
+  if (m_Feedback) m_Feedback->ShowDeath(isHPZero);
 }
 
 void RoleManager::Respawn(const engine::Transform& pos) {

@@ -17,7 +17,7 @@
 #include "engine/ui/toggle.h"
 #include "game/core/game_config.h"
 #include "game/frontend/language_setting.h"
-#include "game/frontend/look_settings.h"
+#include "game/player/look_settings.h"
 #include "game/ui/ui_host.h"
 #include "game/ui/widget_binder.h"
 

@@ -18,11 +18,9 @@
 #include "engine/ui/event_system.h"
 #include "game/core/game_config.h"
 #include "game/core/role_manager.h"
-#include "game/frontend/look_settings.h"
 #include "game/player/hurt_flash.h"
+#include "game/player/look_settings.h"
 #include "game/player/player_controls.h"
-#include "game/ui/action_bar.h"
-#include "game/ui/hud_panel.h"
 
 namespace game {
 namespace {
@@ -55,7 +53,7 @@ void MoveController::Start() {
 
 void MoveController::Death() {
   if (engine::AudioSource* source = m_AudioSource.Get()) source->Stop();
-  ActionBar::Inst().SetFly(false);
+  if (m_Hud) m_Hud->SetFly(false);
   m_IsFlying = false;
   m_JumpHoldTime = 0.0f;
 }
@@ -107,7 +105,7 @@ void MoveController::Update() {
   m_JumpHeld = IsJumpHeld();
   if (IsSprintPressed()) {
     m_IsSprint = !m_IsSprint;
-    ActionBar::Inst().SetSprint(m_IsSprint);
+    if (m_Hud) m_Hud->SetSprint(m_IsSprint);
   }
   // The settings: invert the vertical look from the next poll on; while a panel is open in front
   // of the game the view stays where it is.
@@ -182,7 +180,7 @@ void MoveController::FixedUpdate() {
     if (!m_IsFlying && m_JumpHoldTime > JetpackDelay) {
       m_IsFlying = true;
       if (engine::AudioSource* source = m_AudioSource.Get()) source->Play();
-      ActionBar::Inst().SetFly(true);
+      if (m_Hud) m_Hud->SetFly(true);
       BURRAK_TRACE("jetpack", {{"flying", true}});
     }
     if (m_IsFlying) {
@@ -195,7 +193,7 @@ void MoveController::FixedUpdate() {
   } else if (hasJetpack) {
     if (m_IsFlying) {
       if (engine::AudioSource* source = m_AudioSource.Get()) source->Stop();
-      ActionBar::Inst().SetFly(false);
+      if (m_Hud) m_Hud->SetFly(false);
       m_IsFlying = false;
       BURRAK_TRACE("jetpack", {{"flying", false}});
     }
@@ -253,7 +251,7 @@ void MoveController::LateUpdate() {
   }
   m_PrevVelocity.y = m_Velocity.y;
   m_WasGrounded = IsGrounded();
-  HudPanel::Inst().SetDepth(DepthOf(GetTransform().Position().y));
+  if (m_Hud) m_Hud->SetDepth(DepthOf(GetTransform().Position().y));
   if (engine::Camera* camera = m_Camera.Get()) camera->SetFieldOfView(LookSettings::FieldOfView());
 }
 

@@ -14,15 +14,13 @@
 #include "game/audio/audio_manager.h"
 #include "game/core/game_config.h"
 #include "game/core/game_manager.h"
+#include "game/core/ore_item.h"
 #include "game/core/role_manager.h"
 #include "game/player/dig_tool.h"
 #include "game/player/dynamite_charge.h"
 #include "game/player/lamp_obj.h"
 #include "game/player/player_controls.h"
-#include "game/ui/action_bar.h"
-#include "game/ui/hud_panel.h"
 #include "game/world/interact_station.h"
-#include "game/world/ore_item.h"
 
 namespace game {
 namespace {
@@ -186,7 +184,7 @@ void ToolController::Update() {
   InteractObj* targetStation = nullptr;
   m_LastAim = AimResult{};
   DigTool* dig = m_DigTool.Get();
-  HudPanel& hud = HudPanel::Inst();
+  PlayerHud* hud = m_Hud;
   if (hit) {
     const engine::Collider& collider = *hit->Collider;
     m_LastAim = AimResult{true, false, hit->Point, hit->Normal, hit->Distance, &hit->Object()};
@@ -208,7 +206,7 @@ void ToolController::Update() {
       targetStation = hit->Object().GetComponent<InteractObj>();
     }
     // The auto-dig perk works whatever is held and charges nothing.
-    if (hud.IsAutoDig() && dig) {
+    if (hud && hud->IsAutoDig() && dig) {
       if (dig->IsDrill()) {
         if (groundHit) {
           if (dig->CanBurrak()) DigOnce();
@@ -311,7 +309,7 @@ void ToolController::Update() {
         dig->StopDigSound();
       }
       TryPickUpOre(ray);
-    } else if (groundHit && hud.IsContinuousDig()) {
+    } else if (groundHit && hud && hud->IsContinuousDig()) {
       if (dig->CanBurrak()) {
         if (m_Role) m_Role->UseBattery(dig->BatteryCost());
         if (IsDeath()) return;

@@ -12,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "game/core/game_config.h"
 #include "game/core/game_manager.h"
+#include "game/core/ore_item.h"
 #include "game/core/role_manager.h"
 #include "game/player/dig_tool.h"
 #include "game/player/dynamite_charge.h"
@@ -25,7 +26,6 @@
 #include "game/ui/save_game_panel.h"
 #include "game/ui/sell_panel.h"
 #include "game/ui/workbench_panel.h"
-#include "game/world/ore_item.h"
 #include "game/world/ore_manager.h"
 
 namespace game {

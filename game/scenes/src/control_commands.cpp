@@ -50,8 +50,9 @@ std::string ButtonList() {
 
 float LookSpeed() {
   if (GameManager::Exists())
-    if (RoleManager* role = GameManager::Inst().Role; role && role->m_MoveController)
-      return role->m_MoveController->EffectiveLookSpeed();
+    if (RoleManager* role = GameManager::Inst().Role)
+      if (const MoveController* move = role->GetGameObject().GetComponent<MoveController>())
+        return move->EffectiveLookSpeed();
   return 20.0f;
 }
 

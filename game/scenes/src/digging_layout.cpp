@@ -28,6 +28,7 @@
 #include "game/player/tool_controller.h"
 #include "game/player/tool_models.h"
 #include "game/scenes/game_layers.h"
+#include "game/ui/interface_links.h"
 #include "game/ui/station_name_tags.h"
 #include "game/world/interact_station.h"
 #include "game/world/station_models.h"
@@ -196,8 +197,10 @@ PlayerParts BuildPlayer(engine::Scene& scene, GameAssets& assets, glm::vec3 posi
   parts.Move = move;
   parts.Tools = tools;
 
+  InterfaceLinks& ui = InterfaceLinks::Get();
   role->m_MoveController = move;
   role->m_ToolController = tools;
+  role->m_Feedback = &ui;
   role->m_InventoryCapacities = tune.InventoryCapacities;
   role->m_BatteryCapacities = tune.BatteryCapacities;
   role->m_JetpackSpeeds = tune.JetpackSpeeds;
@@ -217,6 +220,7 @@ PlayerParts BuildPlayer(engine::Scene& scene, GameAssets& assets, glm::vec3 posi
   move->m_GroundStepClips = GameSounds::GroundSteps();
   move->m_Camera = camera;
   move->m_OtherStepClips = GameSounds::OtherSteps();
+  move->m_Hud = &ui;
 
   tools->m_Role = role;
   tools->m_Camera = camera;
@@ -227,6 +231,7 @@ PlayerParts BuildPlayer(engine::Scene& scene, GameAssets& assets, glm::vec3 posi
   tools->m_HandDynamite = hand;
   tools->m_DynamiteTemplate = &assets.DynamiteTemplate;
   tools->m_LampTemplate = &assets.LampTemplate;
+  tools->m_Hud = &ui;
 
   magma->m_Role = role;
   return parts;
@@ -253,17 +258,19 @@ void BuildStations(engine::Scene& scene, const GroundHeight& ground) {
     auto* box = o->AddComponent<engine::BoxCollider>(glm::vec3(1.6f, 2.2f, 1.2f));
     box->Center = {0.0f, 1.1f, 0.0f};
     AddMesh(*o, StationModel(s.Kind), false);
+    InteractObj* station = nullptr;
     switch (s.Kind) {
       case StationKind::SellDesk:
-        o->AddComponent<SellDesk>();
+        station = o->AddComponent<SellDesk>();
         break;
       case StationKind::Workbench:
-        o->AddComponent<Workbench>();
+        station = o->AddComponent<Workbench>();
         break;
       case StationKind::SaveStation:
-        o->AddComponent<SaveGameObj>();
+        station = o->AddComponent<SaveGameObj>();
         break;
     }
+    station->m_Panels = &InterfaceLinks::Get();
   }
   scene.CreateObject("StationNameTags")->AddComponent<StationNameTags>();
 }

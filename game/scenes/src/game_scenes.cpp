@@ -10,6 +10,7 @@
 #include "game/audio/audio_manager.h"
 #include "game/core/game_config.h"
 #include "game/core/game_manager.h"
+#include "game/core/ore_item.h"
 #include "game/core/role_manager.h"
 #include "game/frontend/menu_scene.h"
 #include "game/player/hurt_flash.h"
@@ -21,7 +22,6 @@
 #include "game/scenes/terrain_host.h"
 #include "game/ui/game_ui.h"
 #include "game/ui/icon_pictures.h"
-#include "game/world/ore_item.h"
 #include "game/world/ore_manager.h"
 #include "game/world/ore_models.h"
 
@@ -75,6 +75,7 @@ void BuildDigging(engine::Scene& scene, GameAssets& assets, const SceneExtension
   PlayerParts player = BuildPlayer(scene, assets, spawn);
   player.Tools->m_TerrainRuntime = manager->TerrainMaster;
   manager->Role = player.Role;
+  manager->Ores = ores;
   if (engine::PhysicsWorld* physics = engine::PhysicsWorld::TryGet()) {
     // Ores and placed lamps are small: the player walks through them rather than snagging.
     physics->IgnoreLayerCollision(layers::Player, layers::Ore);

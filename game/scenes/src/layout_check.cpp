@@ -17,6 +17,7 @@
 #include "game/core/debug_console.h"
 #include "game/core/game_config.h"
 #include "game/core/game_manager.h"
+#include "game/core/ore_type.h"
 #include "game/frontend/language_setting.h"
 #include "game/frontend/settings_panel.h"
 #include "game/scenes/headless_game.h"
@@ -27,7 +28,6 @@
 #include "game/ui/save_game_panel.h"
 #include "game/ui/sell_panel.h"
 #include "game/ui/workbench_panel.h"
-#include "game/world/ore_type.h"
 
 namespace game {
 namespace {

@@ -134,7 +134,7 @@ void DesktopHud::RunHotkeys(bool modal) {
 
 void DesktopHud::UpdateCrosshair(bool modal) {
   const RoleManager* role = GameManager::Exists() ? GameManager::Inst().Role : nullptr;
-  const ToolController* tools = role ? role->m_ToolController : nullptr;
+  const ToolController* tools = role ? role->GetGameObject().GetComponent<ToolController>() : nullptr;
   // The aim ray reaches as far as the tool does, so ground it hit is ground the tool can dig.
   m_CrosshairBright = tools && tools->LastAim().Hit && tools->LastAim().Ground;
   SetAlpha(m_Crosshair, modal ? 0.0f : (m_CrosshairBright ? 1.0f : DimmedCrosshairAlpha));
@@ -142,7 +142,7 @@ void DesktopHud::UpdateCrosshair(bool modal) {
 
 void DesktopHud::UpdatePrompt(bool modal, bool pad, bool touch) {
   const RoleManager* role = GameManager::Exists() ? GameManager::Inst().Role : nullptr;
-  const ToolController* tools = role ? role->m_ToolController : nullptr;
+  const ToolController* tools = role ? role->GetGameObject().GetComponent<ToolController>() : nullptr;
   engine::InputKit* kit = PlayerControls::Kit();
   const engine::TouchControl* interact = kit ? kit->FindControl(GameConfig::InputInteract) : nullptr;
   const engine::GameObject* station = tools ? tools->LastAim().Object.Get() : nullptr;
@@ -174,7 +174,7 @@ void DesktopHud::UpdateHints(bool pad, bool touch) {
 
 void DesktopHud::UpdateShootRing() {
   const RoleManager* role = GameManager::Exists() ? GameManager::Inst().Role : nullptr;
-  const ToolController* tools = role ? role->m_ToolController : nullptr;
+  const ToolController* tools = role ? role->GetGameObject().GetComponent<ToolController>() : nullptr;
   const engine::GameObject* marker = tools ? tools->m_ShootPressMarker.Get() : nullptr;
   // The tool controller shows its marker in the frame "Shoot" goes down: the ring starts then.
   const bool active = marker && marker->ActiveSelf();

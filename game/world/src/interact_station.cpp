@@ -1,9 +1,6 @@
 #include "game/world/interact_station.h"
 
 #include "engine/core/trace.h"
-#include "game/ui/save_game_panel.h"
-#include "game/ui/sell_panel.h"
-#include "game/ui/workbench_panel.h"
 
 namespace game {
 namespace {
@@ -12,17 +9,17 @@ void TraceStation(const char* name) { BURRAK_TRACE("station", {{"name", name}});
 
 void SellDesk::Interact() {
   TraceStation("SellDesk");
-  SellPanel::Inst().SetActive(true, false);
+  if (m_Panels) m_Panels->OpenSellPanel();
 }
 
 void SaveGameObj::Interact() {
   TraceStation("SaveStation");
-  SaveGamePanel::Inst().SetActive(true);
+  if (m_Panels) m_Panels->OpenSaveQuestion();
 }
 
 void Workbench::Interact() {
   TraceStation("Workbench");
-  WorkbenchPanel::Inst().SetActive(true, false);
+  if (m_Panels) m_Panels->OpenWorkbench();
 }
 
 }  // namespace game

@@ -5,8 +5,8 @@
 #include "engine/core/log.h"
 #include "game/core/game_config.h"
 #include "game/core/game_manager.h"
+#include "game/core/ore_item.h"
 #include "game/core/role_manager.h"
-#include "game/world/ore_item.h"
 
 namespace game {
 
@@ -86,6 +86,20 @@ bool OreManager::Load() {
   }
   Load(*record);
   return true;
+}
+
+OreItem* OreManager::FindInWorld(OreType type) {
+  for (engine::Transform* child : GetTransform().Children()) {
+    engine::GameObject& o = child->Owner();
+    if (!o.ActiveSelf() || o.IsDestroyPending()) continue;
+    OreItem* item = o.GetComponent<OreItem>();
+    if (item && item->GetOreType() == type) return item;
+  }
+  return nullptr;
+}
+
+OreItem* OreManager::SpawnAt(OreType type, glm::vec3 worldPosition) {
+  return Spawn(type, GetTransform().InverseTransformPoint(worldPosition), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
 int OreManager::OresInWorld() const {

@@ -4,11 +4,11 @@
 
 #include "engine/core/game_object.h"
 #include "engine/services/services.h"
+#include "game/core/ore_item.h"
 #include "game/player/move_controller.h"
 #include "game/player/tool_controller.h"
 #include "game/ui/death_panel.h"
 #include "game/ui/tips_panel.h"
-#include "game/world/ore_item.h"
 #include "game_fixture.h"
 #include "rule_scene.h"
 
@@ -183,7 +183,7 @@ TEST_F(RoleTest, OneDeathPerLifeThenRespawnAtTheSpawnPoint) {
   EXPECT_FLOAT_EQ(Role().Battery(), 20);
   EXPECT_TRUE(game::TipsPanel::Inst().BatteryLowShown());
   EXPECT_EQ(Role().GetTransform().Position(), glm::vec3(3, 4, 5));
-  EXPECT_EQ(Role().m_MoveController->Velocity(), glm::vec3(0.0f));
+  EXPECT_EQ(Role().GetGameObject().GetComponent<game::MoveController>()->Velocity(), glm::vec3(0.0f));
 }
 
 TEST_F(RoleTest, UpgradesApplyTheirTables) {
@@ -205,7 +205,7 @@ TEST_F(RoleTest, UpgradesApplyTheirTables) {
   EXPECT_TRUE(r.HasJetpack());
   EXPECT_FLOAT_EQ(r.JetpackSpeed(), 6);
   r.UpgradeShovel();
-  EXPECT_EQ(r.m_ToolController->ToolLevel(), 2);
+  EXPECT_EQ(r.GetGameObject().GetComponent<game::ToolController>()->ToolLevel(), 2);
 }
 
 // Across a restart of the program: the whole game.

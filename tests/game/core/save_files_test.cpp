@@ -6,8 +6,8 @@
 
 #include "engine/services/files.h"
 #include "game/core/game_config.h"
+#include "game/core/ore_item.h"
 #include "game/core/save_records.h"
-#include "game/world/ore_item.h"
 #include "game_fixture.h"
 
 namespace {

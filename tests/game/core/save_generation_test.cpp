@@ -13,10 +13,10 @@
 #include "engine/services/files.h"
 #include "engine/services/md5.h"
 #include "game/core/game_config.h"
+#include "game/core/ore_item.h"
 #include "game/core/save_store.h"
 #include "game/core/save_writer.h"
 #include "game/ui/save_game_panel.h"
-#include "game/world/ore_item.h"
 #include "game_fixture.h"
 #include "temp_dir.h"
 

@@ -4,8 +4,8 @@
 #include "engine/services/services.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
-#include "game/frontend/look_settings.h"
 #include "game/frontend/settings_panel.h"
+#include "game/player/look_settings.h"
 #include "ui_fixture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "engine/core/engine.h"
 #include "game/core/game_config.h"
-#include "game/frontend/look_settings.h"
 #include "game/player/hurt_flash.h"
+#include "game/player/look_settings.h"
 #include "game/ui/action_bar.h"
 #include "player_fixture.h"
 

@@ -16,8 +16,8 @@
 #include "game/audio/game_sounds.h"
 #include "game/core/game_config.h"
 #include "game/core/game_manager.h"
+#include "game/core/ore_item.h"
 #include "game/scenes/game_scenes.h"
-#include "game/world/ore_item.h"
 #include "offscreen_rig.h"
 #include "temp_dir.h"
 

@@ -13,8 +13,8 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/null_renderer.h"
 #include "game/core/game_config.h"
+#include "game/core/ore_item.h"
 #include "game/scenes/game_scenes.h"
-#include "game/world/ore_item.h"
 #include "game/world/ore_manager.h"
 #include "game_fixture.h"
 

@@ -11,8 +11,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 
+#include "game/core/ore_type.h"
 #include "game/scenes/layout_check.h"
-#include "game/world/ore_type.h"
 #include "game_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
-#include "game/world/ore_item.h"
+#include "game/core/ore_item.h"
 #include "game_fixture.h"
 #include "rule_scene.h"
 

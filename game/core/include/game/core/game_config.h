@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
-#include "game/world/ore_type.h"
+#include "game/core/ore_type.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #pragma once
 // GameManager: starts the game scene as a continued or a new game, holds the digging-tool level
-// table and the references other code reaches the player state and the terrain through, and runs
+// table and the references other code reaches the player state, the ores and the terrain through, and runs
 // the save sequence of the save station (a snapshot here, the writing on the save writer).
 
 #include <cstdint>
@@ -10,9 +10,10 @@
 
 #include "engine/core/event.h"
 #include "engine/terrain/terrain_api.h"
+#include "game/core/ore_field.h"
 #include "game/core/save_writer.h"
 #include "game/core/scene_singleton.h"
-#include "game/player/tool_level_config.h"
+#include "game/core/tool_level_config.h"
 
 namespace game {
 
@@ -25,6 +26,7 @@ public:
   engine::terrain::TerrainMaster* TerrainMaster = nullptr;
   engine::terrain::TerrainSystem* TerrainSystem = nullptr;
   RoleManager* Role = nullptr;
+  OreField* Ores = nullptr;  // the ore manager
 
   void Start() override { LoadGame(); }
   // Hands the outcomes of finished saves to OnSaveFinished.

@@ -2,8 +2,9 @@
 // RoleManager: the player's state (levels, battery, hit points, money, dynamite, lamps, the ore
 // bag) and the only place it changes. Every operation applies the game's rules (the warnings at
 // 30 % and 5 % battery, death at zero) and tells the rest of the game: through the change events
-// below and through direct calls to the HUD, the notices, the action bar, the two controllers,
-// the death panel and the audio manager. Lives on the player; reached as GameManager::Inst().Role.
+// below, and through the links of role_links.h to the two controllers and to what the player sees
+// and hears (the HUD, the notices, the action bar, the death panel, the warning sounds). Lives on
+// the player; reached as GameManager::Inst().Role.
 
 #include <array>
 #include <vector>
@@ -11,8 +12,9 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
+#include "game/core/ore_type.h"
+#include "game/core/role_links.h"
 #include "game/core/save_records.h"
-#include "game/world/ore_type.h"
 
 namespace engine {
 class GameObject;
@@ -21,8 +23,6 @@ class Transform;
 
 namespace game {
 
-class MoveController;
-class ToolController;
 class OreItem;
 
 // Kinds in the order each first entered the bag since it was last emptied, with their counts.
@@ -44,8 +44,9 @@ public:
   static constexpr float MaxHP = 100.0f;
 
   // Set in the scene.
-  MoveController* m_MoveController = nullptr;
-  ToolController* m_ToolController = nullptr;
+  RoleMovement* m_MoveController = nullptr;
+  RoleTools* m_ToolController = nullptr;
+  RoleFeedback* m_Feedback = nullptr;
   std::array<int, 7> m_InventoryCapacities{3, 3, 3, 3, 3, 3, 3};
   std::array<int, 7> m_BatteryCapacities{100, 100, 100, 100, 100, 100, 100};
   std::array<int, 7> m_JetpackSpeeds{15, 15, 15, 15, 15, 15, 15};

@@ -16,7 +16,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "game/world/ore_type.h"
+#include "game/core/ore_type.h"
 
 namespace game {
 

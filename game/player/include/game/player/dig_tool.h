@@ -15,7 +15,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/terrain/terrain_api.h"
-#include "game/player/tool_level_config.h"
+#include "game/core/tool_level_config.h"
 
 namespace engine {
 class AudioSource;

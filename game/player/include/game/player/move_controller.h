@@ -14,6 +14,8 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "game/core/role_links.h"
+#include "game/player/player_hud.h"
 
 namespace engine {
 class AudioSource;
@@ -26,7 +28,7 @@ namespace game {
 
 class RoleManager;
 
-class MoveController : public engine::Component {
+class MoveController final : public engine::Component, public RoleMovement {
 public:
   // Fixed in code.
   static constexpr float JetpackDelay = 0.2f;       // jump held this long before the jetpack lifts
@@ -54,9 +56,10 @@ public:
   std::vector<engine::AudioClipRef> m_OtherStepClips;
   std::vector<engine::AudioClipRef> m_GroundStepClips;
   engine::Ref<engine::Camera> m_Camera;  // takes the field of view of the settings
+  PlayerHud* m_Hud = nullptr;            // the action bar's indicators and the depth
 
-  void Death();
-  void Respawn(const engine::Transform& pos);
+  void Death() override;
+  void Respawn(const engine::Transform& pos) override;
   bool IsDeath() const;
 
   void Start() override;

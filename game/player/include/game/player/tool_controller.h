@@ -19,6 +19,8 @@
 #include "engine/core/scene.h"
 #include "engine/physics/physics_world.h"
 #include "engine/terrain/terrain_api.h"
+#include "game/core/role_links.h"
+#include "game/player/player_hud.h"
 #include "game/player/tool_type.h"
 
 namespace engine {
@@ -34,7 +36,7 @@ class DigTool;
 class LampObj;
 class RoleManager;
 
-class ToolController : public engine::Component {
+class ToolController final : public engine::Component, public RoleTools {
 public:
   // Set in the scene.
   RoleManager* m_Role = nullptr;
@@ -47,14 +49,17 @@ public:
   engine::Ref<engine::GameObject> m_HandDynamite;  // its world position is where a charge leaves the hand
   const engine::ObjectTemplate* m_DynamiteTemplate = nullptr;
   const engine::ObjectTemplate* m_LampTemplate = nullptr;
+  PlayerHud* m_Hud = nullptr;  // the dig modes the auto-dig perk and continuous digging follow
 
   // Called by the role state: level 1 on a new game, the saved level on a load, the raised level
   // on a shovel upgrade. Discards the current model and clones the level's one under the holder.
-  void SetToolLevel(int toolLevel);
+  void SetToolLevel(int toolLevel) override;
   // Called by the role state at the end of a new game and of a load, after SetToolLevel.
-  void InitButtons();
+  void InitButtons() override;
   // Called by the role state's Death.
-  void Death();
+  void Death() override;
+  // Called by the role state on a shovel upgrade: SetCurrentTool(ToolType::BurrakTool).
+  void TakeDigTool() override { SetCurrentTool(ToolType::BurrakTool); }
   bool IsDeath() const;
 
   ToolType CurrentTool() const { return m_CurrentTool; }

@@ -16,7 +16,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
-#include "game/world/ore_type.h"
+#include "game/core/ore_type.h"
 
 namespace game {
 

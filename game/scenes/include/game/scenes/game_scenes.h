@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "game/core/ore_type.h"
 #include "game/core/scene_names.h"
 #include "game/scenes/tuning.h"
-#include "game/world/ore_type.h"
 
 namespace game {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game/player/tool_level_config.h"
-#include "game/world/ore_type.h"
+#include "game/core/ore_type.h"
+#include "game/core/tool_level_config.h"
 
 namespace game {
 

@@ -15,8 +15,8 @@
 
 #include "engine/services/timers.h"
 #include "engine/services/tweens.h"
+#include "game/core/ore_type.h"
 #include "game/core/scene_singleton.h"
-#include "game/world/ore_type.h"
 
 namespace engine {
 class GameObject;

@@ -8,7 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/mesh.h"
-#include "game/world/ore_type.h"
+#include "game/core/ore_type.h"
 
 namespace game {
 

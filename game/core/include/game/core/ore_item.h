@@ -3,7 +3,7 @@
 // collider and the tag "Ore". No behaviour of its own.
 
 #include "engine/core/component.h"
-#include "game/world/ore_type.h"
+#include "game/core/ore_type.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/frontend/look_settings.h"
+#include "game/player/look_settings.h"
 
 #include <cmath>
 
