@@ -257,7 +257,7 @@ void BuildStations(engine::Scene& scene, const GroundHeight& ground) {
     o->GetTransform().SetEulerAngles({0.0f, s.Yaw, 0.0f});
     auto* box = o->AddComponent<engine::BoxCollider>(glm::vec3(1.6f, 2.2f, 1.2f));
     box->Center = {0.0f, 1.1f, 0.0f};
-    AddMesh(*o, StationModel(s.Kind), false);
+    o->AddComponent<engine::MeshRenderer>(StationModel(s.Kind), StationMaterials());
     InteractObj* station = nullptr;
     switch (s.Kind) {
       case StationKind::SellDesk:

@@ -1,6 +1,7 @@
 // Every object of the dig site carries its look from where it is made: the ores from their
-// templates (at once, also for an ore dropped or loaded later), the stations from their builder,
-// the magma volumes their glow. Where nothing draws, ores go without a renderer.
+// templates (at once, also for an ore dropped or loaded later), the stations from their builder
+// (lit, with glowing screens, under their name plates), the magma volumes their glow. Where nothing draws, ores go
+// without a renderer.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "game/core/game_config.h"
 #include "game/core/ore_item.h"
 #include "game/scenes/game_scenes.h"
+#include "game/ui/station_name_tags.h"
 #include "game/world/ore_manager.h"
 #include "game_fixture.h"
 
@@ -73,6 +75,13 @@ TEST_F(SceneModelsTest, WithoutARendererOresCarryNoModelButStationsAndMagmaKeepT
     const auto* model = o->GetComponent<engine::MeshRenderer>();
     ASSERT_NE(model, nullptr) << station;
     EXPECT_EQ(model->Mesh->Name, station);
+    // Lit parts, and the displays and screens that glow: one material for each.
+    ASSERT_EQ(model->Mesh->SubMeshCount(), 2u) << station;
+    EXPECT_GT(model->Mesh->GetSubMesh(1).IndexCount, 0u) << station;
+    ASSERT_EQ(model->Materials.size(), 2u) << station;
+    EXPECT_EQ(model->Materials[1].Model, engine::Shading::Unlit) << station;
+    // The name plate floats clear over the model's top.
+    EXPECT_LT(model->Mesh->LocalBounds.Max.y, game::StationNameTags::TagHeight - 0.2f) << station;
   }
   int magma = 0;
   for (const auto& o : scene.Objects())
