@@ -4,8 +4,9 @@
 //                      disagree found with a few word operations per row of 33 cells
 //   Mesh               that pass, then work for the surface cells only: one vertex each (the
 //                      mean of its edge crossings, the density gradient over the cell for the
-//                      normal, the material of its most solid corner), then one quad per
-//                      crossed edge it owns, the crossed edges read straight off the sign rows
+//                      normal, the material of its most solid corner), made four cells at a
+//                      time, then one quad per crossed edge it owns, the crossed edges read
+//                      straight off the sign rows and rows without surface cells skipped
 //
 // A chunk owns an edge whose first corner lies in its cells 0..31 along the edge and 1..32
 // across it (1..31 on the terrain's far sides, so no quad reaches outside the terrain); the
