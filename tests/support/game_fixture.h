@@ -44,6 +44,9 @@ protected:
     Events.clear();
   }
 
+  engine::Engine& Engine() { return Game->Engine(); }
+  void Step() { Game->Step(); }
+  game::DebugConsole& Console() { return Game->Console(); }
   game::RoleManager& Role() { return *game::GameManager::Inst().Role; }
   game::OreManager& Ores() { return game::OreManager::Inst(); }
 

@@ -15,7 +15,8 @@
 //   Host        the desktop host simulator as the headless runner installs it (every rewarded
 //               advert watched) with the ad gate, for rules that ask for an advert
 //
-// No dig site, menu or console: a test that needs those is about the whole game
+// The console has the game's own commands and the interface's ("pickup", "click <path>", ...).
+// No dig site, menu, device quality or autoplay: a test that needs those is about the whole game
 // and uses GameFixture. Build() makes the scene and runs its first frame, in which the game
 // manager starts a new game. Every trace event is kept in Events.
 //
@@ -45,6 +46,7 @@
 #include "engine/services/services.h"
 #include "game/audio/audio_manager.h"
 #include "game/audio/game_sounds.h"
+#include "game/core/debug_console.h"
 #include "game/core/game_config.h"
 #include "game/core/game_manager.h"
 #include "game/core/role_manager.h"
@@ -85,6 +87,7 @@ protected:
   game::PlayerParts Player;
   game::GameManager* Manager = nullptr;
   std::vector<nlohmann::json> Events;
+  game::DebugConsole Commands;
 
   RuleScene() {
     engine::Paths::SetPersistentDataPath(Dir.Path());
@@ -101,6 +104,7 @@ protected:
     game::SetUpPlayerControls(*Controls);
     // The game's templates (ores, tool models, lamp, dynamite) and tuning, as every program has them.
     Assets = game::RegisterGameScenes(*Eng);
+    game::RegisterUiCommands(Commands);
   }
   ~RuleScene() override {
     engine::Trace::SetSink(nullptr);
@@ -132,8 +136,10 @@ protected:
   }
   void RunFor(double seconds) { Step(static_cast<int>(seconds * 60.0 + 0.5)); }
 
+  engine::Engine& Engine() { return *Eng; }
   engine::Scene& Scene() { return *Eng->ActiveScene(); }
   engine::InputKit& Input() { return *Controls; }
+  game::DebugConsole& Console() { return Commands; }
   engine::GameObject* Find(const char* path) { return Scene().FindObject(path); }
   game::RoleManager& Role() { return *Player.Role; }
   game::OreManager& Ores() { return game::OreManager::Inst(); }

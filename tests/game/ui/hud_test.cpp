@@ -11,12 +11,8 @@ namespace {
 
 using game::HudPanel;
 
-class Hud : public testsupport::UiFixture {
+class Hud : public testsupport::UiRules {
 protected:
-  void SetUp() override {
-    UiFixture::SetUp();
-    ASSERT_TRUE(BeginGame());
-  }
   HudPanel& Panel() { return HudPanel::Inst(); }
 };
 
@@ -143,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
     testsupport::NameFrom(&MarkerCase::What));
 
 TEST_F(Hud, TheMarkerShowsOnlyAtLowBatteryWithAnActiveTarget) {
-  engine::GameObject* target = Game->Engine().ActiveScene()->CreateObject("Target");
+  engine::GameObject* target = Scene().CreateObject("Target");
   target->GetTransform().SetPosition({1, 2, 3});
   Panel().m_TargetTrans = target;
   glm::vec3 projected{0.0f};
@@ -152,14 +148,14 @@ TEST_F(Hud, TheMarkerShowsOnlyAtLowBatteryWithAnActiveTarget) {
     return glm::vec3(0.5f, 0.5f, 4.0f);
   };
   auto& marker = Widget<engine::ui::CanvasGroup>("HudPanel/m_CG");
-  Game->Step();
+  Step();
   EXPECT_EQ(marker.Alpha, 0.0f);  // full battery
   Role().SetBattery(Role().MaxBattery() * 0.3f);
-  Game->Step();
+  Step();
   EXPECT_EQ(marker.Alpha, 1.0f);
   EXPECT_EQ(projected, glm::vec3(1, 2, 3));
   target->SetActive(false);
-  Game->Step();
+  Step();
   EXPECT_EQ(marker.Alpha, 0.0f);
 }
 
@@ -167,6 +163,7 @@ TEST_F(Hud, TheMarkerShowsOnlyAtLowBatteryWithAnActiveTarget) {
 
 namespace {
 
+// Leaving the game for the menu: the whole game.
 class LateRewards : public testsupport::UiFixture {};
 
 TEST_F(LateRewards, AnAdvertWatchedAfterTheGameWasLeftGrantsNothingAndMakesNothing) {

@@ -12,12 +12,10 @@ using game::InventoryPanel;
 using game::OreType;
 using game::SellPanel;
 
-class Selling : public testsupport::UiFixture {
+// The interface and the ore manager the picked-up ores come from.
+class Selling : public testsupport::UiRules {
 protected:
-  void SetUp() override {
-    UiFixture::SetUp();
-    ASSERT_TRUE(BeginGame());
-  }
+  Parts SceneParts() override { return {.Ores = true, .Interface = true}; }
   void Pick(const char* kind, int count = 1) {
     ASSERT_TRUE(Run(std::string("pickup ") + kind + " " + std::to_string(count)).Ok);
   }

@@ -17,12 +17,8 @@ namespace {
 using game::ShopItem;
 using game::UpgradeItem;
 
-class Shop : public testsupport::UiFixture {
+class Shop : public testsupport::UiRules {
 protected:
-  void SetUp() override {
-    UiFixture::SetUp();
-    ASSERT_TRUE(BeginGame());
-  }
   ShopItem& Item(const char* name) { return Widget<ShopItem>(std::string("WorkbenchPanel/") + name); }
   UpgradeItem& Line(const char* name) { return Widget<UpgradeItem>(std::string("WorkbenchPanel/") + name); }
   std::string PriceOf(const char* name) { return TextOf(std::string("WorkbenchPanel/") + name + "/m_PriceTxt"); }
@@ -156,7 +152,7 @@ TEST_F(Shop, MoneyPacksShowTheirTablesAndPayOnlyAfterTheAdvert) {
 }
 
 // The battery shop item and the battery upgrade line share one unlock key: a designer's layout
-// that locks both shows it.
+// that locks both shows it. Across a restart: the whole game.
 class SharedUnlock : public testsupport::UiFixture {
 protected:
   std::filesystem::path SavedAssets;

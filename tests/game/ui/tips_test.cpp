@@ -12,12 +12,8 @@ namespace {
 using game::OreType;
 using game::TipsPanel;
 
-class Tips : public testsupport::UiFixture {
+class Tips : public testsupport::UiRules {
 protected:
-  void SetUp() override {
-    UiFixture::SetUp();
-    ASSERT_TRUE(BeginGame());
-  }
   TipsPanel& Panel() { return TipsPanel::Inst(); }
   // Game time of the first "notice" event of that name and state after from.
   double NoticeTime(const std::string& name, bool show, double from) {
@@ -25,7 +21,7 @@ protected:
       if (e["name"] == name && e["show"] == show && e["t"].get<double>() >= from) return e["t"].get<double>();
     return -1.0;
   }
-  double Now() { return Game->Engine().Time().Time(); }
+  double Now() { return Engine().Time().Time(); }
 };
 
 TEST_F(Tips, QuickPickUpsRestartOneBannerThatHidesTwoSecondsAfterTheLast) {
@@ -82,13 +78,7 @@ TEST_F(Tips, SteadyNoticesFollowTheRoleState) {
   EXPECT_TRUE(Shown("TipsPanel/m_InventoryFull"));
 }
 
-class ActionBarTest : public testsupport::UiFixture {
-protected:
-  void SetUp() override {
-    UiFixture::SetUp();
-    ASSERT_TRUE(BeginGame());
-  }
-};
+class ActionBarTest : public testsupport::UiRules {};
 
 TEST_F(ActionBarTest, ButtonsFollowTheCountsAndTheJetpackItsLevel) {
   game::ActionBar& bar = game::ActionBar::Inst();
