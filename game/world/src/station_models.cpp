@@ -23,16 +23,9 @@ const glm::vec4 Gold = C(1.0f, 0.8f, 0.2f);
 // after its lit parts, as the second submesh.
 class GlowParts {
 public:
-  void Box(const glm::mat4& m, glm::vec3 size, glm::vec4 colour) { m_Parts.push_back({m, size, colour, false}); }
-  void Sphere(const glm::mat4& m, float radius, glm::vec4 colour) {
-    m_Parts.push_back({m, glm::vec3(radius), colour, true});
-  }
+  void Box(const glm::mat4& m, glm::vec3 size, glm::vec4 colour) { m_Parts.push_back({m, size, colour}); }
   void AddTo(engine::MeshBuilder& b) const {
-    for (const Part& p : m_Parts)
-      if (p.IsSphere)
-        b.Sphere(p.Where, p.Size.x, 1, p.Colour);
-      else
-        b.Box(p.Where, p.Size, p.Colour);
+    for (const Part& p : m_Parts) b.Box(p.Where, p.Size, p.Colour);
   }
 
 private:
@@ -40,7 +33,6 @@ private:
     glm::mat4 Where;
     glm::vec3 Size;
     glm::vec4 Colour;
-    bool IsSphere;
   };
   std::vector<Part> m_Parts;
 };
@@ -146,7 +138,7 @@ void Workbench(engine::MeshBuilder& lit, GlowParts& glow) {
 }
 
 // The save station: a kiosk with a screen that shows the save icon (a floppy disk), a keyboard
-// shelf under it and a beacon on top.
+// shelf under it and a lit strip over it.
 void SaveStation(engine::MeshBuilder& lit, GlowParts& glow) {
   const glm::vec4 body = C(0.3f, 0.38f, 0.5f), bodyDark = C(0.2f, 0.25f, 0.33f);
   lit.Box(T(0, 0.06f, 0), {1.0f, 0.12f, 0.75f}, DarkMetal);
@@ -164,9 +156,8 @@ void SaveStation(engine::MeshBuilder& lit, GlowParts& glow) {
   for (int i = 0; i < 5; ++i)
     lit.Box(R(T(-0.2f + 0.1f * static_cast<float>(i), 1.23f, -0.4f), -15, X), {0.07f, 0.02f, 0.07f},
             C(0.8f, 0.82f, 0.85f));
-  // The beacon.
-  lit.Cylinder(T(0, 2.12f, 0), 0.025f, 0.025f, 0.2f, 8, Metal);
-  glow.Sphere(T(0, 2.37f, 0), 0.07f, C(0.35f, 0.7f, 1.0f));
+  // A lit strip along the top of its face.
+  glow.Box(T(0, 2.08f, -0.305f), {0.84f, 0.035f, 0.01f}, C(0.35f, 0.7f, 1.0f));
 }
 
 }  // namespace
