@@ -232,9 +232,6 @@ int RunRenderBench(int argc, char** argv) {
     game::GameSounds::Synthesize(audio.Clips());
     app.Attach(engine);
     std::shared_ptr<game::GameAssets> assets = game::RegisterGameScenes(engine);
-    if (!engine.HasScene("MenuUI"))
-      engine.RegisterScene("MenuUI",
-                           [](engine::Scene& s) { engine::BuildSampleScene(s, {.Lamps = 40, .Hud = false}); });
     engine.LoadSceneAsync("MenuUI");
     for (int i = 0; i < 30; ++i) {
       clock.Advance(1.0 / 60.0);

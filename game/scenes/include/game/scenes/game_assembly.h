@@ -48,7 +48,7 @@ struct AssemblyOptions {
   std::filesystem::path DataDir;  // empty: the persistent data folder as already set
   // The sound device; none: the null backend (same timing, no sound).
   std::unique_ptr<engine::AudioBackend> AudioBackend;
-  // What the renderer adds to the scenes (a window's program); none headless.
+  // What a test or a bench adds to the "Digging" scene; the game itself adds nothing.
   SceneExtensions Extensions;
   HostOptions Host;
   // The phone's own host (the Android bridge); when given it is the host, whatever Host says.
