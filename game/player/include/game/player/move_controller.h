@@ -3,9 +3,11 @@
 //   Update        input, look, landing (and the fall damage of a landing)
 //   FixedUpdate   speed ramp, sprint, jump push, jetpack, gravity, the move, footsteps
 //   LateUpdate    the start of a fall at its apex, ground memory, the depth report to the HUD
+//                 (m_Hud, as are the sprint and flying indicators)
 //   Death()       stops the jetpack (role state)
 //   Respawn(pos)  puts the player at the spawn point, at rest (role state)
-// Battery, hit points, the jetpack and the death flag belong to the role state. Main thread only.
+// Battery, hit points, the jetpack and the death flag belong to the role state, which drives it
+// as its RoleMovement. Main thread only.
 
 #include <vector>
 

@@ -4,10 +4,11 @@
 // preview, finds a placed lamp or a station under the aim, shows the "Interact" button, switches
 // the held item on "Dynamite" and "Lamp", and carries out "Shoot" for the held item: a strike or a
 // drill into the terrain (with the level's battery cost), a lamp placed, a charge thrown, a placed
-// lamp removed, an ore picked up. It also runs the HUD's auto-dig perk.
+// lamp removed, an ore picked up. It also runs the HUD's auto-dig perk (the dig modes come
+// through m_Hud). The role state drives it as its RoleTools.
 //   SetToolLevel(level)   replaces the digging-tool model (role state: new game, load, upgrade)
 //   InitButtons()         binds the touch buttons and takes the digging tool in hand
-//   CurrentTool           the held item; the setter switches (role state writes it on an upgrade)
+//   CurrentTool           the held item; the setter switches (TakeDigTool: the role state's upgrade)
 //   Death()               stops a drill's sound
 // Battery, counts, the bag and the death flag belong to the role state; the strike cadence and
 // the terrain request to the DigTool. Main thread only.
