@@ -18,7 +18,6 @@ using engine::terrain::ChunkVoxels;
 using engine::terrain::DensityRangeVoxels;
 using engine::terrain::DensityScale;
 using engine::terrain::QuantizeDensity;
-namespace materials = engine::terrain::materials;
 
 // Rock layers by height (before the wavy shift), top down; below the last, deep rock.
 struct Layer {

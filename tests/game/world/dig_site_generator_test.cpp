@@ -10,7 +10,7 @@ namespace {
 namespace terrain = engine::terrain;
 using game::DigSiteGenerator;
 using game::DigSiteParams;
-namespace materials = terrain::materials;
+namespace materials = game::materials;
 
 struct DigSite : ::testing::Test {
   std::shared_ptr<DigSiteGenerator> Site = std::make_shared<DigSiteGenerator>(DigSiteParams{1234});

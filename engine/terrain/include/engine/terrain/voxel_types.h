@@ -3,7 +3,6 @@
 //   ChunkCells, ChunkSamples   a chunk owns 32^3 samples and keeps 2 more per axis from its +neighbours
 //   TerrainLayout              where the sample grid lies in the world and how many chunks it has
 //   QuantizeDensity            world distance -> the stored 8-bit signed density
-//   materials::                the texture indices the dig site generator writes
 //
 // A sample holds a signed density (positive = matter, surface at 0) and a material (texture
 // index). Sample g of the terrain lies at Origin + g * VoxelSize; cell g spans samples g..g+1.
@@ -57,18 +56,5 @@ struct TerrainLayout {
   glm::vec3 WorldMin() const { return Origin; }
   glm::vec3 WorldMax() const { return Origin + glm::vec3(CellCount()) * VoxelSize; }
 };
-
-// The texture indices of the dig site. The game's dig requests write texture 1 (dirt) where
-// they expose matter.
-namespace materials {
-inline constexpr std::uint8_t Grass = 0;
-inline constexpr std::uint8_t Dirt = 1;
-inline constexpr std::uint8_t Clay = 2;
-inline constexpr std::uint8_t Stone = 3;
-inline constexpr std::uint8_t DarkStone = 4;
-inline constexpr std::uint8_t DeepRock = 5;
-inline constexpr std::uint8_t Bedrock = 6;
-inline constexpr std::uint8_t Magma = 7;
-}  // namespace materials
 
 }  // namespace engine::terrain

@@ -16,6 +16,19 @@
 
 namespace game {
 
+// The terrain texture indices the dig site is made of. The dig requests of the tool and of
+// dynamite write texture 1 (dirt) where they expose matter.
+namespace materials {
+inline constexpr std::uint8_t Grass = 0;
+inline constexpr std::uint8_t Dirt = 1;
+inline constexpr std::uint8_t Clay = 2;
+inline constexpr std::uint8_t Stone = 3;
+inline constexpr std::uint8_t DarkStone = 4;
+inline constexpr std::uint8_t DeepRock = 5;
+inline constexpr std::uint8_t Bedrock = 6;
+inline constexpr std::uint8_t Magma = 7;
+}  // namespace materials
+
 struct MagmaPocket {
   glm::vec3 Center{0.0f};  // world position
   float Radius = 0.0f;     // of the open cavern, world units
