@@ -64,6 +64,9 @@ constexpr float LampSpacing = 7.0f;
 // and no ore lies within the blast's reach plus a margin (the charge may roll on a little).
 constexpr std::size_t ThrowAhead = 4;
 constexpr float BlastMargin = 1.5f;
+// A drill is held for this long a strike, then let go until a tap tool's next strike would come.
+constexpr float DrillBurst = 0.1f;
+constexpr float DrillRestTime = 0.25f;
 // A hurt player heals at the workbench below this many hit points.
 constexpr float HealBelow = 90.0f;
 
@@ -94,6 +97,9 @@ float Wrap180(float degrees) {
 }
 
 glm::vec2 Flat(glm::vec3 v) { return {v.x, v.z}; }
+
+// The charge one strike costs: a tap tool's per strike, a drill's for one burst of it.
+float StrikeCost(const DigTool& tool) { return tool.IsDrill() ? tool.BatteryCost() * DrillBurst : tool.BatteryCost(); }
 
 engine::GameObject* FindObject(const char* name) {
   engine::Scene* scene = engine::Engine::Get().ActiveScene();
@@ -206,6 +212,15 @@ void Bot::Tap(const char* button) {
 
 bool Bot::HasJetpack() const { return m_Parts.Role && m_Parts.Role->HasJetpack(); }
 
+void Bot::ApplyInputs() {
+  if (m_ShootDown && !m_WantShoot) {
+    m_Input->ScriptRelease(GameConfig::InputShoot);
+    m_ShootDown = false;
+  }
+  m_WantShoot = false;
+  ApplyJump();
+}
+
 void Bot::ApplyJump() {
   if (m_WantJump != m_JumpHeld) {
     if (m_WantJump)
@@ -233,9 +248,19 @@ bool Bot::StrikeAt(glm::vec3 point) {
   DigTool* tool = m_Parts.Tools->CurrentDigTool();
   if (!tool) return false;
   if (tool->IsDrill()) {
-    // Hold the drill on: each frame it bites.
+    // The drill bites every frame it is held, so it is run in bursts at a tap tool's cadence:
+    // each burst a strike, and the digging goes where the bot means it to, not on into the floor
+    // a walk passes over. It stops in the first frame without a strike.
+    if (m_DrillRest > 0.0f) return false;
     if (!m_ShootDown) m_Input->ScriptPress(GameConfig::InputShoot);
     m_ShootDown = true;
+    m_WantShoot = true;
+    m_DrillHeld += engine::Engine::Get().Time().DeltaTime();
+    if (m_DrillHeld >= DrillBurst) {
+      m_DrillHeld = 0.0f;
+      m_DrillRest = DrillRestTime;
+      ++m_Strikes;
+    }
     return true;
   }
   if (!tool->IsReady() || m_Pressed) return false;
@@ -391,7 +416,7 @@ void Bot::ChooseTarget() {
     for (std::size_t i = underway ? 0 : rampTop + 1; i < path.size(); ++i)
       dug += glm::distance(i == 0 ? feet : path[i - 1], path[i]);
     const float length = walk + dug;
-    const float cost = dug * 3.0f * tool->BatteryCost() / static_cast<float>(tool->IsDrill() ? 4 : 1);
+    const float cost = dug * 3.0f * StrikeCost(*tool);
     if (cost > role.Battery() - role.MaxBattery() * ReturnBattery) continue;
     const float score = static_cast<float>(GameConfig::OrePrice(ore->GetOreType())) / (length + 4.0f);
     if (score > best) {
@@ -429,7 +454,7 @@ bool Bot::BatteryLow() const {
   if (engine::GameObject* terrain = FindObject(names::Terrain))
     if (const TerrainHost* host = terrain->GetComponent<TerrainHost>())
       depth = std::max(0.0f, host->Generator().SurfaceHeight(Feet().x, Feet().z) - Feet().y);
-  const float cost = tool ? tool->BatteryCost() : 1.0f;
+  const float cost = tool ? StrikeCost(*tool) : 1.0f;
   const float perUnit = HasJetpack() ? cost * 0.8f + 0.3f : cost * 4.0f;
   const float climb = depth * perUnit + role.MaxBattery() * 0.1f;
   return role.Battery() < std::max(role.MaxBattery() * ReturnBattery, climb);
@@ -687,6 +712,7 @@ void Bot::StartStepTowards(glm::vec3 stand) {
 
 void Bot::EndClimb() {
   m_Climbing = false;
+  m_OutWay = glm::vec2(0.0f);
   m_StepOnce = false;
   m_ClimbTurns = 0;
   m_Path.clear();
@@ -720,7 +746,7 @@ void Bot::FlyOut() {
     EndClimb();
     return;
   }
-  if (feet.y < surface + 0.8f) {
+  if (feet.y < surface + 0.8f && m_OutWay == glm::vec2(0.0f)) {
     // Up: strike at the roof while it is in reach, and fly up through the room each strike leaves.
     // No rise for a while: a lip over the capsule's edge that the line straight up misses. Strike
     // off to one side, a quarter turn further each time, and drift that way.
@@ -748,14 +774,22 @@ void Bot::FlyOut() {
     HoldJump();
     return;
   }
-  // Out of the top: over the rim, on to ground beside the shaft.
-  if (m_ShootDown) {
-    m_Input->ScriptRelease(GameConfig::InputShoot);
-    m_ShootDown = false;
+  // Out of the top: on over the rim towards the stations for a moment of flight, then down on
+  // whatever ground is there (the walk on finds its way from it). The way is taken once, at the
+  // top, and kept.
+  if (m_OutWay == glm::vec2(0.0f)) {
+    const glm::vec2 toYard = Flat(layout::YardMouth) - Flat(feet);
+    m_OutWay = glm::length(toYard) > 1.0f ? glm::normalize(toYard) : glm::vec2(0.0f, -1.0f);
+    m_ClimbTime = 0.0f;
   }
-  Face(eye + forward * 3.0f, 0.0f);
+  const glm::vec2 way = m_OutWay;
+  Face(eye + glm::vec3(way.x, 0.0f, way.y) * 3.0f, 0.0f);
   Walk(1.0f);
-  if (feet.y < surface + 1.3f) HoldJump();
+  if (m_ClimbTime < 0.7f) {
+    HoldJump();
+  } else if (m_Parts.Move->IsGrounded() || m_ClimbTime > 3.0f) {
+    EndClimb();
+  }
 }
 
 void Bot::Climb() {
@@ -780,9 +814,15 @@ void Bot::Climb() {
       // Room ahead at eye level, then over the step it leaves below: a strike digs on along its
       // line, so these two never cut into the step itself. After a hop that did not take, the
       // step is cut lower, then the roof over the head is raised, in turn.
-      glm::vec3 q = m_ClimbStep == 0 ? eye + forward * 2.0f : eye + forward * 1.4f + glm::vec3(0.0f, 1.3f, 0.0f);
-      if (m_ClimbStep == 0 && m_ClimbFails % 3 == 1) q = feet + forward * 1.0f + glm::vec3(0.0f, 1.0f, 0.0f);
-      if (m_ClimbStep == 0 && m_ClimbFails % 3 == 2) q = feet + forward * 0.5f + glm::vec3(0.0f, 2.8f, 0.0f);
+      // A brush wider than level 1's would carve the step away from the same points: they are
+      // raised by what it reaches further.
+      const DigTool* tool = m_Parts.Tools->CurrentDigTool();
+      const float lift = tool ? std::max(0.0f, tool->m_Config.BrushSize.y - 1.0f) : 0.0f;
+      const glm::vec3 up{0.0f, lift, 0.0f};
+      glm::vec3 q =
+          m_ClimbStep == 0 ? eye + forward * 2.0f + up : eye + forward * 1.4f + glm::vec3(0.0f, 1.3f, 0.0f) + up;
+      if (m_ClimbStep == 0 && m_ClimbFails % 3 == 1) q = feet + forward * 1.0f + glm::vec3(0.0f, 1.0f, 0.0f) + up;
+      if (m_ClimbStep == 0 && m_ClimbFails % 3 == 2) q = feet + forward * 0.5f + glm::vec3(0.0f, 2.8f, 0.0f) + up;
       Walk(0.0f);
       if (m_Strikes < MaxClimbStrikes && Blocked(q, 0.3f)) {
         StrikeAt(q);
@@ -879,6 +919,7 @@ bool Bot::UseStation(const char* name, const std::function<bool()>& panelOpen) {
     // Over the stand but down in a hole dug there: out of it first, towards the station.
     if (across < 0.35f && m_YardEntered && feet.y < at.y - 1.0f) {
       StartStepTowards(at);
+      m_StepOnce = false;  // all the way up: one step would land on the stand in the hole again
       return false;
     }
     if (across < 0.35f && m_YardEntered) {
@@ -972,6 +1013,7 @@ void Bot::Update() {
   if (!Bind()) return;
   Release();
   const float dt = engine::Engine::Get().Time().DeltaTime();
+  m_DrillRest = std::max(0.0f, m_DrillRest - dt);
   m_PhaseTime += dt;
   m_TripTime += dt;
   RoleManager& role = *m_Parts.Role;
@@ -991,7 +1033,7 @@ void Bot::Update() {
     m_StepOnce = false;
     m_LampStep = 0;
     m_ThrowStep = 0;
-    ApplyJump();
+    ApplyInputs();
     return;
   }
   switch (m_Phase) {
@@ -1022,7 +1064,7 @@ void Bot::Update() {
   }
   // Whatever it was doing, standing on one spot this long means it is caught: cut a stair out,
   // a quarter turn further round each time it comes to this.
-  ApplyJump();
+  ApplyInputs();
   const glm::vec3 feetNow = Feet();
   // Waiting out a fuse is standing still on purpose.
   if (AtStation() || m_ThrowStep > 0 || glm::distance(feetNow, m_StillAt) > 0.3f) {

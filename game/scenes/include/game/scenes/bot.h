@@ -87,7 +87,10 @@ private:
   // Jump held down this frame (the jetpack's flight once past its delay); let go when a frame
   // passes without it.
   void HoldJump() { m_WantJump = true; }
-  void ApplyJump();  // once a frame, after the phase's work
+  void ApplyJump();
+  // Once a frame, after the phase's work: the jump hold, and the drill let go when no strike
+  // wanted it this frame.
+  void ApplyInputs();
   bool HasJetpack() const;
   // A strike at point: aims and presses Shoot when the tool can strike. True when it pressed.
   bool StrikeAt(glm::vec3 point);
@@ -165,9 +168,13 @@ private:
   float m_ThrowWait = 0.0f;
   glm::vec3 m_ThrowAt{0.0f};
   bool m_WantJump = false;
+  bool m_WantShoot = false;
+  float m_DrillHeld = 0.0f;  // of the current burst of the drill
+  float m_DrillRest = 0.0f;  // until the next burst
   bool m_JumpHeld = false;
   bool m_StepOnce = false;       // the climb is one step towards m_StepToward, not all the way up
   glm::vec2 m_StepToward{0.0f};  // flat direction of that step
+  glm::vec2 m_OutWay{0.0f};      // flown out of a shaft's top: the way on to solid ground
   bool m_HasLastLamp = false;
   glm::vec3 m_LastLampAt{0.0f};
 };
