@@ -151,6 +151,10 @@ void SaveStation(engine::MeshBuilder& lit, GlowParts& glow) {
   glow.Box(T(0, 1.76f, -0.325f), {0.24f, 0.24f, 0.005f}, C(0.92f, 0.95f, 1.0f));  // the disk
   glow.Box(T(0, 1.83f, -0.329f), {0.12f, 0.08f, 0.005f}, C(0.1f, 0.25f, 0.6f));   // its shutter
   glow.Box(T(0, 1.7f, -0.329f), {0.17f, 0.08f, 0.005f}, C(0.55f, 0.75f, 1.0f));   // its label
+  // The save icon painted on its back as well, for whoever comes from behind.
+  lit.Box(T(0, 1.76f, 0.305f), {0.3f, 0.3f, 0.01f}, C(0.15f, 0.3f, 0.65f));
+  lit.Box(T(0, 1.68f, 0.312f), {0.2f, 0.1f, 0.005f}, C(0.9f, 0.92f, 0.95f));
+  lit.Box(T(0, 1.85f, 0.312f), {0.14f, 0.09f, 0.005f}, C(0.75f, 0.77f, 0.8f));
   // The keyboard shelf, tilted to the player, with a row of keys.
   lit.Box(R(T(0, 1.2f, -0.38f), -15, X), {0.62f, 0.04f, 0.28f}, bodyDark);
   for (int i = 0; i < 5; ++i)
