@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "game/ui/inventory_panel.h"
 #include "game/ui/sell_panel.h"
@@ -24,6 +26,24 @@ protected:
     return {TextOf(row + "m_NameTxt"), TextOf(row + "m_CountTxt"), TextOf(row + "m_PriceTxt"),
             TextOf(row + "m_TotalTxt")};
   }
+  // The figures a player reads beside a shown "Bag value" label (one, when the panel is right).
+  std::vector<std::string> ShownBagValues() {
+    std::vector<std::string> values;
+    std::vector<engine::GameObject*> open{Object("SellPanel")};
+    while (!open.empty()) {
+      engine::GameObject* o = open.back();
+      open.pop_back();
+      for (engine::Transform* child : o->GetTransform().Children()) open.push_back(&child->Owner());
+      const engine::ui::Text* label = o->GetComponent<engine::ui::Text>();
+      if (!label || label->Phrase() != "Sell/BagValue" || !Shown(engine::ui::WidgetPath(*o))) continue;
+      for (engine::Transform* sibling : o->GetTransform().Parent()->Children()) {
+        const engine::ui::Text* value = sibling->Owner().GetComponent<engine::ui::Text>();
+        if (value && value != label && Shown(engine::ui::WidgetPath(sibling->Owner())))
+          values.push_back(value->Value());
+      }
+    }
+    return values;
+  }
   int ShownRows() {
     int n = 0;
     for (const auto& r : SellPanel::Inst().Items())
@@ -41,6 +61,7 @@ TEST_F(Selling, TwoKindsGiveTwoRowsInPickUpOrderAndTheBagsValue) {
   EXPECT_EQ(Row(0), (std::vector<std::string>{Localised("Ore/Coal"), "1", "2$", "2$"}));
   EXPECT_EQ(Row(1), (std::vector<std::string>{Localised("Ore/Gold"), "3", "50$", "150$"}));
   EXPECT_EQ(TextOf("SellPanel/m_TotalTxt"), "152$");
+  EXPECT_EQ(ShownBagValues(), std::vector<std::string>{"152$"});
   EXPECT_TRUE(Shown("SellPanel/m_SellBtn"));
   EXPECT_FALSE(Shown("SellPanel/m_EmptyObj"));
 
@@ -56,7 +77,10 @@ TEST_F(Selling, TwoKindsGiveTwoRowsInPickUpOrderAndTheBagsValue) {
   EXPECT_EQ(Role().BagCount(), 0);
   EXPECT_FALSE(Shown("SellPanel/m_SellBtn"));  // no second sale without reopening
   EXPECT_TRUE(Shown("SellPanel/m_EmptyObj"));
-  EXPECT_EQ(TextOf("SellPanel/m_TotalTxt"), "152$");  // not refreshed until the next opening
+  // The value just sold is not refreshed until the next opening, and not shown either: what the
+  // panel shows under "Nothing to sell" is an empty bag's value.
+  EXPECT_EQ(TextOf("SellPanel/m_TotalTxt"), "152$");
+  EXPECT_EQ(ShownBagValues(), std::vector<std::string>{"0$"});
   EXPECT_FALSE(Click("SellPanel/m_SellBtn").Ok);
   const std::vector<std::string> sounds = Named("sound");
   EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Sell"), 1);
@@ -68,6 +92,7 @@ TEST_F(Selling, AnEmptyBagShowsTheEmptyNoticeAndNothingToSell) {
   EXPECT_FALSE(Shown("SellPanel/m_SellBtn"));
   EXPECT_EQ(ShownRows(), 0);
   EXPECT_EQ(TextOf("SellPanel/m_TotalTxt"), "0$");
+  EXPECT_EQ(ShownBagValues(), std::vector<std::string>{"0$"});
   ASSERT_TRUE(Click("SellPanel/m_CloseBtn").Ok);
   InventoryPanel::Inst().SetActive(true);
   EXPECT_TRUE(Shown("InventoryPanel/m_EmptyObj"));

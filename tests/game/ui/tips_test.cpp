@@ -78,6 +78,26 @@ TEST_F(Tips, SteadyNoticesFollowTheRoleState) {
   EXPECT_TRUE(Shown("TipsPanel/m_InventoryFull"));
 }
 
+TEST_F(Tips, ShownNoticesLeaveTheDepthReadoutAndEachOtherReadable) {
+  // The most that can be up at once: both banners, the bag-full notice and a battery notice.
+  Panel().SetInventoryFull(true);
+  Panel().SetBatteryLow(true);
+  Panel().SetFindNewOreCG();
+  Panel().SetPickUpOre(OreType::Gold);
+  RunFor(0.6);  // both banners slid in
+  const std::vector<std::string> shown = {"HudPanel/Depth", "TipsPanel/m_FindNewOreCG", "TipsPanel/m_InventoryFull",
+                                          "TipsPanel/m_BatteryLow", "TipsPanel/m_PickUpOreCG"};
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    ASSERT_TRUE(Shown(shown[i])) << shown[i];
+    const engine::ui::Rect a = Widget<engine::ui::RectTransform>(shown[i]).CanvasRect();
+    for (std::size_t j = i + 1; j < shown.size(); ++j) {
+      const engine::ui::Rect b = Widget<engine::ui::RectTransform>(shown[j]).CanvasRect();
+      const bool apart = a.Max().x <= b.Min.x || b.Max().x <= a.Min.x || a.Max().y <= b.Min.y || b.Max().y <= a.Min.y;
+      EXPECT_TRUE(apart) << shown[i] << " covers " << shown[j];
+    }
+  }
+}
+
 class ActionBarTest : public testsupport::UiRules {};
 
 TEST_F(ActionBarTest, ButtonsFollowTheCountsAndTheJetpackItsLevel) {
