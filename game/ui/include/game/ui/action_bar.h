@@ -2,7 +2,8 @@
 // ActionBar: the strip of tool buttons (scene singleton). The dynamite and lamp buttons are
 // hidden while their count is 0, so the player can only select what is there; the jetpack
 // control shows from jetpack level 2; the sprint and flying indicators follow the movement.
-// The role state calls the three setters; the movement controller SetSprint and SetFly.
+// The three count and level setters follow the role state, SetSprint and SetFly the movement
+// controller; both reach them through InterfaceLinks (RoleFeedback and PlayerHud).
 
 #include "game/core/scene_singleton.h"
 

@@ -36,8 +36,8 @@ public:
   void Start() override;
   void Update() override;
 
-  // isHPZero: the hit points ran out (true) or the battery did (false). Called by the role state
-  // once per death.
+  // isHPZero: the hit points ran out (true) or the battery did (false). Opened once per death of
+  // the role state (InterfaceLinks::ShowDeath).
   void SetActive(bool isActive, bool isHPZero);
   // The reward action of the respawn button.
   void Respawn();

@@ -1,10 +1,11 @@
 #pragma once
 // HudPanel: the always-visible overlay of the game scene (scene singleton).
-//   SetHP, SetBattery    bars and truncated percentages (the role state calls them on every change)
-//   SetDepth             the depth text and the store button, shown only below 4 m (the movement
-//                        controller calls it once per frame)
+//   SetHP, SetBattery    bars and truncated percentages, on every change of the role state (its
+//                        RoleFeedback, through InterfaceLinks)
+//   SetDepth             the depth text and the store button, shown only below 4 m, once per frame
+//                        from the movement controller (its PlayerHud, through InterfaceLinks)
 //   IsAutoDig, IsContinuousDig   the two timed dig modes, 30 s each, bought with a rewarded advert;
-//                        the tool controller reads them every frame
+//                        the tool controller reads them every frame through the same PlayerHud
 //   the target marker    points at m_TargetTrans while the battery is at or below 30 %, sliding
 //                        along the screen border when the target is off screen
 // Its buttons open the inventory, settings, store (workbench, remotely) and recharge panels and
@@ -53,12 +54,14 @@ public:
   void Start() override;
   void Update() override;
 
-  // Called by the role state on every hit-point change; fraction of 100, not clamped.
+  // On every hit-point change of the role state (InterfaceLinks::ShowHP); fraction of 100, not
+  // clamped.
   void SetHP(float value);
-  // Called by the role state on every battery change; fraction of the capacity, not clamped.
+  // On every battery change of the role state (InterfaceLinks::ShowBattery); fraction of the
+  // capacity, not clamped.
   void SetBattery(float value);
-  // Called by the movement controller after each frame's movement; whole metres, negative below
-  // the surface.
+  // After each frame's movement, from the movement controller (InterfaceLinks::SetDepth); whole
+  // metres, negative below the surface.
   void SetDepth(int depth);
 
   bool IsAutoDig() const { return m_IsAutoDig; }

@@ -1,5 +1,7 @@
 #pragma once
-// TipsPanel: the notices of the mining loop (scene singleton). The role state calls these.
+// TipsPanel: the notices of the mining loop (scene singleton). They follow the role state: its
+// RoleFeedback calls reach them through InterfaceLinks, which plays the matching sound, where
+// there is one, just before.
 //   SetFindNewOreCG()          the new-kind banner: slides in from (0, -250) to y -90, hides
 //                              2.5 s later (fade 0.4 s, slide to y 90)
 //   SetPickUpOre(kind)         "+ " and the ore's name; slides in from (0, -500) to y -350,
