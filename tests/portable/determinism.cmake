@@ -1,6 +1,7 @@
 # Runs the headless game twice with one seed and one script and compares the traces and the final
 # states line by line.
 include(${CMAKE_CURRENT_LIST_DIR}/run_sim.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/compare_lines.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 foreach(run first second)
