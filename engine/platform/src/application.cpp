@@ -851,7 +851,7 @@ void Application::DrawOverlay(UiDrawList& ui) {
   style.VerticalAlign = TextVerticalAlign::Top;
   style.Colour = {0.85f, 1.0f, 0.85f, 1.0f};
   const float lineHeight = 19.0f;
-  // In the bottom-left corner, clear of the health and battery bars at the top-left.
+  // In the bottom-left corner, clear of a HUD's bars at the top-left.
   const float height = lineHeight * 6 + 10;
   const float top = std::max(8.0f, ui.ScreenSize().y - 8.0f - height);
   ui.Rect({8, top, 400, height}, {0, 0, 0, 0.6f});

@@ -42,7 +42,7 @@ class TerrainRuntime;
 struct BrushStroke;
 
 struct TerrainConfig {
-  std::string Name = "DigSite";  // names the persisted file; letters, digits, '-' and '_' only
+  std::string Name = "Terrain";  // names the persisted file; letters, digits, '-' and '_' only
   std::shared_ptr<const TerrainGenerator> Generator;
 };
 
