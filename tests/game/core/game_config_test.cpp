@@ -6,12 +6,20 @@
 #include "engine/services/services.h"
 #include "game/core/game_config.h"
 #include "game_fixture.h"
+#include "rule_scene.h"
 
 namespace {
 
 using game::GameConfig;
 
+// Settings that outlive a restart of the program: the whole game.
 class ConfigTest : public testsupport::GameFixture {};
+
+// The phrase lookup and the random pick need only the engine and its services.
+class ConfigRules : public testsupport::RuleScene {
+protected:
+  void SetUp() override { Build({.Player = false}); }
+};
 
 TEST_F(ConfigTest, SettingsReadOneOnFirstStartAndSurviveARestart) {
   ASSERT_TRUE(Begin(false));
@@ -35,8 +43,7 @@ TEST(GameConfigTables, LinearToDecibel) {
   EXPECT_NEAR(GameConfig::LinearToDecibel(0.1f), -20.0f, 1e-4f);
 }
 
-TEST_F(ConfigTest, GetLeanFallsBackToThePhraseName) {
-  ASSERT_TRUE(Begin(false));
+TEST_F(ConfigRules, GetLeanFallsBackToThePhraseName) {
   EXPECT_EQ(GameConfig::GetLean("Ore/Gold"), "Gold");
   EXPECT_EQ(GameConfig::GetLean("No/Such/Phrase"), "No/Such/Phrase");
   ASSERT_TRUE(engine::Services::Get().Lang().SetLanguage("zh-Hans"));
@@ -50,8 +57,7 @@ TEST_F(ConfigTest, GetLeanFallsBackToThePhraseName) {
   }
 }
 
-TEST_F(ConfigTest, RandomItemOfOneElementIsThatElement) {
-  ASSERT_TRUE(Begin(false));
+TEST_F(ConfigRules, RandomItemOfOneElementIsThatElement) {
   const std::array<int, 1> one{42};
   for (int i = 0; i < 20; ++i) EXPECT_EQ(GameConfig::RandomItem(one), 42);
   const std::vector<int> three{1, 2, 3};
