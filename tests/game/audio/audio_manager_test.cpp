@@ -16,7 +16,6 @@ namespace {
 using engine::AudioClipRef;
 using engine::Ref;
 using game::AudioManager;
-using game::SoundGroup;
 using game::SoundPlayer;
 using game::SoundType;
 

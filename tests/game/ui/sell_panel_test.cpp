@@ -11,7 +11,6 @@
 namespace {
 
 using game::InventoryPanel;
-using game::OreType;
 using game::SellPanel;
 
 // The interface and the ore manager the picked-up ores come from.
