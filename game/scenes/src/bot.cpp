@@ -64,6 +64,8 @@ constexpr float LampSpacing = 7.0f;
 // and no ore lies within the blast's reach plus a margin (the charge may roll on a little).
 constexpr std::size_t ThrowAhead = 4;
 constexpr float BlastMargin = 1.5f;
+// Without a jetpack the bot goes for no ore deeper than this below the undug surface.
+constexpr float MaxDepthOnFoot = 11.0f;
 // A drill is held for this long a strike, then let go until a tap tool's next strike would come.
 constexpr float DrillBurst = 0.1f;
 constexpr float DrillRestTime = 0.25f;
@@ -376,6 +378,10 @@ void Bot::ChooseTarget() {
   if (!OreManager::Exists() || !tool || m_PhaseTime < m_NextChoice) return;
   // The cheapest ore to reach for its price, from here (in a trip) or from the ramp line.
   const glm::vec3 feet = Feet();
+  std::function<float(float, float)> surfaceAt;
+  if (engine::GameObject* terrain = FindObject(names::Terrain))
+    if (const TerrainHost* host = terrain->GetComponent<TerrainHost>())
+      surfaceAt = [host](float x, float z) { return host->Generator().SurfaceHeight(x, z); };
   float best = -1.0f;
   std::vector<glm::vec3> bestPath;
   OreItem* bestOre = nullptr;
@@ -385,6 +391,9 @@ void Bot::ChooseTarget() {
     OreItem* ore = o.GetComponent<OreItem>();
     if (!ore || std::find(m_GivenUp.begin(), m_GivenUp.end(), ore) != m_GivenUp.end()) continue;
     const glm::vec3 p = child->Position();
+    // On foot, nothing deeper than a stair up gets out of cheaply: the deep ores wait for the
+    // jetpack.
+    if (!HasJetpack() && surfaceAt && surfaceAt(p.x, p.z) - p.y > MaxDepthOnFoot) continue;
     std::vector<glm::vec3> path;
     glm::vec3 from = feet;
     if (!underway) {

@@ -144,8 +144,9 @@ TEST(BalanceCommand, EachSeedContinuesItsOwnSaveAndHoldLevelsBuysNothing) {
         0);
   }
   const std::string from = " --from '" + (dir.Path() / "rich-{seed}").string() + "'";
-  const Output buying = RunSim("balance --seeds 5-6 --seconds 100 --json" + from);
-  const Output holding = RunSim("balance --seeds 5-6 --seconds 100 --json --hold-levels" + from);
+  // Long enough for a sale on foot: without a jetpack the bot keeps to the shallower ores.
+  const Output buying = RunSim("balance --seeds 5-6 --seconds 160 --json" + from);
+  const Output holding = RunSim("balance --seeds 5-6 --seconds 160 --json --hold-levels" + from);
   ASSERT_EQ(buying.Status, 0) << buying.Text;
   ASSERT_EQ(holding.Status, 0) << holding.Text;
   const nlohmann::json bought = nlohmann::json::parse(LastLine(buying.Text), nullptr, false);
