@@ -26,6 +26,8 @@ Engine::~Engine() {
   Shutdown();
   m_Persistent.reset();
   if (g_Current == this) g_Current = nullptr;
+  // What the scenes' objects kept for reuse goes back to the heap with them.
+  detail::PoolRelease();
 }
 
 void Engine::Shutdown() {

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+Transform::Transform(GameObject& owner) : Object(ShareLifeWith{owner}), m_Owner(&owner) {}
+
 glm::vec3 Transform::Position() const {
   if (!m_Parent) return m_LocalPosition;
   return m_Parent->TransformPoint(m_LocalPosition);

@@ -6,6 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "bullet_memory.h"
 #include "bullet_util.h"
 #include "engine/core/log.h"
 #include "geometry_shape.h"
@@ -169,6 +170,7 @@ WorldImpl::WorldImpl(PhysicsWorld& owner) : Owner(&owner) {
 }
 
 WorldImpl::~WorldImpl() {
+  FlushRetired();
   for (auto& body : Bodies) {
     DestroyBodyObject(*body);
     body->Owner->m_Proxy = nullptr;
@@ -270,7 +272,7 @@ void WorldImpl::Unregister(Collider& collider, bool deliverExits) {
     body->NeedsRebuild = true;
     proxy->Body = nullptr;
   }
-  RemoveOwnObject(*proxy);
+  ReleaseOwnObject(*proxy);
   collider.m_Proxy = nullptr;
   collider.GetTransform().Unwatch(*this);
   if (proxy->DirtySlot >= 0) Dirty[static_cast<std::size_t>(proxy->DirtySlot)] = nullptr;
@@ -328,6 +330,7 @@ void WorldImpl::Unregister(Rigidbody& body) {
 // ---- Sync ------------------------------------------------------------------------------------
 
 void WorldImpl::Sync() {
+  FlushRetired();
   // Two passes at most: a collider that turned into (or out of) a trigger changes which collider
   // gives its body the shape.
   for (int pass = 0; pass < 2; ++pass) {
@@ -601,6 +604,30 @@ void WorldImpl::RemoveOwnObject(ColliderProxy& proxy) {
   }
   proxy.OwnObject.reset();
   proxy.BroadphaseOnly = false;
+}
+
+void WorldImpl::ReleaseOwnObject(ColliderProxy& proxy) {
+  btCollisionObject* object = proxy.OwnObject.get();
+  btBroadphaseProxy* handle = object && proxy.BroadphaseOnly ? object->getBroadphaseHandle() : nullptr;
+  if (!handle) {
+    RemoveOwnObject(proxy);
+    return;
+  }
+  Broadphase.getOverlappingPairCache()->cleanProxyFromPairs(handle, &Dispatcher);
+  if (!Broadphase.Retire(handle, &Dispatcher)) {
+    RemoveOwnObject(proxy);
+    return;
+  }
+  object->setUserPointer(nullptr);
+  Retired.push_back({std::move(proxy.OwnObject), std::move(proxy.Shape)});
+  proxy.BroadphaseOnly = false;
+}
+
+void WorldImpl::FlushRetired() {
+  if (Retired.empty() && !Broadphase.HasRetired()) return;
+  Broadphase.RemoveRetired();
+  for (RetiredObject& retired : Retired) retired.Object->setBroadphaseHandle(nullptr);
+  Retired.clear();
 }
 
 void WorldImpl::UpdateOwnAabb(ColliderProxy& proxy) {
@@ -935,7 +962,8 @@ std::optional<RayShapeHit> WorldImpl::RayTest(const ColliderProxy& proxy, glm::v
 
 // ---- PhysicsWorld ----------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : m_Engine(&engine), m_Impl(std::make_unique<detail::WorldImpl>(*this)) {
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : m_Engine(&engine), m_Impl((detail::UsePooledBulletMemory(), std::make_unique<detail::WorldImpl>(*this))) {
   assert(!g_World && "one physics world at a time");
   g_World = this;
   engine.AddSystem(*this, SystemOrder::Physics);
@@ -1001,6 +1029,8 @@ int PhysicsWorld::ColliderCount() const { return static_cast<int>(m_Impl->Collid
 void PhysicsWorld::BeginFrame() { m_Impl->Unloading = nullptr; }
 
 void PhysicsWorld::PhysicsStep(float dt) { m_Impl->Step(dt); }
+
+void PhysicsWorld::EndFrame() { m_Impl->FlushRetired(); }
 
 void PhysicsWorld::SceneUnloading(Scene& scene) { m_Impl->Unloading = &scene; }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace engine::detail {
 namespace {
@@ -40,7 +41,68 @@ btDbvtVolume TreeBox(const btVector3& aabbMin, const btVector3& aabbMax, int id)
   return btDbvtVolume::FromMM(aabbMin, aabbMax + grow);
 }
 
+bool IsRetired(const btDbvtProxy* proxy) {
+  return proxy->m_collisionFilterGroup == 0 && proxy->m_collisionFilterMask == 0;
+}
+
+// Bullet's stage lists: newest first, linked through links[0] (towards the head) and links[1].
+void Unlink(btDbvtProxy* proxy, btDbvtProxy*& head) {
+  if (proxy->links[0])
+    proxy->links[0]->links[1] = proxy->links[1];
+  else
+    head = proxy->links[1];
+  if (proxy->links[1]) proxy->links[1]->links[0] = proxy->links[0];
+  proxy->links[0] = proxy->links[1] = nullptr;
+}
+
+void FreeProxy(btDbvtProxy* proxy) {
+  proxy->~btDbvtProxy();
+  btAlignedFree(proxy);
+}
+
 }  // namespace
+
+bool StaticSetBroadphase::Retire(btBroadphaseProxy* absproxy, btDispatcher* dispatcher) {
+  auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+  if (proxy->stage != STAGECOUNT || IsRetired(proxy)) return false;
+  m_paircache->removeOverlappingPairsContainingProxy(proxy, dispatcher);
+  proxy->m_collisionFilterGroup = 0;
+  proxy->m_collisionFilterMask = 0;
+  m_Retired.push_back(proxy);
+  return true;
+}
+
+void StaticSetBroadphase::RemoveRetired() {
+  if (m_Retired.empty()) return;
+  btDbvt& tree = m_sets[1];
+  const bool rebuild = m_Retired.size() >= 64 && m_Retired.size() * 2 >= static_cast<std::size_t>(tree.m_leaves);
+  if (rebuild) {
+    std::vector<btDbvtProxy*> keep;
+    for (btDbvtProxy* p = m_stageRoots[STAGECOUNT]; p; p = p->links[1])
+      if (!IsRetired(p)) keep.push_back(p);
+    tree.clear();
+    tree.m_leaves = 0;
+    m_stageRoots[STAGECOUNT] = nullptr;
+    // Oldest first, so the list comes out newest first as before.
+    for (auto it = keep.rbegin(); it != keep.rend(); ++it) {
+      btDbvtProxy* p = *it;
+      p->leaf = tree.insert(TreeBox(p->m_aabbMin, p->m_aabbMax, p->m_uniqueId), p);
+      p->links[0] = nullptr;
+      p->links[1] = m_stageRoots[STAGECOUNT];
+      if (m_stageRoots[STAGECOUNT]) m_stageRoots[STAGECOUNT]->links[0] = p;
+      m_stageRoots[STAGECOUNT] = p;
+    }
+    for (btDbvtProxy* p : m_Retired) FreeProxy(p);
+  } else {
+    for (btDbvtProxy* p : m_Retired) {
+      tree.remove(p->leaf);
+      Unlink(p, m_stageRoots[STAGECOUNT]);
+      FreeProxy(p);
+    }
+  }
+  m_Retired.clear();
+  m_needcleanup = true;
+}
 
 btBroadphaseProxy* StaticSetBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
                                                     void* userPtr, int collisionFilterGroup, int collisionFilterMask,

@@ -88,7 +88,7 @@ struct ShapeFields {
   bool operator==(const ShapeFields&) const = default;
 };
 
-struct ColliderProxy {
+struct ColliderProxy : Pooled {
   Collider* Owner = nullptr;
   std::uint64_t Serial = 0;
   std::unique_ptr<btCollisionShape> Shape;
@@ -120,7 +120,7 @@ struct ColliderProxy {
   bool IsGeometry() const { return Key.Kind == ColliderKind::Geometry; }
 };
 
-struct BodyProxy {
+struct BodyProxy : Pooled {
   Rigidbody* Owner = nullptr;
   std::unique_ptr<btRigidBody> Body;
   btEmptyShape Empty;  // the shape of a body without a collider
@@ -185,7 +185,11 @@ struct WorldImpl final : TransformWatcher {
   void UpdatePose(ColliderProxy& proxy);
   btCollisionObject* BulletObject(const ColliderProxy& proxy) const;
   void RemoveOwnObject(ColliderProxy& proxy);  // from the world or the broadphase
-  void UpdateOwnAabb(ColliderProxy& proxy);    // after its pose changed
+  // A collider that leaves for good: a still one's Bullet object is retired in the broadphase
+  // (see StaticSetBroadphase) and freed with the others at the next FlushRetired; any other goes now.
+  void ReleaseOwnObject(ColliderProxy& proxy);
+  void FlushRetired();
+  void UpdateOwnAabb(ColliderProxy& proxy);  // after its pose changed
 
   // Step.
   void Step(float dt);
@@ -222,6 +226,12 @@ struct WorldImpl final : TransformWatcher {
   std::vector<ColliderProxy*> Movers;                     // colliders on moving objects, unordered
   std::vector<ColliderProxy*> Batch;                      // the dirty list being synced
   std::vector<std::unique_ptr<BodyProxy>> Bodies;
+  // Bullet objects of colliders that left, kept (with their shapes) until their proxies leave the tree.
+  struct RetiredObject {
+    std::unique_ptr<btCollisionObject> Object;
+    std::unique_ptr<btCollisionShape> Shape;
+  };
+  std::vector<RetiredObject> Retired;
   std::uint64_t NextSerial = 1;
   bool AttachDirty = false;
   std::map<std::pair<std::uint64_t, std::uint64_t>, TriggerPair> Pairs;  // by the two serials, lower first

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,46 @@ TEST_F(EngineFixture, DestroyIsDeferredAndRefsTestEmpty) {
   EXPECT_FALSE(probeRef);
   EXPECT_NE(std::find(Journal.begin(), Journal.end(), "c.OnDestroy"), Journal.end());
   EXPECT_EQ(std::find(Journal.begin(), Journal.end(), "c.Update"), Journal.end());
+}
+
+// Objects and components reuse the blocks of destroyed ones: a reference to the old one stays
+// empty even when a new one is made in the very same place, and a transform's reference goes
+// empty with its object.
+TEST_F(EngineFixture, RefsToDestroyedThingsStayEmptyWhenTheirBlocksAreReused) {
+  Eng.RegisterScene("S", [](engine::Scene&) {});
+  Eng.LoadScene("S");
+  std::vector<engine::Ref<GameObject>> old;
+  std::vector<engine::Ref<Probe>> oldProbes;
+  std::vector<engine::Ref<engine::Transform>> oldTransforms;
+  std::vector<const void*> places;
+  for (int i = 0; i < 50; ++i) {
+    GameObject* o = Eng.CreateObject("old");
+    old.emplace_back(o);
+    oldProbes.emplace_back(o->AddComponent<Probe>(&Journal, "old"));
+    oldTransforms.emplace_back(&o->GetTransform());
+    places.push_back(o);
+    Eng.Destroy(o);
+  }
+  Step();
+  int reused = 0;
+  std::vector<engine::Ref<GameObject>> fresh;
+  for (int i = 0; i < 50; ++i) {
+    GameObject* o = Eng.CreateObject("new");
+    o->AddComponent<Probe>(&Journal, "new");
+    fresh.emplace_back(o);
+    reused += std::find(places.begin(), places.end(), static_cast<const void*>(o)) != places.end() ? 1 : 0;
+  }
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_FALSE(old[static_cast<std::size_t>(i)]);
+    EXPECT_FALSE(oldProbes[static_cast<std::size_t>(i)]);
+    EXPECT_FALSE(oldTransforms[static_cast<std::size_t>(i)]);
+    ASSERT_TRUE(fresh[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(fresh[static_cast<std::size_t>(i)]->Name(), "new");
+    EXPECT_TRUE(fresh[static_cast<std::size_t>(i)]->GetComponent<Probe>());
+  }
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_GT(reused, 0);  // or the case shows nothing (AddressSanitizer keeps freed blocks away)
+#endif
 }
 
 TEST_F(EngineFixture, InactiveObjectsDoNotWakeUntilActivated) {

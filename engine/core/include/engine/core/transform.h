@@ -33,7 +33,8 @@ protected:
 
 class Transform final : public Object {
 public:
-  explicit Transform(GameObject& owner) : m_Owner(&owner) {}
+  // Lives and dies with its object: a reference to it tests empty once the object is destroyed.
+  explicit Transform(GameObject& owner);
 
   GameObject& Owner() const { return *m_Owner; }
 

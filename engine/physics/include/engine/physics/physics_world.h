@@ -6,6 +6,8 @@
 //   OverlapSphere   colliders touching a sphere, into a buffer the caller owns
 //   PhysicsStep     the engine calls it at the fixed step, after FixedUpdate: colliders follow
 //                   their transforms, bodies move, then trigger enter/exit messages go out
+//   EndFrame        after the frame's destruction: the still colliders destroyed in it leave the
+//                   broadphase's tree together
 // Queries see the transforms as they are at the moment of the call. Main thread only.
 //
 // Trigger messages: while a trigger and another collider overlap, and at least one of the two
@@ -98,6 +100,7 @@ public:
   // EngineSystem.
   void BeginFrame() override;
   void PhysicsStep(float dt) override;
+  void EndFrame() override;  // the colliders destroyed this frame leave the broadphase together
   void SceneUnloading(Scene& scene) override;
 
 private:

@@ -1,0 +1,98 @@
+// The per-thread lists of freed blocks behind Object's allocation (see detail::PoolAllocate).
+#include <cstddef>
+#include <new>
+
+#include "engine/core/object.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define BURRAK_POOL_BLOCKS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BURRAK_POOL_BLOCKS 0
+#endif
+#endif
+#ifndef BURRAK_POOL_BLOCKS
+#define BURRAK_POOL_BLOCKS 1
+#endif
+
+namespace engine::detail {
+namespace {
+
+constexpr std::size_t Grain = 16;        // block sizes are multiples of this (the heap's own alignment)
+constexpr std::size_t MaxPooled = 1024;  // larger blocks are few and go straight to the heap
+constexpr std::size_t Classes = MaxPooled / Grain;
+// What one thread keeps at most: the blocks of about 35 000 ores with their components and
+// colliders; more goes back to the heap.
+constexpr std::size_t MaxKeptBytes = std::size_t{96} << 20;
+
+struct FreeBlock {
+  FreeBlock* Next;
+};
+
+struct ThreadLists {
+  FreeBlock* Heads[Classes] = {};
+  std::size_t KeptBytes = 0;
+  ~ThreadLists();
+};
+
+// Set once this thread's lists are gone (thread exit, or the main thread's exit), after which a
+// block goes straight back to the heap. A plain flag, so it can still be read then.
+thread_local bool t_ListsGone = false;
+thread_local ThreadLists t_Lists;
+
+void Release(ThreadLists& lists) {
+  for (std::size_t c = 0; c < Classes; ++c) {
+    for (FreeBlock* b = lists.Heads[c]; b;) {
+      FreeBlock* next = b->Next;
+      ::operator delete(static_cast<void*>(b));
+      b = next;
+    }
+    lists.Heads[c] = nullptr;
+  }
+  lists.KeptBytes = 0;
+}
+
+ThreadLists::~ThreadLists() {
+  Release(*this);
+  t_ListsGone = true;
+}
+
+std::size_t ClassOf(std::size_t size) { return (size + Grain - 1) / Grain - 1; }
+
+}  // namespace
+
+void* PoolAllocate(std::size_t size) {
+  if (!BURRAK_POOL_BLOCKS || size == 0 || size > MaxPooled || t_ListsGone) return ::operator new(size);
+  const std::size_t c = ClassOf(size);
+  ThreadLists& lists = t_Lists;
+  if (FreeBlock* b = lists.Heads[c]) {
+    lists.Heads[c] = b->Next;
+    lists.KeptBytes -= (c + 1) * Grain;
+    return b;
+  }
+  return ::operator new((c + 1) * Grain);
+}
+
+void PoolFree(void* block, std::size_t size) noexcept {
+  if (!block) return;
+  if (!BURRAK_POOL_BLOCKS || size == 0 || size > MaxPooled || t_ListsGone) {
+    ::operator delete(block);
+    return;
+  }
+  const std::size_t c = ClassOf(size);
+  ThreadLists& lists = t_Lists;
+  if (lists.KeptBytes + (c + 1) * Grain > MaxKeptBytes) {
+    ::operator delete(block);
+    return;
+  }
+  auto* b = static_cast<FreeBlock*>(block);
+  b->Next = lists.Heads[c];
+  lists.Heads[c] = b;
+  lists.KeptBytes += (c + 1) * Grain;
+}
+
+void PoolRelease() {
+  if (!t_ListsGone) Release(t_Lists);
+}
+
+}  // namespace engine::detail
