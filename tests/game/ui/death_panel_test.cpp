@@ -13,6 +13,7 @@ namespace {
 
 using game::DeathPanel;
 
+// The way out to the menu and a restart: the whole game.
 class Death : public testsupport::UiFixture {
 protected:
   void SetUp() override {
@@ -62,7 +63,23 @@ TEST_F(Death, TheButtonsWakeAfterTheFadeAndASecondThenTheMenuLoadsAfterFifteenMo
   EXPECT_TRUE(game::GameConfig::IsInGame);  // the death's way out leaves the flag set
 }
 
-TEST_F(Death, RespawnStopsTheCountdownAndWaitsForTheAdvert) {
+TEST_F(Death, GivingUpGoesToTheMenuAtOnce) {
+  Role().TakeDamage(500);
+  RunFor(1.5);
+  ASSERT_TRUE(Click("DeathPanel/m_NoBtn").Ok);
+  EXPECT_FALSE(Panel().IsShown());
+  ASSERT_TRUE(StepUntilScene("MenuUI"));
+}
+
+// Respawning needs only the player, the ores for the bag and the interface.
+class DeathRules : public testsupport::UiRules {
+protected:
+  Parts SceneParts() override { return {.Ores = true, .Interface = true}; }
+  DeathPanel& Panel() { return DeathPanel::Inst(); }
+  bool ButtonsLive() { return Interactable("DeathPanel/m_RespawnBtn") && Interactable("DeathPanel/m_NoBtn"); }
+};
+
+TEST_F(DeathRules, RespawnStopsTheCountdownAndWaitsForTheAdvert) {
   ASSERT_TRUE(Run("pickup Gold 2").Ok);
   Role().TakeDamage(500);
   EXPECT_EQ(Role().BagCount(), 0);
@@ -72,10 +89,10 @@ TEST_F(Death, RespawnStopsTheCountdownAndWaitsForTheAdvert) {
   EXPECT_EQ(Host.Count(16), 1);
   RunFor(30.0);  // no advert reported: the panel stays, long past the countdown
   EXPECT_TRUE(Panel().IsShown());
-  EXPECT_EQ(SceneName(), "Digging");
+  EXPECT_EQ(Scene().Name(), "Rules");  // the menu was never asked for
   EXPECT_TRUE(ButtonsLive());
 
-  engine::GameObject* point = Game->Engine().ActiveScene()->FindObject("RespawnPoint");
+  engine::GameObject* point = Find("RespawnPoint");
   point->GetTransform().SetPosition({2, 3, 4});
   WatchAd();
   EXPECT_FALSE(Panel().IsShown());
@@ -90,14 +107,6 @@ TEST_F(Death, RespawnStopsTheCountdownAndWaitsForTheAdvert) {
   Role().SetBattery(0);
   EXPECT_TRUE(Panel().IsShown());  // fading in, and already in the way of touches
   EXPECT_FALSE(ButtonsLive());
-}
-
-TEST_F(Death, GivingUpGoesToTheMenuAtOnce) {
-  Role().TakeDamage(500);
-  RunFor(1.5);
-  ASSERT_TRUE(Click("DeathPanel/m_NoBtn").Ok);
-  EXPECT_FALSE(Panel().IsShown());
-  ASSERT_TRUE(StepUntilScene("MenuUI"));
 }
 
 class SaveQuestion : public testsupport::UiFixture {
