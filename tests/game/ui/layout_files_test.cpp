@@ -10,7 +10,8 @@
 
 namespace {
 
-// Every layout file builds without a complaint, and every panel finds every widget it binds.
+// Every layout file builds without a complaint, and every panel finds every widget it binds, in
+// the game as the menu's button starts it: the whole game.
 class LayoutFiles : public testsupport::UiFixture {
 protected:
   std::vector<std::string> Lines;
@@ -43,8 +44,13 @@ TEST_F(LayoutFiles, TheGameAndTheMenuBuildCleanly) {
   EXPECT_EQ(Complaints(), std::vector<std::string>{});
 }
 
-TEST_F(LayoutFiles, EveryFileParsesAndBuildsWithoutWarnings) {
-  ASSERT_TRUE(BeginGame());
+// Each file on its own needs only the engine and the asset folder.
+class LayoutDocuments : public testsupport::RuleScene {
+protected:
+  void SetUp() override { Build({.Player = false}); }
+};
+
+TEST_F(LayoutDocuments, EveryFileParsesAndBuildsWithoutWarnings) {
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(engine::Paths::Asset("ui"))) {
     if (entry.path().extension() != ".json") continue;
@@ -54,7 +60,7 @@ TEST_F(LayoutFiles, EveryFileParsesAndBuildsWithoutWarnings) {
     ASSERT_TRUE(doc) << error;
     auto shared = std::make_shared<const engine::ui::LayoutDocument>(std::move(*doc));
     engine::ui::LayoutBuilder builder(shared);
-    engine::Scene scratch(Game->Engine(), "Scratch");
+    engine::Scene scratch(Engine(), "Scratch");
     builder.Build(scratch);
     EXPECT_EQ(builder.Warnings(), std::vector<std::string>{}) << entry.path();
   }
