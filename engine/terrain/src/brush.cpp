@@ -113,11 +113,41 @@ void StrokeBounds(const BrushStroke& stroke, float voxelSize, glm::vec3& min, gl
 
 namespace {
 
+// Every sample of a row: for brushes with no cheap bound on where they reach.
+struct WholeRows {
+  bool operator()(int /*gy*/, int /*gz*/, int& /*xlo*/, int& /*xhi*/) const { return true; }
+};
+
+// A sphere (an ellipsoid of one radius, whose distance is exact): of the row at global sample
+// (y, z), only the samples within the radius and the band can change, a span worked out once per
+// row. Reach is a voxel more than that and the span is widened by a sample on each side, so rounding
+// never leaves one out: the samples it leaves out are ones the distance test would have passed
+// over, and the result is the same to the bit.
+struct SphereRows {
+  const TerrainLayout* Layout;
+  glm::vec3 Center;
+  float Reach;  // radius plus the band plus a voxel, world units
+  int FirstX;   // the chunk's first global sample along x
+  bool operator()(int gy, int gz, int& xlo, int& xhi) const {
+    const float dy = Layout->Origin.y + static_cast<float>(gy) * Layout->VoxelSize - Center.y;
+    const float dz = Layout->Origin.z + static_cast<float>(gz) * Layout->VoxelSize - Center.z;
+    const float left = Reach * Reach - dy * dy - dz * dz;
+    if (!(left >= 0.0f)) return false;
+    const float half = std::sqrt(left);
+    const float from = std::floor((Center.x - half - Layout->Origin.x) / Layout->VoxelSize) - 1.0f;
+    const float to = std::ceil((Center.x + half - Layout->Origin.x) / Layout->VoxelSize) + 1.0f;
+    xlo = std::max(xlo, static_cast<int>(std::max(from - static_cast<float>(FirstX), -1.0f)));
+    xhi = std::min(xhi, static_cast<int>(std::min(to - static_cast<float>(FirstX), static_cast<float>(ChunkSamples))));
+    return xlo <= xhi;
+  }
+};
+
 // The stroke over the samples [lo, hi] of one chunk, with the brush's distance (world units at a
-// world point) as dist: one loop per brush kind, so the kind is looked at once per chunk.
-template <class Distance>
+// world point) as dist and the span of each row it may reach as rows: one loop per brush kind, so
+// the kind is looked at once per chunk.
+template <class Distance, class Rows = WholeRows>
 bool StrokeSamples(const BrushStroke& stroke, const TerrainGenerator& generator, glm::ivec3 firstSample, glm::ivec3 lo,
-                   glm::ivec3 hi, ChunkVoxels& voxels, const Distance& dist) {
+                   glm::ivec3 hi, ChunkVoxels& voxels, const Distance& dist, const Rows& rows = {}) {
   const TerrainLayout& layout = generator.Layout();
   // Bedrock is asked about sample by sample only in chunks it may reach.
   const bool mayBeImmutable = generator.MayHoldImmutable(firstSample + lo, firstSample + hi);
@@ -127,8 +157,10 @@ bool StrokeSamples(const BrushStroke& stroke, const TerrainGenerator& generator,
   const float toVoxels = 1.0f / layout.VoxelSize;
   bool changed = false;
   for (int z = lo.z; z <= hi.z; ++z)
-    for (int y = lo.y; y <= hi.y; ++y)
-      for (int x = lo.x; x <= hi.x; ++x) {
+    for (int y = lo.y; y <= hi.y; ++y) {
+      int xlo = lo.x, xhi = hi.x;
+      if (!rows(firstSample.y + y, firstSample.z + z, xlo, xhi)) continue;
+      for (int x = xlo; x <= xhi; ++x) {
         const glm::ivec3 g = firstSample + glm::ivec3(x, y, z);
         const float f = dist(layout.SamplePosition(g)) * toVoxels;
         if (!(f <= BandVoxels)) continue;  // also skips a distance that is not a number
@@ -154,6 +186,7 @@ bool StrokeSamples(const BrushStroke& stroke, const TerrainGenerator& generator,
           changed = true;
         }
       }
+    }
   return changed;
 }
 
@@ -183,6 +216,11 @@ bool ApplyStroke(const BrushStroke& stroke, const TerrainGenerator& generator, g
   const glm::vec3 size = stroke.Size;
   switch (stroke.Brush) {
     case BrushType::Sphere:
+      if (size.x == size.y && size.y == size.z)
+        return StrokeSamples(
+            stroke, generator, firstSample, lo, hi, voxels,
+            [center, size](glm::vec3 w) { return Ellipsoid(w - center, size); },
+            SphereRows{&layout, center, size.x + (BandVoxels + 1.0f) * voxel, firstSample.x});
       return StrokeSamples(stroke, generator, firstSample, lo, hi, voxels,
                            [center, size](glm::vec3 w) { return Ellipsoid(w - center, size); });
     case BrushType::HalfSphere:

@@ -207,6 +207,39 @@ TEST(TerrainBrush, BedrockIsNeverTouched) {
   EXPECT_NEAR(hit->Point.y, 6.75f, 0.02f);
 }
 
+// Spheres carve only the rows their radius reaches; what they leave must be the same to the bit as
+// when every sample of their box was looked at (the hash was taken from that). Radii under a voxel
+// to ones wider than a chunk, centres off the sample grid and on chunk edges, digs and adds, partial
+// opacity and opacity as a target, down into the bedrock.
+TEST(TerrainBrush, SpheresCarveTheSameVoxelsAsTheirWholeBox) {
+  TerrainRig rig(Ground(7.0f));
+  struct Stroke {
+    ActionType Action;
+    glm::vec3 At;
+    float Radius;
+    float Opacity;
+    bool Target;
+  };
+  const Stroke strokes[] = {
+      {ActionType::Dig, {16.0f, 10.0f, 16.0f}, 5.0f, 1.0f, false},    // a blast, on the chunk corner
+      {ActionType::Dig, {7.13f, 9.71f, 23.9f}, 0.3f, 1.0f, false},    // under a voxel
+      {ActionType::Dig, {24.37f, 8.02f, 8.61f}, 1.1f, 0.4f, false},   // partial
+      {ActionType::Add, {20.05f, 12.4f, 15.99f}, 2.6f, 1.0f, false},  // in the air
+      {ActionType::Dig, {11.5f, 7.25f, 19.75f}, 3.3f, 0.7f, true},    // on the samples, into bedrock
+      {ActionType::Add, {15.9f, 9.0f, 16.1f}, 1.7f, 0.5f, true},
+      {ActionType::Dig, {16.2f, 11.0f, 15.8f}, 9.7f, 1.0f, false},  // wider than a chunk
+  };
+  for (const Stroke& s : strokes) {
+    auto r = TerrainRig::Request(BrushType::Sphere, s.Action, s.At, glm::vec3(s.Radius));
+    r.Opacity = s.Opacity;
+    r.OpacityIsTarget = s.Target;
+    r.TextureIndex = 3;
+    ASSERT_TRUE(rig.Runtime.ModifyBuffered(std::move(r)));
+  }
+  rig.Runtime.Flush();
+  EXPECT_EQ(rig.Terrain->VoxelHash(), 0xe212fe2f572b6704ull);
+}
+
 TEST(TerrainBrush, BrokenRequestsAreRefusedWithALogLine) {
   TerrainRig rig(Ground());
   std::vector<std::string> log;
