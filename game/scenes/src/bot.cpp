@@ -39,7 +39,7 @@ constexpr float WaypointSpacing = 0.7f;
 // Ramps start no nearer the stations than this line at the near edge of the ore field, and all
 // run straight away from the stations, so the walk between a ramp and the stations does not
 // cross another ramp's way down.
-constexpr float RampStartZ = -26.0f;
+constexpr float RampStartZ = -23.0f;
 // A stair dug up towards the stations turns along the field this far short of its edge.
 constexpr float ClimbTurnZ = RampStartZ + 4.0f;
 // Where the bot stands to pick up an ore: this far across from it and below it.
@@ -54,6 +54,9 @@ constexpr float MinOreHeight = 0.6f;
 constexpr int MaxClimbStrikes = 12;
 // A trip ends at this battery fraction (the walk back costs nothing, digging on the way does).
 constexpr float ReturnBattery = 0.4f;
+// Without the money for a refill (back from the dead with a fifth of a charge and nothing to pay
+// with), the margin over the climb's own cost is all it keeps back: waiting would earn nothing.
+constexpr float BrokeReturnBattery = 0.02f;
 constexpr float RefillBattery = 0.7f;
 constexpr float TripTimeLimit = 170.0f;
 // Seconds on one spot (away from a station) before it takes itself for caught.
@@ -101,6 +104,8 @@ float Wrap180(float degrees) {
 glm::vec2 Flat(glm::vec3 v) { return {v.x, v.z}; }
 
 // The charge one strike costs: a tap tool's per strike, a drill's for one burst of it.
+float ReturnFraction(const RoleManager& role) { return role.Money() > 0 ? ReturnBattery : BrokeReturnBattery; }
+
 float StrikeCost(const DigTool& tool) { return tool.IsDrill() ? tool.BatteryCost() * DrillBurst : tool.BatteryCost(); }
 
 engine::GameObject* FindObject(const char* name) {
@@ -426,7 +431,7 @@ void Bot::ChooseTarget() {
       dug += glm::distance(i == 0 ? feet : path[i - 1], path[i]);
     const float length = walk + dug;
     const float cost = dug * 3.0f * StrikeCost(*tool);
-    if (cost > role.Battery() - role.MaxBattery() * ReturnBattery) continue;
+    if (cost > role.Battery() - role.MaxBattery() * ReturnFraction(role)) continue;
     const float score = static_cast<float>(GameConfig::OrePrice(ore->GetOreType())) / (length + 4.0f);
     if (score > best) {
       best = score;
@@ -466,7 +471,7 @@ bool Bot::BatteryLow() const {
   const float cost = tool ? StrikeCost(*tool) : 1.0f;
   const float perUnit = HasJetpack() ? cost * 0.8f + 0.3f : cost * 4.0f;
   const float climb = depth * perUnit + role.MaxBattery() * 0.1f;
-  return role.Battery() < std::max(role.MaxBattery() * ReturnBattery, climb);
+  return role.Battery() < std::max(role.MaxBattery() * ReturnFraction(role), climb);
 }
 
 bool Bot::PlaceLamp() {
