@@ -22,11 +22,6 @@ void SoundPlayer::Setup(SoundType soundType, std::function<void()> recycle) {
   m_Recycle = std::move(recycle);
 }
 
-bool SoundPlayer::IsHolding() const {
-  engine::Services* services = engine::Services::TryGet();
-  return m_EndTimer != 0 && services && services->Timers().IsPending(m_EndTimer);
-}
-
 void SoundPlayer::PlayClip(const engine::AudioClipRef& audioClip, bool isLoop) {
   if (engine::AudioSource* source = m_AudioSource.Get()) {
     source->SetClip(audioClip);

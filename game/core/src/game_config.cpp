@@ -122,7 +122,6 @@ float GameConfig::LinearToDecibel(float linearVolume) {
   return 20.0f * std::log10(linearVolume);
 }
 
-std::string GameConfig::SaveFolder() { return engine::Paths::PersistentDataPath() + "/BurrakData"; }
 std::string GameConfig::CharacterPath() {
   return engine::Paths::PersistentDataPath() + "/BurrakData/CharacterData.txt";
 }

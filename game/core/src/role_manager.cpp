@@ -46,12 +46,6 @@ bool OreCountMap::Contains(OreType type) const {
   return std::any_of(m_Entries.begin(), m_Entries.end(), [type](const auto& e) { return e.first == type; });
 }
 
-int OreCountMap::Total() const {
-  int total = 0;
-  for (const auto& entry : m_Entries) total += entry.second;
-  return total;
-}
-
 void RoleManager::TraceEvent(const char* name) const {
   BURRAK_TRACE("role",
                {{"event", name}, {"Battery", m_Battery}, {"HP", m_HP}, {"Money", m_Money}, {"BagCount", m_BagCount}});

@@ -235,7 +235,6 @@ void MoveController::UpdateFootsteps(float speed) {
   if (!hit) return;
   const bool ground = hit->Collider->CompareTag(GameConfig::TagGround);
   const std::vector<engine::AudioClipRef>& clips = ground ? m_GroundStepClips : m_OtherStepClips;
-  ++m_StepsPlayed;
   BURRAK_TRACE("footstep", {{"ground", ground}});
   // A scene without step clips stays silent rather than failing.
   if (clips.empty()) return;

@@ -33,7 +33,6 @@ constexpr float SameSpot = 1e-5f;
 bool ToolController::IsDeath() const { return m_Role && m_Role->IsDeath(); }
 
 void ToolController::InitButtons() {
-  m_ButtonsBound = true;
   if (engine::InputKit* kit = PlayerControls::Kit()) kit->SetSize(GameConfig::InputShoot, glm::vec2(ShootButtonSize));
   SetCurrentTool(ToolType::BurrakTool);
 }

@@ -119,7 +119,6 @@ void HudPanel::OpenStore() {
 
 void HudPanel::SetHP(float value) {
   Bind();
-  m_HPFraction = value;
   m_HPBar->SetValue(value);
   // A fall can take more than is left: the text stops at 0 %.
   m_HPTxt->SetText(Percent(std::max(0.0f, value)));
@@ -127,7 +126,6 @@ void HudPanel::SetHP(float value) {
 
 void HudPanel::SetBattery(float value) {
   Bind();
-  m_BatteryFraction = value;
   m_BatteryBar->SetValue(value);
   m_BatteryTxt->SetText(Percent(std::max(0.0f, value)));
 }

@@ -77,8 +77,6 @@ void TipsPanel::Play(Banner& banner, const char* name, glm::vec2 begin, float sh
 
 void TipsPanel::SetPickUpOre(OreType oreType) {
   Bind();
-  m_LastPickUp = oreType;
-  ++m_PickUpCount;
   m_OreNameText->SetPhrase(std::string("Ore/") + std::string(OreTypeName(oreType)), "+ {}");
   Play(m_PickUpOre, "PickUp", m_PickUpOreBeginPos, m_PickUpOreShowPosY, m_PickUpOreHidePosY, PickUpOreShowSeconds);
   Notice("PickUp", true, {{"ore", OreTypeName(oreType)}});

@@ -29,8 +29,6 @@ public:
   SoundType CurrentType() const { return m_SoundType; }
 
   engine::AudioSource* Source() const { return m_AudioSource.Get(); }
-  // The end-of-clip timer is armed.
-  bool IsHolding() const;
 
   // Takes the object's AudioSource when the template set none (and adds one on SFX if there is none).
   void Awake() override;

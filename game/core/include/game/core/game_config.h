@@ -77,7 +77,6 @@ public:
   static float LinearToDecibel(float linearVolume);
 
   // Save files (under the persistent data folder).
-  static std::string SaveFolder();  // ".../BurrakData"
   static std::string CharacterPath();
   static std::string OreSavePath();
   static bool HasSave();

@@ -44,7 +44,6 @@ public:
   // Blocks until every save asked for is written and delivers the outcomes now; the last one, or
   // nothing when no save was asked for. Tests and the runner's scripts.
   std::optional<SaveOutcome> FinishSaves();
-  bool SaveInProgress() const { return !m_PendingSaves.empty(); }
   // Raised on the main thread when a save asked for by this game is written or has failed.
   engine::Event<const SaveOutcome&> OnSaveFinished;
 

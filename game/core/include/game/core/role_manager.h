@@ -32,7 +32,6 @@ public:
   void Clear() { m_Entries.clear(); }
   int Count(OreType type) const;
   bool Contains(OreType type) const;
-  int Total() const;
   const std::vector<std::pair<OreType, int>>& Entries() const { return m_Entries; }
 
 private:
@@ -115,7 +114,6 @@ public:
   int BatteryLevel() const { return m_BatteryLevel; }
   int JetpackLevel() const { return m_JetpackLevel; }
   const std::vector<engine::Ref<OreItem>>& Bag() const { return m_Bag; }
-  const std::vector<OreType>& FoundOreTypes() const { return m_FoundOreTypes; }
 
 private:
   void RaiseLevelEvents();

@@ -52,8 +52,6 @@ public:
   bool ConfirmationShown() const;
   bool LoadFailureShown() const;
   bool OpenLinkQuestionShown() const;
-  // The link the more-games button opens; empty without a promoted app.
-  const std::string& PromotedLink() const { return m_PromotedLink; }
   // The name the promoted app's picture is drawn under, once it has loaded.
   static std::string PictureSprite(const std::string& pictureUrl);
 

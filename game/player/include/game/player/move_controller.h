@@ -74,11 +74,9 @@ public:
   bool IsSprint() const { return m_IsSprint; }
   bool IsFalling() const { return m_IsFalling; }
   float FallStartY() const { return m_FallStartY; }
-  float JumpHoldTime() const { return m_JumpHoldTime; }
   float SpeedRamp() const { return m_SpeedRamp; }
   glm::vec3 Velocity() const { return m_Velocity; }
   bool IsGrounded() const;
-  int StepsPlayed() const { return m_StepsPlayed; }
   // The depth n = trunc(height) / 4, truncated toward zero, of a player at height.
   static int DepthOf(float height);
   // m_LookSpeed times the look sensitivity of the settings.
@@ -111,7 +109,6 @@ private:
   bool m_WasGrounded = false;
   float m_FallStartY = 0.0f;
   bool m_IsFalling = false;
-  int m_StepsPlayed = 0;
 };
 
 }  // namespace game

@@ -77,7 +77,6 @@ public:
   LampObj* LampPreview() const { return m_LampPreview.Get(); }
   glm::vec3 LastGroundPoint() const { return m_LastGroundPoint; }
   int ToolLevel() const { return m_ToolLevel; }
-  bool ButtonsBound() const { return m_ButtonsBound; }
   bool IsDigSoundPlaying() const;
   // What the aim ray of the last update hit.
   struct AimResult {
@@ -102,7 +101,6 @@ private:
   engine::Ref<LampObj> m_LampPreview;
   ToolType m_CurrentTool = ToolType::BurrakTool;
   glm::vec3 m_LastGroundPoint{0.0f};
-  bool m_ButtonsBound = false;
   int m_ToolLevel = 0;
   bool m_Drilling = false;  // the drill bit the ground last frame
   AimResult m_LastAim;

@@ -76,7 +76,6 @@ public:
   // Runs every line due at time now on the console; each is printed as "[   t.tt] command[: result]"
   // and traced as a "console" event, and handed to OnCommand when set.
   void RunDue(double now, DebugConsole& console);
-  bool Finished() const { return m_Next >= m_Script.size(); }
   std::function<void(const ScriptLine&, const ConsoleResult&)> OnCommand;
   bool Print = true;
 

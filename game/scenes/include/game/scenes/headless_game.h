@@ -73,7 +73,6 @@ public:
   engine::Engine& Engine() { return m_Game->Engine(); }
   engine::InputKit& Input() { return m_Game->Input(); }
   HostRuntime& Host() { return *m_Game->Host(); }
-  GameAssembly& Assembly() { return *m_Game; }
   double GameTime() const;  // since Start
   // The player state as one JSON object: see RunReport.
   nlohmann::json State() const { return m_Report.State(); }

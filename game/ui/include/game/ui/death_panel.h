@@ -46,7 +46,6 @@ public:
   bool IsShown() const;
   bool IsHPZero() const { return m_IsHPZero; }
   bool CountdownRunning() const { return m_BeginCountdown; }
-  float Countdown() const { return m_Countdown; }
 
 private:
   void Bind();

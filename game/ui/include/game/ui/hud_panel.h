@@ -71,12 +71,7 @@ public:
   void StartContinuousDig();
   void StartAutoDig();
 
-  float HPFraction() const { return m_HPFraction; }
-  float BatteryFraction() const { return m_BatteryFraction; }
-  float ContinuousTime() const { return m_ContinuousTime; }
-  float AutoTime() const { return m_AutoTime; }
   glm::vec2 MarkerArea() const { return {width, height}; }
-  glm::vec3 LastProjection() const { return pos; }
   // Places the marker for a projected target (x, y viewport, z depth); the per-frame step uses it.
   void PlaceMarker(glm::vec3 viewport);
 
@@ -116,8 +111,6 @@ private:
   glm::vec3 pos{0.0f};
   int m_LastHeight = 0;
 
-  float m_HPFraction = 1.0f;
-  float m_BatteryFraction = 1.0f;
   bool m_Bound = false;
 };
 

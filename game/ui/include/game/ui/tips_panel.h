@@ -11,8 +11,6 @@
 // A new call restarts its banner from the begin position, whatever it was doing. Every notice
 // shown or hidden goes to the trace as a "notice" event.
 
-#include <optional>
-
 #include <glm/glm.hpp>
 
 #include "engine/services/timers.h"
@@ -61,17 +59,15 @@ public:
   bool BatteryLowShown() const;
   bool BatteryCriticalShown() const;
   bool OreDestroyedShown() const;
-  // How many times each banner was played since the scene started.
-  int PickUpCount() const { return m_PickUpCount; }
+  // How many times the new-kind banner and the ore-destroyed notice were played since the scene
+  // started.
   int NewKindCount() const { return m_NewKindCount; }
   int OreDestroyedCount() const { return m_OreDestroyedCount; }
-  std::optional<OreType> LastPickUp() const { return m_LastPickUp; }
 
   engine::ui::CanvasGroup& FindNewOreGroup() const { return *m_FindNewOreCG; }
   engine::ui::CanvasGroup& PickUpOreGroup() const { return *m_PickUpOreCG; }
   engine::ui::RectTransform& FindNewOreRect() const { return *m_FindNewOreRect; }
   engine::ui::RectTransform& PickUpOreRect() const { return *m_PickUpOreRect; }
-  engine::ui::Text& OreNameText() const { return *m_OreNameText; }
 
 private:
   struct Banner {
@@ -98,8 +94,6 @@ private:
   Banner m_FindNewOre;
   Banner m_PickUpOre;
 
-  std::optional<OreType> m_LastPickUp;
-  int m_PickUpCount = 0;
   int m_NewKindCount = 0;
   int m_OreDestroyedCount = 0;
   bool m_Bound = false;

@@ -47,7 +47,6 @@ public:
     return own ? own : m_Root->AddComponent<T>();
   }
 
-  const std::string& TraceOwner() const { return m_Owner; }
   std::string TraceName(std::string_view field) const { return m_Owner + "/" + std::string(field); }
 
   // The path of an object below its canvas ("SellPanel/Content/SellItem0").
