@@ -69,6 +69,7 @@ constexpr std::size_t ThrowAhead = 4;
 constexpr float BlastMargin = 1.5f;
 // Without a jetpack the bot goes for no ore deeper than this below the undug surface.
 constexpr float MaxDepthOnFoot = 11.0f;
+constexpr float FootDepthPerLevel = 3.0f;
 // A drill is held for this long a strike, then let go until a tap tool's next strike would come.
 constexpr float DrillBurst = 0.1f;
 constexpr float DrillRestTime = 0.25f;
@@ -383,6 +384,8 @@ void Bot::ChooseTarget() {
   if (!OreManager::Exists() || !tool || m_PhaseTime < m_NextChoice) return;
   // The cheapest ore to reach for its price, from here (in a trip) or from the ramp line.
   const glm::vec3 feet = Feet();
+  // A better tool cuts a stair out for less: it may go deeper on foot.
+  const float footDepth = MaxDepthOnFoot + FootDepthPerLevel * static_cast<float>(role.ShovelLevel() - 1);
   std::function<float(float, float)> surfaceAt;
   if (engine::GameObject* terrain = FindObject(names::Terrain))
     if (const TerrainHost* host = terrain->GetComponent<TerrainHost>())
@@ -398,7 +401,7 @@ void Bot::ChooseTarget() {
     const glm::vec3 p = child->Position();
     // On foot, nothing deeper than a stair up gets out of cheaply: the deep ores wait for the
     // jetpack.
-    if (!HasJetpack() && surfaceAt && surfaceAt(p.x, p.z) - p.y > MaxDepthOnFoot) continue;
+    if (!HasJetpack() && surfaceAt && surfaceAt(p.x, p.z) - p.y > footDepth) continue;
     std::vector<glm::vec3> path;
     glm::vec3 from = feet;
     if (!underway) {
