@@ -82,7 +82,7 @@ protected:
   std::unique_ptr<engine::AudioEngine> Audio;
   std::unique_ptr<engine::PhysicsWorld> Physics;
   std::unique_ptr<engine::InputKit> Controls;
-  std::unique_ptr<game::HostRuntime> Host;
+  std::unique_ptr<game::HostRuntime> InstalledHost;
   std::shared_ptr<game::GameAssets> Assets;
   game::PlayerParts Player;
   game::GameManager* Manager = nullptr;
@@ -109,7 +109,7 @@ protected:
   ~RuleScene() override {
     engine::Trace::SetSink(nullptr);
     Eng->Shutdown();
-    Host.reset();
+    InstalledHost.reset();
     Audio.reset();
     game::PlayerControls::Release(Controls.get());
     Eng->RemoveSystem(*Controls);
@@ -121,7 +121,7 @@ protected:
 
   // Builds "Rules" of parts and runs its first frame.
   void Build(Parts parts) {
-    if (parts.Host) Host = game::InstallHost(game::HeadlessOptions::DefaultHeadlessHost(), *Eng, *Svc);
+    if (parts.Host) InstalledHost = game::InstallHost(game::HeadlessOptions::DefaultHeadlessHost(), *Eng, *Svc);
     Eng->RegisterScene("Rules", [this, parts](engine::Scene& scene) { Make(scene, parts); });
     engine::Trace::SetSink([this](const nlohmann::json& e) { Events.push_back(e); });
     ASSERT_TRUE(Eng->LoadScene("Rules"));
