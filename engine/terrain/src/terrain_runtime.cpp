@@ -134,6 +134,7 @@ bool TerrainRuntime::ModifyBuffered(ModifyRequest request) {
       break;
     }
 
+  const bool shared = job->Chunks.size() > 1;
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
     if (m_Queued >= m_Settings.QueueCapacity) return false;
@@ -143,7 +144,12 @@ bool TerrainRuntime::ModifyBuffered(ModifyRequest request) {
     else
       m_Pending.push_back(std::move(job));
   }
-  m_WorkReady.notify_one();
+  // A request of several chunks wakes every worker now, so they wake side by side instead of the
+  // second waiting for the first to wake and call it.
+  if (shared)
+    m_WorkReady.notify_all();
+  else
+    m_WorkReady.notify_one();
   return true;
 }
 
