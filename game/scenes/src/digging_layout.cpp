@@ -272,7 +272,7 @@ void BuildStations(engine::Scene& scene, const GroundHeight& ground) {
     }
     station->m_Panels = &InterfaceLinks::Get();
   }
-  scene.CreateObject("StationNameTags")->AddComponent<StationNameTags>();
+  scene.CreateObject("StationNameTags")->AddComponent<StationNameTags>()->Occluders = engine::LayerBit(layers::Ground);
 }
 
 glm::vec3 StationFront(const engine::Transform& station, float distance) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/event_system.h"
@@ -59,6 +60,8 @@ void StationNameTags::LateUpdate() {
   const glm::vec2 screen = ui.ScreenSize();
   const float k = screen.y / 720.0f;
   std::optional<std::vector<engine::UiRect>> controls;  // looked up once a plate is in view
+  engine::PhysicsWorld* physics = Occluders ? engine::PhysicsWorld::TryGet() : nullptr;
+  const glm::vec3 eye = camera->GetTransform().Position();
   const std::pair<const char*, const char*> stations[] = {{names::SellDesk, "Station/SellDesk"},
                                                           {names::Workbench, "Station/Workbench"},
                                                           {names::SaveStation, "Station/SaveStation"}};
@@ -79,6 +82,7 @@ void StationNameTags::LateUpdate() {
     const engine::UiRect plate{v.x * screen.x - size.x * 0.5f - padX, (1.0f - v.y) * screen.y - size.y * 0.5f - padY,
                                size.x + 2.0f * padX, size.y + 2.0f * padY};
     if (plate.Right() < 0.0f || plate.X > screen.x || plate.Bottom() < 0.0f || plate.Y > screen.y) continue;
+    if (physics && physics->Raycast(eye, at - eye, glm::length(at - eye), Occluders)) continue;
     if (!controls) controls = ControlAreas(screen);
     if (std::any_of(controls->begin(), controls->end(), [&](const engine::UiRect& c) { return Overlaps(plate, c); }))
       continue;

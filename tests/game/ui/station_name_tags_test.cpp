@@ -50,4 +50,21 @@ TEST_F(StationNameTagsTest, NoPlateIsDrawnUnderAHudButton) {
   }
 }
 
+// Underground the stations are behind the ground: their plates must not show through it (on top
+// of the HUD's depth) as they did when a player in a tunnel 20 m from the yard looked back.
+TEST_F(StationNameTagsTest, NoPlateShowsThroughTheGround) {
+  engine::NullRenderer renderer;
+  ASSERT_TRUE(Begin(false));
+  Game->RunFor(0.5);
+  const glm::vec2 screen(1280.0f, 720.0f);
+  ASSERT_FALSE(PlatesAt(renderer, screen).empty());
+  engine::GameObject* player = Game->Engine().ActiveScene()->FindObject(game::names::Player);
+  ASSERT_NE(player, nullptr);
+  const glm::vec3 spawn = player->GetTransform().Position();
+  player->GetTransform().SetPosition(spawn + glm::vec3(0.0f, -6.0f, 21.0f));
+  player->GetTransform().SetEulerAngles({0.0f, 180.0f, 0.0f});  // back towards the yard
+  const std::vector<game::StationNameTags::Plate> plates = PlatesAt(renderer, screen);
+  for (const game::StationNameTags::Plate& p : plates) ADD_FAILURE() << p.Station << " shows from underground";
+}
+
 }  // namespace

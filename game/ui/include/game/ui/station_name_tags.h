@@ -2,14 +2,15 @@
 // StationNameTags: the name of each station ("Sell desk", "Workbench", "Save station") on a small
 // plate floating over it, drawn each frame where the player's camera sees the station, smaller
 // with distance and gone beyond TagRange. A plate that would meet one of the HUD's buttons is left
-// out. Nothing is drawn while a panel is open in front of the game, or without a renderer
-// (headless runs).
+// out, and so is one the ground stands in front of (underground the stations are out of sight).
+// Nothing is drawn while a panel is open in front of the game, or without a renderer (headless runs).
 //   scene.CreateObject("StationNameTags")->AddComponent<StationNameTags>();   with the stations
 
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/ui_draw.h"
 
 namespace game {
@@ -23,6 +24,9 @@ public:
     std::string Station;  // the station object's name
     engine::UiRect Area;  // screen pixels
   };
+
+  // The layers that hide a plate when they lie between the eye and it (the terrain's).
+  engine::LayerMask Occluders = 0;
 
   void LateUpdate() override;
   // The plates drawn in the last frame.
