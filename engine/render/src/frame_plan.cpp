@@ -184,6 +184,7 @@ void BuildFramePlan(Engine& engine, const QualitySettings& quality, RenderSize r
   plan.HasCamera = false;
   plan.Lights.clear();
   plan.Terrain.clear();
+  plan.TerrainPalettes.clear();
   plan.Opaque.clear();
   plan.Transparent.clear();
   plan.ViewModel.clear();
@@ -274,12 +275,15 @@ void BuildFramePlan(Engine& engine, const QualitySettings& quality, RenderSize r
   for (TerrainView* view : got.Terrains) {
     ++plan.TerrainSources;
     plan.TerrainQueueDepth += view->Source->QueueDepth();
+    const int palette = static_cast<int>(plan.TerrainPalettes.size());
+    plan.TerrainPalettes.push_back(view->Palette);
     chunks.clear();
     view->Source->ListChunks(chunks);
     for (const TerrainChunkInfo& info : chunks) {
       TerrainDraw d;
       d.Source = view->Source;
       d.Info = info;
+      d.Palette = palette;
       d.Distance = glm::length(info.WorldBounds.Centre() - plan.Eye);
       // The level goes by the chunk's nearest point: the chunk the eye stands in is always whole.
       const glm::vec3 nearest = glm::clamp(plan.Eye, info.WorldBounds.Min, info.WorldBounds.Max);

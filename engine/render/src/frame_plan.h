@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -68,6 +69,7 @@ struct Batch {
 struct TerrainDraw {
   TerrainMeshSource* Source = nullptr;
   TerrainChunkInfo Info;
+  int Palette = 0;            // in FramePlan::TerrainPalettes
   float Distance = 0.0f;      // of the chunk's centre from the eye
   int Level = 0;              // of detail: 0 full, higher coarser (the same in both passes)
   bool Visible = false;       // in the camera's view
@@ -95,6 +97,8 @@ struct FramePlan {
   LightTiles Tiles;
 
   std::vector<TerrainDraw> Terrain;  // every chunk, visible ones first, front to back
+  // The palette of each terrain view drawn, in the order of the views; empty where a view has none.
+  std::vector<std::shared_ptr<const TerrainPalette>> TerrainPalettes;
   std::vector<Batch> Opaque;         // world layer
   std::vector<Batch> Transparent;    // one instance each, back to front
   std::vector<Batch> ViewModel;

@@ -165,6 +165,7 @@ typedef void(BURRAK_GL_CALL* PFNGLUNIFORMBLOCKBINDINGPROC)(GLuint program, GLuin
                                                            GLuint uniformBlockBinding);
 typedef void(BURRAK_GL_CALL* PFNGLUNIFORM1IPROC)(GLint location, GLint v0);
 typedef void(BURRAK_GL_CALL* PFNGLUNIFORM1FPROC)(GLint location, GLfloat v0);
+typedef void(BURRAK_GL_CALL* PFNGLUNIFORM1FVPROC)(GLint location, GLsizei count, const GLfloat* value);
 typedef void(BURRAK_GL_CALL* PFNGLUNIFORM2FPROC)(GLint location, GLfloat v0, GLfloat v1);
 typedef void(BURRAK_GL_CALL* PFNGLUNIFORM4FPROC)(GLint location, GLfloat v0, GLfloat v1, GLfloat v2, GLfloat v3);
 typedef void(BURRAK_GL_CALL* PFNGLGENTEXTURESPROC)(GLsizei n, GLuint* textures);

@@ -54,6 +54,7 @@
   X(PFNGLUNIFORMBLOCKBINDINGPROC, UniformBlockBinding)           \
   X(PFNGLUNIFORM1IPROC, Uniform1i)                               \
   X(PFNGLUNIFORM1FPROC, Uniform1f)                               \
+  X(PFNGLUNIFORM1FVPROC, Uniform1fv)                             \
   X(PFNGLUNIFORM2FPROC, Uniform2f)                               \
   X(PFNGLUNIFORM4FPROC, Uniform4f)                               \
   X(PFNGLGENTEXTURESPROC, GenTextures)                           \

@@ -19,7 +19,7 @@ std::unique_ptr<Renderer> CreateGlRenderer(GlProcLoader loader, std::string* err
 namespace engine::render_detail {
 namespace {
 
-constexpr GLint UnitTerrain = 0;
+// Unit 0 holds the terrain's palette (UsePalette in gl_resources.cpp binds it).
 constexpr GLint UnitLightTiles = 1;
 constexpr GLint UnitShadow = 2;
 constexpr GLint UnitUi = 3;
@@ -268,19 +268,23 @@ void GlRenderer::DrawScene(const FramePlan& plan, RenderStats& stats) {
   gl.FrontFace(GL_CW);
   gl.Disable(GL_BLEND);
 
-  gl.ActiveTexture(GL_TEXTURE0 + UnitTerrain);
-  gl.BindTexture(GL_TEXTURE_2D_ARRAY, m_TerrainTextures);
   gl.ActiveTexture(GL_TEXTURE0 + UnitShadow);
   gl.BindTexture(GL_TEXTURE_2D, m_ShadowTexture);
 
-  // Terrain, nearest chunks first so the depth test spares the far ones.
+  // Terrain, nearest chunks first so the depth test spares the far ones; each view's chunks in
+  // its own palette.
   const Program& terrain = plan.Shadows ? m_TerrainShadowed : m_Terrain;
   const Program& object = plan.Shadows ? m_ObjectShadowed : m_Object;
   gl.UseProgram(terrain.Id);
+  int palette = -1;
   for (const TerrainDraw& t : plan.Terrain) {
     if (!t.Visible) break;  // visible chunks come first
     GpuChunk* chunk = ChunkFor(t);
     if (!chunk) continue;
+    if (t.Palette != palette) {
+      palette = t.Palette;
+      UsePalette(terrain, PaletteFor(plan.TerrainPalettes[static_cast<std::size_t>(palette)]));
+    }
     gl.BindVertexArray(chunk->Vao);
     gl.FrontFace(chunk->Reversed ? GL_CCW : GL_CW);
     Draw(GL_TRIANGLES, chunk->IndexCount, 0, 1, stats, chunk->IndexType);

@@ -3,6 +3,7 @@
 //   gl_renderer.cpp   set-up, the frame (shadows, scene, sky, view model, interface), read-back
 //   gl_resources.cpp  programs, GPU copies of meshes and terrain chunks, textures, targets
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +33,15 @@ struct LightBlock {
 struct Program {
   GLuint Id = 0;
   GLint Colour = -1, Emission = -1, Specular = -1, Screen = -1;
+  GLint LayerTop = -1, LayerGlow = -1;  // the terrain's: arrays of TerrainMaterialCount
+};
+
+// A terrain palette's texture array, kept while its palette lives and is drawn.
+struct GpuPalette {
+  std::weak_ptr<const TerrainPalette> Owner;
+  GLuint Texture = 0;
+  std::array<float, TerrainMaterialCount> Top{}, Glow{};  // what the terrain shader reads
+  std::uint64_t LastUsed = 0;
 };
 
 struct GpuMesh {
@@ -96,6 +106,9 @@ private:
   void EnsureShadowTarget(int size);
   GpuMesh& MeshFor(const MeshPtr& mesh);
   GpuChunk* ChunkFor(const TerrainDraw& draw);
+  // The textures of a palette (null: the plain one), made the first time it is asked for.
+  GpuPalette& PaletteFor(const std::shared_ptr<const TerrainPalette>& palette);
+  void UsePalette(const Program& terrain, const GpuPalette& palette);
   void CollectGarbage(bool now = false);
   void ForgetGpuObjects();
   void UploadFont();
@@ -122,7 +135,9 @@ private:
   std::string m_Description, m_GpuName;
   Program m_Terrain, m_Object, m_TerrainShadowed, m_ObjectShadowed, m_ShadowObject, m_ShadowTerrain, m_Sky, m_Ui;
   GLuint m_FrameUbo = 0, m_LightUbo = 0;
-  GLuint m_TerrainTextures = 0, m_LightTiles = 0;
+  GLuint m_LightTiles = 0;
+  std::unordered_map<const TerrainPalette*, GpuPalette> m_Palettes;
+  std::shared_ptr<const TerrainPalette> m_PlainPalette = PlainTerrainPalette();  // for views without one
   GLuint m_ShadowTexture = 0, m_ShadowFbo = 0;
   int m_ShadowSize = 0;
   // What the shadow map holds: redrawn when the box moves or the terrain under it changes, and

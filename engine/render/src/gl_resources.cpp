@@ -4,7 +4,6 @@
 #include "engine/core/log.h"
 #include "engine/render/shader_library.h"
 #include "gl_renderer_impl.h"
-#include "procedural_textures.h"
 
 namespace engine::render_detail {
 namespace {
@@ -78,6 +77,8 @@ bool GlRenderer::BuildPrograms(std::string* error) {
     program.Emission = gl.GetUniformLocation(program.Id, "u_Emission");
     program.Specular = gl.GetUniformLocation(program.Id, "u_Specular");
     program.Screen = gl.GetUniformLocation(program.Id, "u_Screen");
+    program.LayerTop = gl.GetUniformLocation(program.Id, "u_LayerTop");
+    program.LayerGlow = gl.GetUniformLocation(program.Id, "u_LayerGlow");
     return true;
   };
   return build("terrain", m_Terrain) && build("object", m_Object) && build("terrain_shadowed", m_TerrainShadowed) &&
@@ -85,21 +86,47 @@ bool GlRenderer::BuildPrograms(std::string* error) {
          build("shadow_terrain", m_ShadowTerrain) && build("sky", m_Sky) && build("ui", m_Ui);
 }
 
-void GlRenderer::MakeStaticTextures() {
-  const std::vector<std::uint8_t> layers = MakeTerrainTextures();
-  gl.GenTextures(1, &m_TerrainTextures);
+GpuPalette& GlRenderer::PaletteFor(const std::shared_ptr<const TerrainPalette>& wanted) {
+  const std::shared_ptr<const TerrainPalette>& palette =
+      wanted && !wanted->Layers.empty() ? wanted : m_PlainPalette;
+  GpuPalette& gpu = m_Palettes[palette.get()];
+  gpu.LastUsed = m_Frame;
+  // A palette that died left its entry; a new one at its address is another palette.
+  if (gpu.Texture && gpu.Owner.lock() == palette) return gpu;
+  if (gpu.Texture) gl.DeleteTextures(1, &gpu.Texture);
+  gpu.Owner = palette;
+  const std::vector<std::uint8_t> texels = MakeTerrainTexels(*palette);
+  const int layers = static_cast<int>(texels.size() / (TerrainTextureSize * TerrainTextureSize * 4));
+  for (int m = 0; m < TerrainMaterialCount; ++m) {
+    const int own = std::min(m, layers - 1);
+    const TerrainLayer& layer = palette->Layers[static_cast<std::size_t>(own)];
+    gpu.Top[static_cast<std::size_t>(m)] =
+        static_cast<float>(layer.Top >= 0 && layer.Top < layers ? layer.Top : m);
+    gpu.Glow[static_cast<std::size_t>(m)] = layer.Glow;
+  }
+  gl.GenTextures(1, &gpu.Texture);
   gl.ActiveTexture(GL_TEXTURE0 + UnitTerrain);
-  gl.BindTexture(GL_TEXTURE_2D_ARRAY, m_TerrainTextures);
+  gl.BindTexture(GL_TEXTURE_2D_ARRAY, gpu.Texture);
   gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  gl.TexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, TerrainTextureSize, TerrainTextureSize, TerrainTextureLayers, 0,
-                GL_RGBA, GL_UNSIGNED_BYTE, layers.data());
+  gl.TexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, TerrainTextureSize, TerrainTextureSize, layers, 0, GL_RGBA,
+                GL_UNSIGNED_BYTE, texels.data());
   gl.GenerateMipmap(GL_TEXTURE_2D_ARRAY);
   // Nearest between mip levels: a third fewer texel reads than trilinear, hardly visible here.
   gl.TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   gl.TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl.TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
   gl.TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  return gpu;
+}
 
+void GlRenderer::UsePalette(const Program& terrain, const GpuPalette& palette) {
+  gl.ActiveTexture(GL_TEXTURE0 + UnitTerrain);
+  gl.BindTexture(GL_TEXTURE_2D_ARRAY, palette.Texture);
+  gl.Uniform1fv(terrain.LayerTop, TerrainMaterialCount, palette.Top.data());
+  gl.Uniform1fv(terrain.LayerGlow, TerrainMaterialCount, palette.Glow.data());
+}
+
+void GlRenderer::MakeStaticTextures() {
   gl.GenTextures(1, &m_LightTiles);
   gl.ActiveTexture(GL_TEXTURE0 + UnitLightTiles);
   gl.BindTexture(GL_TEXTURE_2D, m_LightTiles);
@@ -301,6 +328,14 @@ void GlRenderer::CollectGarbage(bool now) {
       ++it;
     }
   }
+  for (auto it = m_Palettes.begin(); it != m_Palettes.end();) {
+    if ((now || it->second.Owner.expired()) && m_Frame - it->second.LastUsed > unusedFor) {
+      gl.DeleteTextures(1, &it->second.Texture);
+      it = m_Palettes.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = m_ImageTextures.begin(); it != m_ImageTextures.end();) {
     if (!Images().Find(it->first)) {
       gl.DeleteTextures(1, &it->second.Texture);
@@ -359,14 +394,15 @@ void GlRenderer::ReleaseAll() {
     gl.DeleteBuffers(1, &chunk.Ibo);
   }
   for (auto& [id, image] : m_ImageTextures) gl.DeleteTextures(1, &image.Texture);
+  for (auto& [key, palette] : m_Palettes) gl.DeleteTextures(1, &palette.Texture);
   m_Meshes.clear();
   m_Chunks.clear();
   m_ImageTextures.clear();
+  m_Palettes.clear();
   for (Program* p :
        {&m_Terrain, &m_Object, &m_TerrainShadowed, &m_ObjectShadowed, &m_ShadowObject, &m_ShadowTerrain, &m_Sky, &m_Ui})
     if (p->Id) gl.DeleteProgram(p->Id);
-  const GLuint textures[] = {m_TerrainTextures, m_LightTiles,  m_ShadowTexture,
-                             m_FontTexture,     m_SceneColour, m_SceneDepth};
+  const GLuint textures[] = {m_LightTiles, m_ShadowTexture, m_FontTexture, m_SceneColour, m_SceneDepth};
   for (GLuint t : textures)
     if (t) gl.DeleteTextures(1, &t);
   const GLuint buffers[] = {m_FrameUbo, m_LightUbo, m_InstanceVbo, m_UiVbo, m_UiIbo};
@@ -385,11 +421,12 @@ void GlRenderer::ForgetGpuObjects() {
   m_Meshes.clear();
   m_Chunks.clear();
   m_ImageTextures.clear();
+  m_Palettes.clear();  // made again from their recipes as frames draw them
   for (Program* p :
        {&m_Terrain, &m_Object, &m_TerrainShadowed, &m_ObjectShadowed, &m_ShadowObject, &m_ShadowTerrain, &m_Sky, &m_Ui})
     *p = Program{};
   for (GLuint* name :
-       {&m_FrameUbo, &m_LightUbo, &m_TerrainTextures, &m_LightTiles, &m_ShadowTexture, &m_ShadowFbo, &m_SceneFbo,
+       {&m_FrameUbo, &m_LightUbo, &m_LightTiles, &m_ShadowTexture, &m_ShadowFbo, &m_SceneFbo,
         &m_SceneColour, &m_SceneDepth, &m_InstanceVbo, &m_EmptyVao, &m_UiVao, &m_UiVbo, &m_UiIbo, &m_FontTexture})
     *name = 0;
   m_ShadowSize = 0;

@@ -16,6 +16,7 @@
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
+#include "engine/render/terrain_palette.h"
 #include "engine/render/touch_controls_draw.h"
 
 namespace engine {
@@ -58,11 +59,12 @@ float CarveDistance(glm::vec3 p) {
 // Positive inside the ground, negative in the air.
 float Density(glm::vec3 p) { return std::min(SampleTerrain::SurfaceHeight(p.x, p.z) - p.y, CarveDistance(p)); }
 
+// In the plain palette's materials: 0 earth under grass, 1 dug earth, 3 rock, 4 dark rock.
 std::uint8_t MaterialAt(glm::vec3 p) {
   if (CarveDistance(p) < 1.3f) return 1;  // freshly dug
   const float depth = SampleTerrain::SurfaceHeight(p.x, p.z) - p.y;
-  if (depth > 14.0f) return 4;  // dark stone
-  if (depth > 6.0f) return 3;   // stone
+  if (depth > 14.0f) return 4;
+  if (depth > 6.0f) return 3;
   return 0;
 }
 
@@ -197,7 +199,9 @@ GameObject* AddMesh(Scene& scene, const char* name, MeshPtr mesh, std::vector<Ma
 class SampleTerrainView final : public TerrainView {
 public:
   explicit SampleTerrainView(std::shared_ptr<SampleTerrain> terrain)
-      : TerrainView(terrain.get()), m_Terrain(std::move(terrain)) {}
+      : TerrainView(terrain.get()), m_Terrain(std::move(terrain)) {
+    Palette = PlainTerrainPalette();
+  }
 
 private:
   std::shared_ptr<SampleTerrain> m_Terrain;

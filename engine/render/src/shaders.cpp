@@ -138,7 +138,9 @@ void main() {
 constexpr const char* TerrainFragment = R"(
 #include frame
 #include lighting
-uniform mediump sampler2DArray u_Textures;  // layers 0-7 by material, 8 the grass of untouched tops
+uniform mediump sampler2DArray u_Textures;  // the palette's layers, the materials' first
+uniform float u_LayerTop[8];   // by material: the layer it shows where it faces up
+uniform float u_LayerGlow[8];  // by material: how brightly it shines by itself
 in vec3 v_World;
 in vec3 v_Normal;
 in vec4 v_MatLow;
@@ -148,9 +150,9 @@ layout(location = 0) out vec4 o_Colour;
 const float TexelsPerUnit = 0.25;  // one texture repeat every four world units
 
 // Triplanar: the texture projected along each axis, blended by how much the surface faces it.
-// Untouched ground (material 0) shows grass where it faces up.
+// A material may show another layer where it faces up (grass over soil).
 vec3 Triplanar(float layer, vec3 p, vec3 w, vec3 n) {
-  float top = (layer < 0.5 && n.y > 0.0) ? 8.0 : layer;
+  float top = n.y > 0.0 ? u_LayerTop[int(layer)] : layer;
   return w.x * texture(u_Textures, vec3(p.zy * TexelsPerUnit, layer)).rgb +
          w.y * texture(u_Textures, vec3(p.xz * TexelsPerUnit, top)).rgb +
          w.z * texture(u_Textures, vec3(p.xy * TexelsPerUnit, layer)).rgb;
@@ -181,9 +183,9 @@ void main() {
   vec3 albedo = ToLinear(mix(Triplanar(l1, v_World, w, n), Triplanar(l2, v_World, w, n), t));
   vec3 v = normalize(u_EyeTime.xyz - v_World);
   vec3 c = albedo * Lighting(v_World, n, v, 0.0);  // rough ground: no highlight (and no cost for one)
-  // Magma (material 7) glows by itself, brighter where its texture shows veins, slowly breathing.
-  float magma = (l1 > 6.5 ? 1.0 - t : 0.0) + (l2 > 6.5 ? t : 0.0);
-  c += magma * albedo * (2.2 + 0.6 * sin(u_EyeTime.w * 1.3 + v_World.x * 0.7 + v_World.z * 0.5));
+  // A glowing material shines by itself, brighter where its texture is brighter, slowly breathing.
+  float glow = u_LayerGlow[int(l1)] * (1.0 - t) + u_LayerGlow[int(l2)] * t;
+  c += glow * albedo * (2.2 + 0.6 * sin(u_EyeTime.w * 1.3 + v_World.x * 0.7 + v_World.z * 0.5));
   o_Colour = vec4(Finish(c, v_World), 1.0);
 }
 )";

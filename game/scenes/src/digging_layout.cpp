@@ -1,6 +1,7 @@
 #include "game/scenes/digging_layout.h"
 
 #include <string>
+#include <utility>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -304,7 +305,8 @@ engine::GameObject* BuildMagmaVolume(engine::Scene& scene, glm::vec3 center, flo
   return o;
 }
 
-void BuildSkyAndTerrainView(engine::Scene& scene, const engine::terrain::VoxelTerrain& terrain) {
+void BuildSkyAndTerrainView(engine::Scene& scene, const engine::terrain::VoxelTerrain& terrain,
+                            std::shared_ptr<const engine::TerrainPalette> palette) {
   engine::Environment* env = scene.CreateObject("Environment")->AddComponent<engine::Environment>();
   engine::GameObject* sun = scene.CreateObject("Sun");
   sun->GetTransform().SetRotation(glm::quatLookAtLH(glm::normalize(env->Settings.SunDirection), glm::vec3(0, 1, 0)));
@@ -312,7 +314,7 @@ void BuildSkyAndTerrainView(engine::Scene& scene, const engine::terrain::VoxelTe
   light->Type = engine::LightType::Directional;
   light->Colour = env->Settings.SunColour;
   light->Intensity = env->Settings.SunIntensity;
-  scene.CreateObject("TerrainView")->AddComponent<engine::VoxelTerrainView>(terrain);
+  scene.CreateObject("TerrainView")->AddComponent<engine::VoxelTerrainView>(terrain, std::move(palette));
 }
 
 }  // namespace game

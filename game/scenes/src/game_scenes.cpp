@@ -22,6 +22,7 @@
 #include "game/scenes/terrain_host.h"
 #include "game/ui/game_ui.h"
 #include "game/ui/icon_pictures.h"
+#include "game/world/dig_site_palette.h"
 #include "game/world/ore_manager.h"
 #include "game/world/ore_models.h"
 
@@ -105,7 +106,7 @@ void BuildDigging(engine::Scene& scene, GameAssets& assets, const SceneExtension
                       .Input = PlayerControls::Kit(),
                       .OpenSettings = OpenSettingsPanel});
 
-  BuildSkyAndTerrainView(scene, terrain->Terrain());
+  BuildSkyAndTerrainView(scene, terrain->Terrain(), assets.TerrainPalette);
 
   for (const auto& extend : extensions.Digging) extend(scene, assets);
 }
@@ -115,6 +116,7 @@ void BuildDigging(engine::Scene& scene, GameAssets& assets, const SceneExtension
 std::shared_ptr<GameAssets> RegisterGameScenes(engine::Engine& engine, SceneExtensions extensions) {
   auto assets = std::make_shared<GameAssets>();
   assets->Tune = Tuning::Load();
+  assets->TerrainPalette = DigSitePalette();
   for (int i = 0; i < OreTypeCount; ++i) {
     const OreType type = static_cast<OreType>(i);
     const float size = assets->Tune.OreSizes[static_cast<std::size_t>(i)];

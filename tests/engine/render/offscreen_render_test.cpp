@@ -14,6 +14,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sample_scene.h"
 #include "engine/render/terrain_mesh.h"
+#include "engine/render/terrain_palette.h"
 #include "offscreen_rig.h"
 
 namespace {
@@ -145,17 +146,18 @@ TEST(OffscreenEsRenderTest, TheSiteDrawsUnderOpenGlEs) {
   EXPECT_TRUE(rig.Renderer().Stats().Shadows);  // quality 2 at the surface
 }
 
-// One chunk: a flat square of ground at a height, always id 0 at revision 1.
+// One chunk: a flat square of ground at a height (from x0 to x1 across), of one material, always
+// id 0 at revision 1.
 class FlatGround final : public engine::TerrainMeshSource {
 public:
-  explicit FlatGround(float height) {
-    m_Positions = {{-50, height, -50}, {-50, height, 50}, {50, height, 50}, {50, height, -50}};
+  explicit FlatGround(float height, std::uint8_t material = 3, float x0 = -50, float x1 = 50) {
+    m_Positions = {{x0, height, -50}, {x0, height, 50}, {x1, height, 50}, {x1, height, -50}};
     m_Normals.assign(4, glm::vec3(0, 1, 0));
-    m_Materials.assign(4, 3);
+    m_Materials.assign(4, material);
     m_Indices = {0, 1, 2, 0, 2, 3};
   }
   void ListChunks(std::vector<engine::TerrainChunkInfo>& out) const override {
-    out.push_back({0, 1, {{-50, m_Positions[0].y - 1, -50}, {50, m_Positions[0].y + 1, 50}}});
+    out.push_back({0, 1, {{m_Positions[0].x, m_Positions[0].y - 1, -50}, {m_Positions[2].x, m_Positions[0].y + 1, 50}}});
   }
   bool GetChunkMesh(std::uint64_t, engine::TerrainMeshView& out) const override {
     out = engine::TerrainMeshView{};
@@ -191,6 +193,43 @@ TEST_F(OffscreenRenderTest, ANewTerrainAtAnOldOnesAddressIsDrawnAsItself) {
   view->Source = nullptr;
   far->~FlatGround();
   EXPECT_GT(ChangedPixels(first, second, 0, Height / 2, Width, Height), Width * Height / 8);
+}
+
+// Two views side by side, each in a palette of its own: the left one's material 0 shows the
+// green layer its Top names (the ground faces up), the right one's material 2, past its palette's
+// single layer, shows that blue layer. Then the right palette glows, and only the right half brightens.
+TEST_F(OffscreenRenderTest, EachTerrainViewDrawsItsOwnPalettesTopsAndGlow) {
+  auto plain = [](glm::vec3 colour) { return [colour](float, float) { return colour; }; };
+  auto left = std::make_shared<engine::TerrainPalette>();
+  left->Layers = {{plain({0.8f, 0.1f, 0.1f}), 0.0f, 1}, {plain({0.1f, 0.8f, 0.1f})}};
+  auto right = std::make_shared<engine::TerrainPalette>();
+  right->Layers = {{plain({0.1f, 0.1f, 0.8f})}};
+  FlatGround leftGround(-1.0f, 0, -50.0f, 0.0f), rightGround(-1.0f, 2, 0.0f, 50.0f);
+  engine::TerrainView* rightView = nullptr;
+  m_Rig.Load([&](engine::Scene& s) {
+    engine::GameObject* eye = s.CreateObject("Camera");
+    eye->AddComponent<engine::Camera>();
+    eye->GetTransform().SetEulerAngles({30.0f, 0.0f, 0.0f});
+    s.CreateObject("Left")->AddComponent<engine::TerrainView>(&leftGround)->Palette = left;
+    rightView = s.CreateObject("Right")->AddComponent<engine::TerrainView>(&rightGround);
+    rightView->Palette = right;
+  });
+  const engine::Image picture = m_Rig.Render();
+  Keep(picture, "palettes");
+  const glm::ivec4 l(picture.At(Width / 4, Height * 3 / 4)), r(picture.At(Width * 3 / 4, Height * 3 / 4));
+  EXPECT_GT(l.g, l.r + 20) << l.r << "," << l.g << "," << l.b;
+  EXPECT_GT(r.b, r.g + 20) << r.r << "," << r.g << "," << r.b;
+
+  auto glowing = std::make_shared<engine::TerrainPalette>(*right);
+  glowing->Layers[0].Glow = 1.0f;
+  rightView->Palette = glowing;
+  const engine::Image lit = m_Rig.Render();
+  const glm::ivec4 r2(lit.At(Width * 3 / 4, Height * 3 / 4));
+  EXPECT_GT(r2.b, r.b + 20) << "the glowing palette's ground is no brighter";
+  EXPECT_EQ(ChangedPixels(picture, lit, 0, Height / 2, Width / 2 - 8, Height), 0);
+  // The grounds die before the scene does.
+  for (const auto& o : m_Rig.Engine().ActiveScene()->Objects())
+    if (auto* v = o->GetComponent<engine::TerrainView>()) v->Source = nullptr;
 }
 
 TEST_F(OffscreenRenderTest, TheShadowMapIsKeptWhileNothingMovesAndRedrawnWhenTheViewMoves) {

@@ -20,6 +20,7 @@
 #include "engine/render/voxel_terrain_view.h"
 #include "engine/terrain/voxel_terrain.h"
 #include "game/world/dig_site_generator.h"
+#include "game/world/dig_site_palette.h"
 #include "offscreen_rig.h"
 
 namespace {
@@ -45,7 +46,7 @@ protected:
     m_Terrain = std::make_unique<engine::terrain::VoxelTerrain>(std::move(config));
     m_Terrain->Initialize({false, false, true});
     m_Rig.Load([this](engine::Scene& s) {
-      m_View = s.CreateObject("Terrain")->AddComponent<engine::VoxelTerrainView>(*m_Terrain);
+      m_View = s.CreateObject("Terrain")->AddComponent<engine::VoxelTerrainView>(*m_Terrain, game::DigSitePalette());
       engine::Environment* env = s.CreateObject("Environment")->AddComponent<engine::Environment>();
       engine::GameObject* sun = s.CreateObject("Sun");
       sun->GetTransform().SetRotation(

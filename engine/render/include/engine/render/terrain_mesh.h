@@ -8,11 +8,11 @@
 // Detail levels: a source may offer coarser copies of its chunks (level 1, 2, ...) for the
 // distant view; the view picks each chunk's level by its distance from the eye (ChooseTerrainLevel).
 //
-// Materials are per vertex, the voxel kit's texture indices: 0 untouched ground (grass on top,
-// soil on the sides), 1 dirt (what digging exposes), 2 clay, 3 stone, 4 dark stone, 5 deep rock,
-// 6 bedrock, 7 magma (which glows); each has its own procedural texture.
+// Materials are per vertex, the voxel kit's texture indices (0 .. TerrainMaterialCount - 1); the
+// view's palette (terrain_palette.h) says how each looks.
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <span>
 #include <unordered_map>
@@ -22,6 +22,7 @@
 
 #include "engine/core/component.h"
 #include "engine/render/mesh.h"
+#include "engine/render/terrain_palette.h"
 
 namespace engine {
 
@@ -91,6 +92,9 @@ public:
   TerrainView() = default;
   explicit TerrainView(TerrainMeshSource* source) : Source(source) {}
   TerrainMeshSource* Source = nullptr;
+  // How the source's materials look; empty: PlainTerrainPalette. The renderer makes its textures
+  // the first time it draws it (a new palette object, new textures), and keeps them while drawn.
+  std::shared_ptr<const TerrainPalette> Palette;
   bool CastShadows = true;
   bool DetailLevels = true;  // false: every chunk at full detail
   TerrainDetailSettings Detail;

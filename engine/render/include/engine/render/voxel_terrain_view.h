@@ -6,6 +6,7 @@
 // a user of the renderer does not see the kit through it.
 
 #include <memory>
+#include <utility>
 
 #include "engine/render/terrain_mesh.h"
 
@@ -41,7 +42,11 @@ private:
 
 class VoxelTerrainView final : public TerrainView {
 public:
-  explicit VoxelTerrainView(const terrain::VoxelTerrain& terrain) : m_Source(terrain) { Source = &m_Source; }
+  explicit VoxelTerrainView(const terrain::VoxelTerrain& terrain, std::shared_ptr<const TerrainPalette> palette = {})
+      : m_Source(terrain) {
+    Source = &m_Source;
+    Palette = std::move(palette);
+  }
 
 private:
   VoxelTerrainMeshSource m_Source;

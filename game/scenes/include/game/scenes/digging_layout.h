@@ -4,6 +4,7 @@
 // them together; the bench and the tests reuse them.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -75,7 +76,8 @@ glm::vec3 StationFront(const engine::Transform& station, float distance = layout
 engine::GameObject* BuildFlatGround(engine::Scene& scene, float halfWidth = 40.0f);
 // One "Magma" trigger volume, with the glow of its cavern.
 engine::GameObject* BuildMagmaVolume(engine::Scene& scene, glm::vec3 center, float radius);
-// The sky, the sun and the view that draws the voxel terrain's meshes.
-void BuildSkyAndTerrainView(engine::Scene& scene, const engine::terrain::VoxelTerrain& terrain);
+// The sky, the sun and the view that draws the voxel terrain's meshes in the palette.
+void BuildSkyAndTerrainView(engine::Scene& scene, const engine::terrain::VoxelTerrain& terrain,
+                            std::shared_ptr<const engine::TerrainPalette> palette);
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/render/terrain_palette.h"
 #include "game/core/ore_type.h"
 #include "game/core/scene_names.h"
 #include "game/scenes/tuning.h"
@@ -24,6 +25,8 @@ struct GameAssets {
   std::vector<engine::ObjectTemplate> DigToolTemplates;
   engine::ObjectTemplate LampTemplate;
   engine::ObjectTemplate DynamiteTemplate;
+  // How the dig site's materials look: one palette for every game, so its textures are made once.
+  std::shared_ptr<const engine::TerrainPalette> TerrainPalette;
   // Each frame waits for the terrain's carving (see TerrainHost): the headless runner's runs then
   // come out the same every time.
   bool TerrainWaitsEachFrame = false;
