@@ -99,8 +99,8 @@ struct FramePlan {
   std::vector<TerrainDraw> Terrain;  // every chunk, visible ones first, front to back
   // The palette of each terrain view drawn, in the order of the views; empty where a view has none.
   std::vector<std::shared_ptr<const TerrainPalette>> TerrainPalettes;
-  std::vector<Batch> Opaque;         // world layer
-  std::vector<Batch> Transparent;    // one instance each, back to front
+  std::vector<Batch> Opaque;       // world layer
+  std::vector<Batch> Transparent;  // one instance each, back to front
   std::vector<Batch> ViewModel;
 
   bool Shadows = false;

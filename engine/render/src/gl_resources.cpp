@@ -87,8 +87,7 @@ bool GlRenderer::BuildPrograms(std::string* error) {
 }
 
 GpuPalette& GlRenderer::PaletteFor(const std::shared_ptr<const TerrainPalette>& wanted) {
-  const std::shared_ptr<const TerrainPalette>& palette =
-      wanted && !wanted->Layers.empty() ? wanted : m_PlainPalette;
+  const std::shared_ptr<const TerrainPalette>& palette = wanted && !wanted->Layers.empty() ? wanted : m_PlainPalette;
   GpuPalette& gpu = m_Palettes[palette.get()];
   gpu.LastUsed = m_Frame;
   // A palette that died left its entry; a new one at its address is another palette.
@@ -100,8 +99,7 @@ GpuPalette& GlRenderer::PaletteFor(const std::shared_ptr<const TerrainPalette>& 
   for (int m = 0; m < TerrainMaterialCount; ++m) {
     const int own = std::min(m, layers - 1);
     const TerrainLayer& layer = palette->Layers[static_cast<std::size_t>(own)];
-    gpu.Top[static_cast<std::size_t>(m)] =
-        static_cast<float>(layer.Top >= 0 && layer.Top < layers ? layer.Top : m);
+    gpu.Top[static_cast<std::size_t>(m)] = static_cast<float>(layer.Top >= 0 && layer.Top < layers ? layer.Top : m);
     gpu.Glow[static_cast<std::size_t>(m)] = layer.Glow;
   }
   gl.GenTextures(1, &gpu.Texture);
@@ -426,8 +424,8 @@ void GlRenderer::ForgetGpuObjects() {
        {&m_Terrain, &m_Object, &m_TerrainShadowed, &m_ObjectShadowed, &m_ShadowObject, &m_ShadowTerrain, &m_Sky, &m_Ui})
     *p = Program{};
   for (GLuint* name :
-       {&m_FrameUbo, &m_LightUbo, &m_LightTiles, &m_ShadowTexture, &m_ShadowFbo, &m_SceneFbo,
-        &m_SceneColour, &m_SceneDepth, &m_InstanceVbo, &m_EmptyVao, &m_UiVao, &m_UiVbo, &m_UiIbo, &m_FontTexture})
+       {&m_FrameUbo, &m_LightUbo, &m_LightTiles, &m_ShadowTexture, &m_ShadowFbo, &m_SceneFbo, &m_SceneColour,
+        &m_SceneDepth, &m_InstanceVbo, &m_EmptyVao, &m_UiVao, &m_UiVbo, &m_UiIbo, &m_FontTexture})
     *name = 0;
   m_ShadowSize = 0;
   m_ShadowDrawnFor = glm::mat4(0.0f);

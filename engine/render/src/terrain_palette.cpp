@@ -64,8 +64,8 @@ std::vector<std::uint8_t> MakeTerrainTexels(const TerrainPalette& palette) {
     std::uint8_t* p = &out[static_cast<std::size_t>(layer) * N * N * 4];
     for (int y = 0; y < N; ++y)
       for (int x = 0; x < N; ++x) {
-        const glm::vec3 raw = colour ? colour((static_cast<float>(x) + 0.5f) / N, (static_cast<float>(y) + 0.5f) / N)
-                                     : glm::vec3(0.5f);
+        const glm::vec3 raw =
+            colour ? colour((static_cast<float>(x) + 0.5f) / N, (static_cast<float>(y) + 0.5f) / N) : glm::vec3(0.5f);
         const glm::vec3 c = glm::clamp(raw, glm::vec3(0.0f), glm::vec3(1.0f));
         *p++ = static_cast<std::uint8_t>(c.r * 255.0f + 0.5f);
         *p++ = static_cast<std::uint8_t>(c.g * 255.0f + 0.5f);
@@ -90,29 +90,29 @@ std::shared_ptr<const TerrainPalette> PlainTerrainPalette() {
        },
        0.0f, 6},
       {[](float u, float v) {  // dug earth: darker, in bands
-         const float bands = 0.5f + 0.5f * std::sin((v * 4.0f + Fbm(u, v, 4, 2, 3)) * 6.2831853f);
-         return glm::mix(glm::vec3(0.25f, 0.16f, 0.1f), glm::vec3(0.4f, 0.27f, 0.18f), Fbm(u, v, 8, 4, 2)) *
-                (0.85f + 0.25f * bands);
-       }},
+        const float bands = 0.5f + 0.5f * std::sin((v * 4.0f + Fbm(u, v, 4, 2, 3)) * 6.2831853f);
+        return glm::mix(glm::vec3(0.25f, 0.16f, 0.1f), glm::vec3(0.4f, 0.27f, 0.18f), Fbm(u, v, 8, 4, 2)) *
+               (0.85f + 0.25f * bands);
+      }},
       {[](float u, float v) {  // sand
-         return glm::mix(glm::vec3(0.62f, 0.53f, 0.36f), glm::vec3(0.76f, 0.67f, 0.47f), Fbm(u, v, 32, 2, 4));
-       }},
+        return glm::mix(glm::vec3(0.62f, 0.53f, 0.36f), glm::vec3(0.76f, 0.67f, 0.47f), Fbm(u, v, 32, 2, 4));
+      }},
       {[](float u, float v) {  // rock: grey with cracks
-         return glm::mix(glm::vec3(0.38f), glm::vec3(0.56f, 0.55f, 0.53f), Fbm(u, v, 6, 4, 5)) *
-                (1.0f - 0.4f * Ridge(u, v, 4, 6));
-       }},
+        return glm::mix(glm::vec3(0.38f), glm::vec3(0.56f, 0.55f, 0.53f), Fbm(u, v, 6, 4, 5)) *
+               (1.0f - 0.4f * Ridge(u, v, 4, 6));
+      }},
       {[](float u, float v) {  // dark rock
-         return glm::mix(glm::vec3(0.18f, 0.19f, 0.22f), glm::vec3(0.32f, 0.33f, 0.36f), Fbm(u, v, 6, 4, 7));
-       }},
+        return glm::mix(glm::vec3(0.18f, 0.19f, 0.22f), glm::vec3(0.32f, 0.33f, 0.36f), Fbm(u, v, 6, 4, 7));
+      }},
       {[](float u, float v) {  // ember seam: glowing lines in black rock
          return glm::mix(glm::vec3(0.1f, 0.05f, 0.04f), glm::vec3(0.95f, 0.45f, 0.1f),
                          std::clamp(Ridge(u, v, 4, 8) * 1.2f, 0.0f, 1.0f));
        },
        1.0f},
       {[](float u, float v) {  // grass
-         return glm::mix(glm::vec3(0.2f, 0.36f, 0.12f), glm::vec3(0.34f, 0.5f, 0.18f), Fbm(u, v, 8, 4, 9)) *
-                (0.85f + 0.3f * Fbm(u, v, 64, 2, 10));
-       }},
+        return glm::mix(glm::vec3(0.2f, 0.36f, 0.12f), glm::vec3(0.34f, 0.5f, 0.18f), Fbm(u, v, 8, 4, 9)) *
+               (0.85f + 0.3f * Fbm(u, v, 64, 2, 10));
+      }},
   };
   return palette;
 }

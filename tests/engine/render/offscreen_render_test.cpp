@@ -157,7 +157,8 @@ public:
     m_Indices = {0, 1, 2, 0, 2, 3};
   }
   void ListChunks(std::vector<engine::TerrainChunkInfo>& out) const override {
-    out.push_back({0, 1, {{m_Positions[0].x, m_Positions[0].y - 1, -50}, {m_Positions[2].x, m_Positions[0].y + 1, 50}}});
+    out.push_back(
+        {0, 1, {{m_Positions[0].x, m_Positions[0].y - 1, -50}, {m_Positions[2].x, m_Positions[0].y + 1, 50}}});
   }
   bool GetChunkMesh(std::uint64_t, engine::TerrainMeshView& out) const override {
     out = engine::TerrainMeshView{};

@@ -20,8 +20,7 @@ inline bool TilesWithoutASeam(const std::vector<std::uint8_t>& texels, int layer
   for (int i = 0; i < N; ++i)
     for (int c = 0; c < 3; ++c) {
       acrossEdge += std::abs(at(N - 1, i, c) - at(0, i, c)) + std::abs(at(i, N - 1, c) - at(i, 0, c));
-      acrossMiddle +=
-          std::abs(at(N / 2 - 1, i, c) - at(N / 2, i, c)) + std::abs(at(i, N / 2 - 1, c) - at(i, N / 2, c));
+      acrossMiddle += std::abs(at(N / 2 - 1, i, c) - at(N / 2, i, c)) + std::abs(at(i, N / 2 - 1, c) - at(i, N / 2, c));
     }
   return acrossEdge <= acrossMiddle * 3 / 2 + 3 * N;
 }

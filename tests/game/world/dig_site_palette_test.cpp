@@ -2,8 +2,8 @@
 // on untouched ground, only magma glowing, and every layer repeating without a seam.
 #include <gtest/gtest.h>
 
-#include "game/world/dig_site_generator.h"
 #include "engine/render/terrain_mesh.h"
+#include "game/world/dig_site_generator.h"
 #include "game/world/dig_site_palette.h"
 #include "tile_seams.h"
 

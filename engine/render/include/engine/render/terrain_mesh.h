@@ -12,8 +12,8 @@
 // view's palette (terrain_palette.h) says how each looks.
 
 #include <array>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <unordered_map>
 #include <vector>
