@@ -53,6 +53,7 @@ void SetUpPlayerControls(engine::InputKit& kit) {
   kit.BindKey(Key::I, "Bag");
   kit.BindKey(Key::B, "Store");
   kit.BindKey(Key::M, "MoneyPacks");
+  kit.BindKey(Key::N, "FreeMoney");
   kit.BindKey(Key::Q, "ContinuousDig");
   kit.BindKey(Key::R, "AutoDig");
 
@@ -71,6 +72,7 @@ void SetUpPlayerControls(engine::InputKit& kit) {
   kit.BindPadButton(PadButton::Back, "Bag");
   kit.BindPadButton(PadButton::DPadUp, "Store");
   kit.BindPadButton(PadButton::DPadDown, "MoneyPacks");
+  kit.BindPadButton(PadButton::RightStick, "FreeMoney");
   kit.BindPadButton(PadButton::DPadLeft, "ContinuousDig");
   kit.BindPadButton(PadButton::DPadRight, "AutoDig");
   PlayerControls::Use(&kit);

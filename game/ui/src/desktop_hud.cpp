@@ -33,7 +33,7 @@ struct Hotkey {
 constexpr Hotkey Hotkeys[] = {
     {"Bag", "HudPanel/m_InventoryBtn"},       {"Store", "HudPanel/m_StoreBtn"},
     {"MoneyPacks", "HudPanel/m_RechargeBtn"}, {"ContinuousDig", "HudPanel/m_ContinuousDigBtn"},
-    {"AutoDig", "HudPanel/m_AutoDigBtn"},
+    {"AutoDig", "HudPanel/m_AutoDigBtn"},     {"FreeMoney", "HudPanel/m_AddMoneyBtn"},
 };
 
 const char* StationPhrase(const engine::GameObject& station) {

@@ -109,7 +109,11 @@ TEST_F(DesktopHudTest, KeysPressTheHudsButtonsOnlyWhereTheyAreOffered) {
   EXPECT_TRUE(game::WorkbenchPanel::Inst().IsShown());  // the first use is free
   game::WorkbenchPanel::Inst().SetActive(false, true);
 
-  // The dig modes ask for their advert (the headless host watches it).
+  // The free money and the dig modes ask for their advert (the headless host watches it).
+  const int money = Role().Money();
+  Press(Key::N);
+  Run(4.0);
+  EXPECT_EQ(Role().Money(), money + 50);
   Press(Key::Q);
   Run(4.0);
   EXPECT_TRUE(game::HudPanel::Inst().IsContinuousDig());
@@ -129,6 +133,7 @@ TEST_F(DesktopHudTest, HintsNameTheKeyThePadButtonOrNothingOnATouchScreen) {
   EXPECT_EQ(HintOf("ActionBar/m_DynamiteBtn"), "1");
   EXPECT_EQ(HintOf("ActionBar/m_LampBtn"), "2");
   EXPECT_EQ(HintOf("HudPanel/m_ContinuousDigBtn"), "Q");
+  EXPECT_EQ(HintOf("HudPanel/m_AddMoneyBtn"), "N");
   Input().FeedPadButton(engine::PadButton::South, true);
   Input().FeedPadButton(engine::PadButton::South, false);
   Step();
