@@ -77,8 +77,8 @@ struct DrawWalk {
       for (const Transform* child : object.GetTransform().Children()) VisitIgnoring(child->Owner());
       return;
     }
+    const Selectable* selectable = object.GetComponent<Selectable>();
     if (const RectTransform* rect = object.GetComponent<RectTransform>()) {
-      const Selectable* selectable = object.GetComponent<Selectable>();
       for (const auto& component : object.Components()) {
         auto* graphic = dynamic_cast<const Graphic*>(component.get());
         if (!graphic || !graphic->IsActiveAndEnabled()) continue;
@@ -112,6 +112,8 @@ struct DrawWalk {
         Out->Commands.push_back(std::move(command));
       }
     }
+    // A button that cannot be pressed fades its label and icon with it, not only its face.
+    if (selectable && !selectable->IsInteractable()) alpha *= selectable->Tint.Disabled.a;
     for (const Transform* child : object.GetTransform().Children()) Visit(child->Owner(), alpha);
   }
   // Under a transparent group: looks for groups that ignore it.

@@ -135,11 +135,12 @@ TEST_F(Drawing, ListsVisibleWidgetsInOrderInScreenPixels) {
       {"name": "Half", "group": {"alpha": 0.5}, "children": [
           {"name": "Label", "size": [200, 40], "scale": [2, 2], "text": {"text": "12m", "size": 20}}]},
       {"name": "Gone", "group": {"alpha": 0, "blocksRaycasts": false}, "children": [{"name": "X", "image": {}}]},
-      {"name": "Off", "size": [10, 10], "image": {}, "button": {"interactable": false}}]}})");
+      {"name": "Off", "size": [10, 10], "image": {}, "button": {"interactable": false},
+       "children": [{"name": "Label", "size": [10, 10], "text": {"text": "Buy"}}]}]}})");
   EventSystem::Current().SetScreenSize({960, 540});  // half the reference: half the pixels
   engine::ui::DrawList list;
   EventSystem::Current().BuildDrawList(list);
-  ASSERT_EQ(list.Commands.size(), 3u);
+  ASSERT_EQ(list.Commands.size(), 4u);
   const DrawCommand& back = list.Commands[0];
   EXPECT_EQ(back.Sprite, "panel");
   EXPECT_FLOAT_EQ(back.FillAmount, 0.25f);
@@ -152,6 +153,12 @@ TEST_F(Drawing, ListsVisibleWidgetsInOrderInScreenPixels) {
   EXPECT_FLOAT_EQ(label.FontSize, 20);  // 20 units, scaled twice, on a half-size screen
   EXPECT_FLOAT_EQ(label.Colour.a, 0.5f);
   EXPECT_FLOAT_EQ(list.Commands[2].Colour.a, 0.5f);  // a disabled button is drawn faded
+  EXPECT_FLOAT_EQ(list.Commands[3].Colour.a, 0.5f);  // and so is its label
+  Get<engine::ui::Button>("C/Off")->SetInteractable(true);
+  list.Commands.clear();
+  EventSystem::Current().BuildDrawList(list);
+  ASSERT_EQ(list.Commands.size(), 4u);
+  EXPECT_FLOAT_EQ(list.Commands[3].Colour.a, 1.0f);
 }
 
 class Tracing : public uitest::UiFixture {};
