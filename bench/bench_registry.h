@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -19,6 +20,9 @@ struct Registrar {
 };
 
 bool HasFlag(int argc, char** argv, const char* flag);
+
+// The p-th quantile (0 to 1) of the samples by nearest rank; 0 for none.
+double Percentile(std::vector<double> v, double p);
 
 }  // namespace bench
 

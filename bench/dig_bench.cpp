@@ -30,14 +30,6 @@ namespace {
 namespace terrain = engine::terrain;
 using Clock = std::chrono::steady_clock;
 
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0.0;
-  std::sort(v.begin(), v.end());
-  const auto i = static_cast<std::size_t>(
-      std::min(static_cast<double>(v.size() - 1), std::ceil(p * static_cast<double>(v.size())) - 1.0));
-  return v[i];
-}
-
 int RunDigBench(int argc, char** argv) {
   const bool json = bench::HasFlag(argc, argv, "--json");
   int count = 300;
@@ -77,10 +69,10 @@ int RunDigBench(int argc, char** argv) {
   }
   runtime.RemoveTerrain(*digSite);
 
-  const double p50 = Percentile(visible, 0.5), p99 = Percentile(visible, 0.99);
-  const double w50 = Percentile(worker, 0.5), w99 = Percentile(worker, 0.99);
+  const double p50 = bench::Percentile(visible, 0.5), p99 = bench::Percentile(visible, 0.99);
+  const double w50 = bench::Percentile(worker, 0.5), w99 = bench::Percentile(worker, 0.99);
   std::printf("radius-5 blasts, 2 workers, %zu of them (%.0f chunks changed at the median):\n", visible.size(),
-              Percentile(chunks, 0.5));
+              bench::Percentile(chunks, 0.5));
   std::printf("  request to visible  p50 %.3f ms  p99 %.3f ms (target p99 < 1)\n", p50, p99);
   std::printf("  workers             p50 %.3f ms  p99 %.3f ms\n", w50, w99);
   if (json) {
@@ -88,7 +80,7 @@ int RunDigBench(int argc, char** argv) {
                        {"blast_visible_p99_ms", p99},
                        {"blast_worker_p50_ms", w50},
                        {"blast_worker_p99_ms", w99},
-                       {"blast_chunks_changed_p50", Percentile(chunks, 0.5)}};
+                       {"blast_chunks_changed_p50", bench::Percentile(chunks, 0.5)}};
     std::printf("%s\n", out.dump().c_str());
   }
   return 0;

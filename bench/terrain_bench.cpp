@@ -153,14 +153,6 @@ void PrintScene(const char* name, const MesherFigures& f) {
         static_cast<double>(f.Triangles) / f.SurfaceChunks);
 }
 
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0.0;
-  std::sort(v.begin(), v.end());
-  const auto i = static_cast<std::size_t>(
-      std::min(static_cast<double>(v.size() - 1), std::ceil(p * static_cast<double>(v.size())) - 1.0));
-  return v[i];
-}
-
 double ResidentMegabytes() {
   std::ifstream status("/proc/self/status");
   std::string line;
@@ -360,7 +352,7 @@ int RunTerrainBench(int argc, char** argv) {
   PrintScene("dense", dc);
   PrintScene("air", air);
   PrintScene("rock", rock);
-  const double p50 = Percentile(d.WorkerMs, 0.5), p99 = Percentile(d.WorkerMs, 0.99);
+  const double p50 = bench::Percentile(d.WorkerMs, 0.5), p99 = bench::Percentile(d.WorkerMs, 0.99);
   std::printf("dig site (80 x 192 x 80 units, 300 chunks, voxels 0.5): built and meshed in %.1f ms\n", d.BuildMs);
   std::printf(
       "  200 digs: worker p50 %.3f ms  p99 %.3f ms  max %.3f ms (target p99 < 2)  swap max %.3f ms (target < 0.5)"
@@ -378,10 +370,10 @@ int RunTerrainBench(int argc, char** argv) {
   for (const VisibleFigures& v : visible) {
     if (v.Level > 0)
       std::printf("  tool level %d (brush %.1f)   p50 %.3f ms  p99 %.3f ms\n", v.Level, static_cast<double>(v.Size.x),
-                  Percentile(v.Ms, 0.5), Percentile(v.Ms, 0.99));
+                  bench::Percentile(v.Ms, 0.5), bench::Percentile(v.Ms, 0.99));
     else
       std::printf("  blast, radius %.0f         p50 %.3f ms  p99 %.3f ms (target p99 < 1)\n",
-                  static_cast<double>(v.Size.x), Percentile(v.Ms, 0.5), Percentile(v.Ms, 0.99));
+                  static_cast<double>(v.Size.x), bench::Percentile(v.Ms, 0.5), bench::Percentile(v.Ms, 0.99));
   }
 
   if (json)
@@ -399,11 +391,11 @@ int RunTerrainBench(int argc, char** argv) {
         "\"persist_ms\": %.3f, \"load_ms\": %.3f, \"reload_bit_exact\": %s, \"rss_mb\": %.2f}\n",
         h.SurfaceRatio(), c.SurfaceRatio(), dc.Ratio(), dc.SurfaceRatio(),
         c.SurfaceChunks ? static_cast<double>(c.Triangles) / c.SurfaceChunks : 0.0,
-        dc.SurfaceChunks ? static_cast<double>(dc.Triangles) / dc.SurfaceChunks : 0.0, Percentile(toolMs, 0.5),
-        Percentile(toolMs, 0.99), Percentile(visible[0].Ms, 0.99), Percentile(visible[1].Ms, 0.99),
-        Percentile(visible[2].Ms, 0.99), Percentile(blast.Ms, 0.5), Percentile(blast.Ms, 0.99), h.Ratio(), c.Ratio(),
-        homogeneous, hillsMtris, cavesMtris, p50, p99, d.SwapMaxMs, d.VisibleFramesMax, perChunk, d.ModifiedChunks,
-        d.StoredChunks, d.PersistMs, d.LoadMs, d.BitExact ? "true" : "false", d.RssMb);
+        dc.SurfaceChunks ? static_cast<double>(dc.Triangles) / dc.SurfaceChunks : 0.0, bench::Percentile(toolMs, 0.5),
+        bench::Percentile(toolMs, 0.99), bench::Percentile(visible[0].Ms, 0.99), bench::Percentile(visible[1].Ms, 0.99),
+        bench::Percentile(visible[2].Ms, 0.99), bench::Percentile(blast.Ms, 0.5), bench::Percentile(blast.Ms, 0.99),
+        h.Ratio(), c.Ratio(), homogeneous, hillsMtris, cavesMtris, p50, p99, d.SwapMaxMs, d.VisibleFramesMax, perChunk,
+        d.ModifiedChunks, d.StoredChunks, d.PersistMs, d.LoadMs, d.BitExact ? "true" : "false", d.RssMb);
   return 0;
 }
 
