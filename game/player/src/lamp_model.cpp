@@ -1,14 +1,12 @@
 #include "game/player/lamp_model.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_placement.h"
 
 namespace game {
 namespace {
 
-glm::mat4 T(float x, float y, float z) { return glm::translate(glm::mat4(1.0f), {x, y, z}); }
-glm::vec4 C(float r, float g, float b) { return {r, g, b, 1.0f}; }
+using namespace engine::placement;
 
 }  // namespace
 

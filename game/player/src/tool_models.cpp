@@ -5,18 +5,13 @@
 #include <cmath>
 #include <string>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_placement.h"
 
 namespace game {
 namespace {
 
-glm::mat4 T(float x, float y, float z) { return glm::translate(glm::mat4(1.0f), {x, y, z}); }
-glm::mat4 R(const glm::mat4& m, float degrees, glm::vec3 axis) { return glm::rotate(m, glm::radians(degrees), axis); }
-glm::vec4 C(float r, float g, float b) { return {r, g, b, 1.0f}; }
-
-constexpr glm::vec3 X{1, 0, 0}, Z{0, 0, 1};
+using namespace engine::placement;
 
 }  // namespace
 

@@ -3,18 +3,13 @@
 #include <array>
 #include <string>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_placement.h"
 
 namespace game {
 namespace {
 
-glm::mat4 T(const glm::mat4& m, float x, float y, float z) { return glm::translate(m, {x, y, z}); }
-glm::mat4 R(const glm::mat4& m, float degrees, glm::vec3 axis) { return glm::rotate(m, glm::radians(degrees), axis); }
-glm::mat4 S(const glm::mat4& m, glm::vec3 s) { return glm::scale(m, s); }
-
-constexpr glm::vec3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
+using namespace engine::placement;
 
 const std::array<glm::vec3, OreTypeCount> OreColours{{
     {0.55f, 0.54f, 0.52f},  // stone: grey

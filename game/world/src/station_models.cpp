@@ -2,18 +2,13 @@
 
 #include <vector>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_placement.h"
 
 namespace game {
 namespace {
 
-glm::mat4 T(float x, float y, float z) { return glm::translate(glm::mat4(1.0f), {x, y, z}); }
-glm::mat4 R(const glm::mat4& m, float degrees, glm::vec3 axis) { return glm::rotate(m, glm::radians(degrees), axis); }
-glm::vec4 C(float r, float g, float b) { return {r, g, b, 1.0f}; }
-
-constexpr glm::vec3 X{1, 0, 0}, Z{0, 0, 1};
+using namespace engine::placement;
 
 const glm::vec4 Wood = C(0.45f, 0.3f, 0.18f), DarkWood = C(0.32f, 0.21f, 0.12f), LightWood = C(0.58f, 0.42f, 0.26f);
 const glm::vec4 Metal = C(0.5f, 0.52f, 0.55f), DarkMetal = C(0.22f, 0.23f, 0.25f), Brass = C(0.8f, 0.62f, 0.25f);
