@@ -10,6 +10,7 @@
 #include "engine/input/input_kit.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
+#include "engine/ui/event_system.h"
 #include "game/core/game_config.h"
 #include "game/core/game_manager.h"
 #include "game/core/ore_item.h"
@@ -25,6 +26,7 @@
 #include "game/scenes/terrain_host.h"
 #include "game/ui/save_game_panel.h"
 #include "game/ui/sell_panel.h"
+#include "game/ui/upgrade_item.h"
 #include "game/ui/workbench_panel.h"
 #include "game/world/ore_manager.h"
 
@@ -35,6 +37,8 @@ constexpr float FeetBelowCentre = layout::PlayerHeight * 0.5f;
 constexpr float EyeAboveFeet = FeetBelowCentre + layout::EyeHeight;
 // Ramps fall at most this much per unit across: well inside what the capsule walks up.
 constexpr float RampSlope = 0.55f;
+// With a jetpack the way back up is flown, so the way down may fall as steeply as this.
+constexpr float FlownRampSlope = 1.2f;
 constexpr float WaypointSpacing = 0.7f;
 // Ramps start no nearer the stations than this line at the near edge of the ore field, and all
 // run straight away from the stations, so the walk between a ramp and the stations does not
@@ -52,8 +56,12 @@ constexpr int MaxStrikesPerSpot = 30;
 constexpr float MinOreHeight = 0.6f;
 // Strikes to clear one stretch of a stair up before trying the hop anyway.
 constexpr int MaxClimbStrikes = 12;
+// Quarter turns of a stair's way from the first one, for each stall in a row.
+constexpr int ClimbQuarters[] = {0, 1, 0, 3};
 // A trip ends at this battery fraction (the walk back costs nothing, digging on the way does).
+// With a jetpack the climb's own cost (a flight) is small and counted apart, so less is kept back.
 constexpr float ReturnBattery = 0.4f;
+constexpr float FlownReturnBattery = 0.25f;
 // Without the money for a refill (back from the dead with a fifth of a charge and nothing to pay
 // with), the margin over the climb's own cost is all it keeps back: waiting would earn nothing.
 constexpr float BrokeReturnBattery = 0.02f;
@@ -73,8 +81,14 @@ constexpr float FootDepthPerLevel = 3.0f;
 // A drill is held for this long a strike, then let go until a tap tool's next strike would come.
 constexpr float DrillBurst = 0.1f;
 constexpr float DrillRestTime = 0.25f;
-// A hurt player heals at the workbench below this many hit points.
-constexpr float HealBelow = 90.0f;
+// A hurt player heals at the workbench below this many hit points: hit points are lost only to
+// falls and magma, so a scratch is not worth money the battery or an upgrade could have.
+constexpr float HealBelow = 50.0f;
+// Prices of the shop's fixed-price items.
+constexpr int LampPrice = 25;
+constexpr int DynamitePrice = 100;
+// A trip caught on its way this many times walks back up the way it came.
+constexpr int MaxTripSnags = 2;
 
 // Widgets of the panels the bot presses.
 constexpr const char* SellButton = "SellPanel/m_SellBtn";
@@ -83,6 +97,13 @@ constexpr const char* WorkbenchClose = "WorkbenchPanel/m_CloseBtn";
 constexpr const char* BatteryBuy = "WorkbenchPanel/BatteryItem/m_BuyBtn";
 constexpr const char* LampBuy = "WorkbenchPanel/LampItem/m_BuyBtn";
 constexpr const char* HealthBuy = "WorkbenchPanel/HealthItem/m_BuyBtn";
+constexpr const char* DynamiteBuy = "WorkbenchPanel/DynamiteItem/m_BuyBtn";
+constexpr const char* UpgradeLines[] = {"WorkbenchPanel/ShovelLine", "WorkbenchPanel/InventoryLine",
+                                        "WorkbenchPanel/BatteryLine", "WorkbenchPanel/JetpackLine"};
+// The free money pack: a rewarded advert, the way back into the game with no money and no charge.
+constexpr const char* RechargeOpen = "HudPanel/m_RechargeBtn";
+constexpr const char* FreePack = "RechargePanel/Pack0/m_BuyBtn";
+constexpr const char* RechargeClose = "RechargePanel/m_CloseBtn";
 constexpr const char* SaveYes = "SaveGamePanel/m_YesBtn";
 constexpr const char* UpgradeButtons[] = {
     "WorkbenchPanel/ShovelLine/m_UpgradeBtn", "WorkbenchPanel/InventoryLine/m_UpgradeBtn",
@@ -105,7 +126,30 @@ float Wrap180(float degrees) {
 glm::vec2 Flat(glm::vec3 v) { return {v.x, v.z}; }
 
 // The charge one strike costs: a tap tool's per strike, a drill's for one burst of it.
-float ReturnFraction(const RoleManager& role) { return role.Money() > 0 ? ReturnBattery : BrokeReturnBattery; }
+float ReturnFraction(const RoleManager& role) {
+  if (role.Money() <= 0) return BrokeReturnBattery;
+  return role.HasJetpack() ? FlownReturnBattery : ReturnBattery;
+}
+
+float SlopeFor(const RoleManager& role) { return role.HasJetpack() ? FlownRampSlope : RampSlope; }
+
+// The price of the cheapest next level on the workbench's open lines, as their price texts show
+// it; 0 when every line is at its top.
+int CheapestUpgrade() {
+  engine::Engine* engine = engine::Engine::TryGet();
+  if (!engine) return 0;
+  int cheapest = 0;
+  for (const char* line : UpgradeLines) {
+    engine::GameObject* object = engine::ui::FindWidgetObject(*engine, line);
+    const UpgradeItem* item = object ? object->GetComponent<UpgradeItem>() : nullptr;
+    if (!item || item->UnlockButtonShown() || item->Level() >= UpgradeItem::MaxLevel) continue;
+    const std::size_t index = static_cast<std::size_t>(item->Level() - 1);
+    if (index >= item->m_Prices.size()) continue;
+    const int price = item->m_Prices[index];
+    if (cheapest == 0 || price < cheapest) cheapest = price;
+  }
+  return cheapest;
+}
 
 float StrikeCost(const DigTool& tool) { return tool.IsDrill() ? tool.BatteryCost() * DrillBurst : tool.BatteryCost(); }
 
@@ -357,7 +401,7 @@ bool Bot::PlanTo(const OreItem& ore, glm::vec3 from, std::vector<glm::vec3>& pat
   const glm::vec3 stand{o.x + away.x * OreStandOff, o.y - OreStandBelow, o.z + away.y * OreStandOff};
   const float across = glm::length(Flat(stand) - Flat(from));
   const float down = from.y - stand.y;
-  if (std::fabs(down) > across * RampSlope + 0.3f) return false;
+  if (std::fabs(down) > across * SlopeFor(*m_Parts.Role) + 0.3f) return false;
   const int steps = std::max(1, static_cast<int>(std::ceil(across / WaypointSpacing)));
   for (int i = 1; i <= steps; ++i)
     path.push_back(glm::mix(from, stand, static_cast<float>(i) / static_cast<float>(steps)));
@@ -411,7 +455,7 @@ void Bot::ChooseTarget() {
       const float standY = p.y - OreStandBelow;
       float z = std::max(RampStartZ, p.z - OreStandOff - 2.0f);
       for (int pass = 0; pass < 2; ++pass)
-        z = std::max(RampStartZ, p.z - OreStandOff - (GroundHeight(p.x, z) - standY) / (RampSlope * 0.9f));
+        z = std::max(RampStartZ, p.z - OreStandOff - (GroundHeight(p.x, z) - standY) / (SlopeFor(role) * 0.9f));
       from = {p.x, GroundHeight(p.x, z), z};
       // Out of the yard by its mouth: the stations stand beside the way.
       if (feet.z < layout::YardMouth.z - 0.5f)
@@ -455,6 +499,7 @@ void Bot::ChooseTarget() {
     ++m_Trips;
     m_TripTime = 0.0f;
     m_ClimbTurns = 0;
+    m_TripSnags = 0;
   }
   m_Target = bestOre;
   m_Path = std::move(bestPath);
@@ -701,10 +746,11 @@ glm::vec2 Bot::ClimbDirection(glm::vec3 feet) {
     if (std::fabs(feet.x) > 30.0f) m_ClimbAlong = feet.x > 0.0f ? -1.0f : 1.0f;
     d = {m_ClimbAlong, 0.0f};
   }
-  // A way that would not give: a quarter turn to one side, then to the other, in turn; never
-  // straight back, which would climb away from the stations (and out far across the field, over
-  // the tunnels dug there, into which the walk back would fall again).
-  const int quarters = m_ClimbTurns == 0 ? 0 : (m_ClimbTurns % 2 == 1 ? 1 : 3);
+  // A way that would not give: a quarter turn to one side, straight on again, then a quarter turn
+  // to the other side; never straight back, which would climb away from the stations (and out far
+  // across the field, over the tunnels dug there, into which the walk back would fall again), nor
+  // from one side straight to the other, which would walk back down the stair just cut.
+  const int quarters = ClimbQuarters[m_ClimbTurns % 4];
   for (int i = 0; i < quarters; ++i) d = {-d.y, d.x};
   return d;
 }
@@ -1000,7 +1046,9 @@ void Bot::Sell() {
 void Bot::Shop() {
   if (!UseStation(names::Workbench, [] { return WorkbenchPanel::Inst().IsShown(); })) return;
   RoleManager& role = *m_Parts.Role;
-  if (role.Battery() < role.MaxBattery() * RefillBattery) Click(BatteryBuy);
+  // The charge first, topped up whenever it is down at all (a unit of money fills 80 of it, the
+  // cheapest thing on the page and what every trip runs on); then a heal only for a real hurt.
+  if (role.Battery() < role.MaxBattery() - 1.0f) Click(BatteryBuy);
   if (role.HP() < HealBelow) Click(HealthBuy);
   // Whatever the money buys: the jetpack first once its line is open (out of any pit), then the
   // digging tool first in each round. A press of a line the money does not reach does nothing.
@@ -1008,9 +1056,14 @@ void Bot::Shop() {
   if (BuyUpgrades)
     for (int round = 0; round < 4; ++round)
       for (const char* button : UpgradeButtons) Click(button);
-  // A lamp for the tunnels with what is left, once the first upgrade is in.
-  if (BuyUpgrades && role.LampCount() == 0 && role.ShovelLevel() + role.InventoryLevel() + role.BatteryLevel() > 3)
-    Click(LampBuy);
+  // With what is left, a lamp or a stick of dynamite, but only when the next upgrade stays within
+  // half its price: the money is saved for the upgrades first. A lamp once the first upgrade is in;
+  // dynamite once the jetpack gets it out of the crater.
+  const int keep = BuyUpgrades ? (CheapestUpgrade() + 1) / 2 : 0;
+  const int levels = role.ShovelLevel() + role.InventoryLevel() + role.BatteryLevel();
+  if (BuyUpgrades && role.LampCount() == 0 && levels > 3 && role.Money() >= LampPrice + keep) Click(LampBuy);
+  if (BuyUpgrades && role.DynamiteCount() == 0 && HasJetpack() && role.Money() >= DynamitePrice + keep)
+    Click(DynamiteBuy);
   // The first line or item still locked is opened with its advert, for the next visit.
   for (const char* button : UnlockButtons)
     if (Click(button)) break;
@@ -1087,7 +1140,24 @@ void Bot::Update() {
   if (AtStation() || m_ThrowStep > 0 || glm::distance(feetNow, m_StillAt) > 0.3f) {
     m_StillAt = feetNow;
     m_StillTime = 0.0f;
-  } else if ((m_StillTime += dt) > StillLimit) {
+  } else if ((m_StillTime += dt) > StillLimit && (m_Phase == Phase::Travel || m_Phase == Phase::Collect) &&
+             ++m_TripSnags <= MaxTripSnags) {
+    // Caught on the way down or at an ore: that ore is given up, and the trip goes on from here to
+    // another one, or back up the way it came. A stair cut from down here would climb through
+    // rock it knows nothing of; the way it came down is known to be walkable.
+    BURRAK_TRACE("bot", {{"snag", m_TripSnags}});
+    if (m_Target) m_GivenUp.push_back(m_Target.Get());
+    m_Target.Reset();
+    m_Path.clear();
+    m_StillTime = 0.0f;
+    if (m_TripSnags < MaxTripSnags) {
+      SetPhase(Phase::ChooseTarget);
+    } else {
+      SetPhase(Phase::Return);
+      m_Path.assign(m_Trail.rbegin(), m_Trail.rend());
+      m_Climbing = false;
+    }
+  } else if (m_StillTime > StillLimit) {
     BURRAK_TRACE("bot", {{"unstick", m_ClimbTurns + 1}});
     if (m_Phase != Phase::Return) {
       const Phase resume =
@@ -1096,13 +1166,16 @@ void Bot::Update() {
       m_ResumePhase = resume;
     }
     m_Path.clear();
+    // The first stair goes straight towards the stations; one that stalls turns a quarter.
     if (!m_Climbing) {
       m_ClimbAlong = 0.0f;
       m_ClimbFails = 0;
+      m_ClimbTurns = 0;
+    } else {
+      ++m_ClimbTurns;
     }
     m_Climbing = true;
     m_ClimbStep = 0;
-    ++m_ClimbTurns;
     m_StillTime = 0.0f;
   }
   m_LastFeet = feetNow;

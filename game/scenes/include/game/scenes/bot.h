@@ -152,7 +152,8 @@ private:
   float m_ClimbAlong = 0.0f;  // along the field's edge: +1 or -1 on x, 0 not yet
   float m_ClimbTime = 0.0f;
   int m_ClimbFails = 0;  // hops in a row that gained nothing
-  int m_ClimbTurns = 0;  // quarter turns away from the first way up
+  int m_ClimbTurns = 0;  // stalls in a row of the stair up, each turning its way
+  int m_TripSnags = 0;   // times this trip was caught on its way down
   glm::vec3 m_ClimbFrom{0.0f};
   Phase m_ResumePhase = Phase::Return;  // what a stair dug out of a station walk goes back to
   float m_StuckTime = 0.0f;             // since the last headway towards the next spot
