@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/services/services.h"
 #include "game/core/game_config.h"
@@ -54,6 +56,28 @@ TEST_F(ConfigRules, GetLeanFallsBackToThePhraseName) {
     ASSERT_TRUE(engine::Services::Get().Lang().SetLanguage("en"));
     EXPECT_TRUE(engine::Services::Get().Lang().Has(phrase)) << phrase;
     ASSERT_TRUE(engine::Services::Get().Lang().SetLanguage("zh-Hans"));
+  }
+}
+
+// The workbench shows each upgrade line's name with the name of the level reached beside it: in no
+// language may a level repeat the line's name, or two levels of a line read the same.
+TEST_F(ConfigRules, UpgradeLevelNamesDifferFromTheirLineAndEachOther) {
+  engine::Localisation& lang = engine::Services::Get().Lang();
+  ASSERT_GE(lang.Languages().size(), 2u);
+  for (const std::string& language : lang.Languages()) {
+    ASSERT_TRUE(lang.SetLanguage(language));
+    for (const char* line : {"Shovel", "Inventory", "Battery", "Jetpack"}) {
+      const std::string lineName = lang.Get(std::string("Shop/Upgrade") + line);
+      std::vector<std::string> seen;
+      for (int level = 1; level <= 7; ++level) {
+        const std::string phrase = "Upgrade/" + std::string(line) + "/" + std::to_string(level);
+        ASSERT_TRUE(lang.Has(phrase)) << language << " " << phrase;
+        const std::string name = lang.Get(phrase);
+        EXPECT_NE(name, lineName) << language << " " << phrase;
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), name), 0) << language << " " << phrase << " " << name;
+        seen.push_back(name);
+      }
+    }
   }
 }
 
