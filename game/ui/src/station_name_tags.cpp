@@ -79,9 +79,13 @@ void StationNameTags::LateUpdate() {
     const std::string text = GameConfig::GetLean(phrase);
     const glm::vec2 size = ui.MeasureText(text, style);
     const float padX = style.Size * 0.5f, padY = style.Size * 0.25f;
-    const engine::UiRect plate{v.x * screen.x - size.x * 0.5f - padX, (1.0f - v.y) * screen.y - size.y * 0.5f - padY,
-                               size.x + 2.0f * padX, size.y + 2.0f * padY};
+    engine::UiRect plate{v.x * screen.x - size.x * 0.5f - padX, (1.0f - v.y) * screen.y - size.y * 0.5f - padY,
+                         size.x + 2.0f * padX, size.y + 2.0f * padY};
     if (plate.Right() < 0.0f || plate.X > screen.x || plate.Bottom() < 0.0f || plate.Y > screen.y) continue;
+    // A station at the screen's side edge (the save station from the spawn) keeps its plate whole:
+    // the plate slides in rather than being cut off mid-word.
+    const float margin = 8.0f * k;
+    if (plate.Width + 2.0f * margin <= screen.x) plate.X = std::clamp(plate.X, margin, screen.x - margin - plate.Width);
     if (physics && physics->Raycast(eye, at - eye, glm::length(at - eye), Occluders)) continue;
     if (!controls) controls = ControlAreas(screen);
     if (std::any_of(controls->begin(), controls->end(), [&](const engine::UiRect& c) { return Overlaps(plate, c); }))

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,20 +34,28 @@ protected:
   }
 };
 
-// From the spawn the save station stands at the screen's left edge, where the HUD's dig-mode
-// buttons are: its plate would show through them. The plates in the open are still drawn.
-TEST_F(StationNameTagsTest, NoPlateIsDrawnUnderAHudButton) {
+// From the spawn all three stations are in view, the save station close at the screen's left edge,
+// high up: each plate is drawn whole, inside the screen, and none of them under a HUD button.
+TEST_F(StationNameTagsTest, EveryStationIsNamedFromTheSpawnClearOfTheHud) {
   engine::NullRenderer renderer;
   ASSERT_TRUE(Begin(false));
   Game->RunFor(0.5);
-  for (glm::vec2 screen : {glm::vec2(1280.0f, 720.0f), glm::vec2(2400.0f, 1080.0f)}) {
+  for (glm::vec2 screen : {glm::vec2(1280.0f, 720.0f), glm::vec2(1920.0f, 1080.0f), glm::vec2(2400.0f, 1080.0f)}) {
     const std::vector<game::StationNameTags::Plate> plates = PlatesAt(renderer, screen);
-    bool sellDesk = false;
+    std::vector<std::string> named;
     for (const game::StationNameTags::Plate& p : plates) {
-      sellDesk = sellDesk || p.Station == game::names::SellDesk;
-      EXPECT_EQ(ControlUnder(p.Area), "") << p.Station << " at " << screen.x << "x" << screen.y;
+      named.push_back(p.Station);
+      const std::string where =
+          p.Station + " at " + std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y));
+      EXPECT_EQ(ControlUnder(p.Area), "") << where;
+      EXPECT_GE(p.Area.X, 0.0f) << where;
+      EXPECT_LE(p.Area.Right(), screen.x) << where;
+      EXPECT_GE(p.Area.Y, 0.0f) << where;
     }
-    EXPECT_TRUE(sellDesk) << screen.x << "x" << screen.y;
+    std::sort(named.begin(), named.end());
+    std::vector<std::string> all{game::names::SaveStation, game::names::SellDesk, game::names::Workbench};
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(named, all) << screen.x << "x" << screen.y;
   }
 }
 
