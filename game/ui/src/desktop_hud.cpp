@@ -1,6 +1,8 @@
 #include "game/ui/desktop_hud.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <glm/glm.hpp>
 
@@ -8,6 +10,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/input/input_kit.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
@@ -16,6 +20,7 @@
 #include "game/core/game_config.h"
 #include "game/core/game_manager.h"
 #include "game/core/role_manager.h"
+#include "game/player/dig_tool.h"
 #include "game/player/player_controls.h"
 #include "game/player/tool_controller.h"
 #include "game/ui/inventory_panel.h"
@@ -59,6 +64,10 @@ void DesktopHud::Bind() {
   m_Prompt = b.Widget<engine::ui::CanvasGroup>("m_Prompt");
   m_PromptTxt = b.Widget<engine::ui::Text>("m_PromptTxt");
   m_ShootRing = b.Widget<engine::ui::CanvasGroup>("m_ShootRing");
+  m_StrikeRing = b.Widget<engine::ui::CanvasGroup>("m_StrikeRing");
+  m_StrikeRingFill = b.Widget<engine::ui::Image>("m_StrikeRing");
+  m_DigHint = b.Widget<engine::ui::CanvasGroup>("m_DigHint");
+  m_DigHintTxt = b.Widget<engine::ui::Text>("m_DigHintTxt");
 }
 
 engine::GameObject* DesktopHud::FindFromCanvas(const std::string& path) const {
@@ -111,6 +120,7 @@ void DesktopHud::Update() {
   UpdatePrompt(modal, pad, touch);
   UpdateHints(pad, touch);
   UpdateShootRing();
+  UpdateStrikeFeedback(modal, pad, touch);
   UpdateArrow();
 }
 
@@ -194,6 +204,59 @@ void DesktopHud::UpdateShootRing() {
   }
   m_ShootRing->Alpha = 1.0f - t;
   m_ShootRing->GetTransform().SetLocalScale(glm::vec3(0.6f + 0.8f * t));
+}
+
+void DesktopHud::UpdateStrikeFeedback(bool modal, bool pad, bool touch) {
+  const RoleManager* role = GameManager::Exists() ? GameManager::Inst().Role : nullptr;
+  const ToolController* tools = role ? role->GetGameObject().GetComponent<ToolController>() : nullptr;
+  const DigTool* dig = tools ? tools->CurrentDigTool() : nullptr;
+  const bool tapTool = dig && !dig->IsDrill();
+  const float dt = engine::Engine::Get().Time().DeltaTime();  // the strike timer runs on game time
+
+  // The cooldown ring: a strike began when the tool stopped being ready, and it can strike again
+  // once it is ready (the same timer the tool itself waits on, so the ring never runs ahead).
+  const bool ready = !tapTool || dig->IsReady();
+  if (!ready && m_ToolWasReady) m_StrikeTime = 0.0f;
+  m_ToolWasReady = ready;
+  if (ready) {
+    m_StrikeCooldown = -1.0f;
+  } else {
+    m_StrikeTime += dt;
+    const float recovery = dig->m_DigInterval + DigTool::StrikeSlack;
+    m_StrikeCooldown = recovery > 0.0f ? std::min(m_StrikeTime / recovery, 1.0f) : 1.0f;
+  }
+  if (m_StrikeRingFill && m_StrikeCooldown >= 0.0f) m_StrikeRingFill->SetFillAmount(m_StrikeCooldown);
+  SetAlpha(m_StrikeRing, modal || m_StrikeCooldown < 0.0f ? 0.0f : 1.0f);
+
+  // The line over the crosshair, while the digging tool is held down and nothing comes of it.
+  const engine::InputKit* kit = PlayerControls::Kit();
+  const bool held = !modal && tapTool && tools->CurrentTool() == ToolType::BurrakTool && role && !role->IsDeath() &&
+                    kit && kit->GetButton(GameConfig::InputShoot);
+  const char* phrase = nullptr;
+  if (held && ready) {
+    const ToolController::AimResult& aim = tools->LastAim();
+    if (aim.Hit && aim.Ground) {
+      // Ground in reach and the tool ready, yet no strike: holding strikes again only in the
+      // non-stop dig mode.
+      const bool nonStop = tools->m_Hud && tools->m_Hud->IsContinuousDig();
+      if (!nonStop) phrase = touch ? "Hint/StrikeAgainTouch" : pad ? "Hint/StrikeAgainPad" : "Hint/StrikeAgain";
+    } else if (!aim.Hit) {
+      // Nothing in reach: is there ground just past it?
+      engine::PhysicsWorld* physics = engine::PhysicsWorld::TryGet();
+      const engine::Ray ray = tools->AimRay();
+      const std::optional<engine::RaycastHit> far =
+          physics ? physics->Raycast(ray.Origin, ray.Direction, dig->Reach() + StepCloserRange, tools->m_AimMask)
+                  : std::nullopt;
+      if (far && far->Collider->CompareTag(GameConfig::TagGround)) phrase = "Hint/OutOfReach";
+    }
+  }
+  m_IdleHold = phrase ? m_IdleHold + dt : 0.0f;
+  const std::string wanted = phrase && m_IdleHold >= IdleHoldSeconds ? phrase : "";
+  if (wanted != m_DigHintPhrase) {
+    m_DigHintPhrase = wanted;
+    if (!wanted.empty() && m_DigHintTxt) m_DigHintTxt->SetPhrase(wanted);
+    SetAlpha(m_DigHint, wanted.empty() ? 0.0f : 1.0f);
+  }
 }
 
 void DesktopHud::UpdateArrow() {

@@ -192,6 +192,10 @@ void Marker(Canvas& c) {
   c.Fill(Polygon({{0.5f, 0.26f}, {0.66f, 0.6f}, {0.5f, 0.52f}, {0.34f, 0.6f}}), Light);
 }
 
+// The countdown rings (the timed dig modes round their buttons, the strike round the crosshair):
+// a radial fill shows the part of it that is left.
+void Ring(Canvas& c) { c.Fill(Outline(Circle({0.5f, 0.5f}, 0.43f), 0.055f), Light); }
+
 void Check(Canvas& c) {
   c.Fill(Capsule({0.2f, 0.52f}, {0.42f, 0.74f}, 0.07f), Light);
   c.Fill(Capsule({0.42f, 0.74f}, {0.82f, 0.28f}, 0.07f), Light);
@@ -201,10 +205,11 @@ void Check(Canvas& c) {
 
 std::vector<IconPicture> DrawIconPictures() {
   const std::pair<const char*, void (*)(Canvas&)> icons[] = {
-      {"ui/icon_dynamite", Dynamite}, {"ui/icon_lamp", Lamp}, {"ui/icon_battery", Battery}, {"ui/icon_heart", Heart},
-      {"ui/icon_pick", Pick},         {"ui/icon_bag", Bag},   {"ui/icon_jetpack", Jetpack}, {"ui/icon_ad", Advert},
-      {"ui/icon_coins", Coins},       {"ui/icon_fly", Fly},   {"ui/icon_sprint", Sprint},   {"ui/icon_free", Free},
-      {"ui/marker", Marker},          {"ui/check", Check}};
+      {"ui/icon_dynamite", Dynamite}, {"ui/icon_lamp", Lamp},     {"ui/icon_battery", Battery},
+      {"ui/icon_heart", Heart},       {"ui/icon_pick", Pick},     {"ui/icon_bag", Bag},
+      {"ui/icon_jetpack", Jetpack},   {"ui/icon_ad", Advert},     {"ui/icon_coins", Coins},
+      {"ui/icon_fly", Fly},           {"ui/icon_sprint", Sprint}, {"ui/icon_free", Free},
+      {"ui/marker", Marker},          {"ui/check", Check},        {"ui/ring", Ring}};
   std::vector<IconPicture> out;
   for (const auto& [name, draw] : icons) {
     Canvas canvas;

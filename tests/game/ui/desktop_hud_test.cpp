@@ -173,4 +173,91 @@ TEST_F(DesktopHudTest, EachShootPressFlashesARingThatFadesOut) {
   EXPECT_GT(Alpha("DesktopHud/m_ShootRing"), 0.5f);
 }
 
+// A strike's recovery shows as a ring round the crosshair that fills up and is gone exactly when
+// the tool can strike again; a drill, always ready, shows none.
+TEST_F(DesktopHudTest, TheStrikeRingFillsWhileTheToolRecovers) {
+  Stand(0.0f, 0.0f, 0.0f, 60.0f);
+  Step(2);
+  EXPECT_LT(Hud().StrikeCooldown(), 0.0f);
+  EXPECT_FLOAT_EQ(Alpha("DesktopHud/m_StrikeRing"), 0.0f);
+  Tap(game::GameConfig::InputShoot);
+  Step();
+  ASSERT_FALSE(Dig().IsReady());
+  const float early = Hud().StrikeCooldown();
+  EXPECT_GT(early, 0.0f);
+  EXPECT_LT(early, 0.3f);
+  EXPECT_FLOAT_EQ(Alpha("DesktopHud/m_StrikeRing"), 1.0f);
+  Run(0.15);
+  ASSERT_FALSE(Dig().IsReady());
+  EXPECT_GT(Hud().StrikeCooldown(), early + 0.3f);  // 0.15 s of the 0.35 s recovery
+  EXPECT_FLOAT_EQ(Widget("DesktopHud/m_StrikeRing")->GetComponent<engine::ui::Image>()->FillAmount(),
+                  Hud().StrikeCooldown());
+  // Frame by frame the ring shows exactly while the tool is not ready as the frame begins (its
+  // timer runs between frames, after the HUD has drawn).
+  for (int frame = 0; frame < 30; ++frame) {
+    const bool ready = Dig().IsReady();
+    Step();
+    EXPECT_EQ(Hud().StrikeCooldown() >= 0.0f, !ready) << frame;
+    EXPECT_FLOAT_EQ(Alpha("DesktopHud/m_StrikeRing"), ready ? 0.0f : 1.0f) << frame;
+  }
+  EXPECT_TRUE(Dig().IsReady());
+
+  Role().UpgradeShovel();  // levels 1 to 5: the drill
+  Role().UpgradeShovel();
+  Role().UpgradeShovel();
+  Role().UpgradeShovel();
+  Step();
+  ASSERT_TRUE(Dig().IsDrill());
+  Input().ScriptPress(game::GameConfig::InputShoot);
+  Run(0.3);
+  Input().ScriptRelease(game::GameConfig::InputShoot);
+  EXPECT_LT(Hud().StrikeCooldown(), 0.0f);
+  EXPECT_FLOAT_EQ(Alpha("DesktopHud/m_StrikeRing"), 0.0f);
+}
+
+// Holding the digging tool down to no effect says why, in the words of the input in use, once it
+// has gone on for a moment; a hold that digs, or aims at nothing diggable, says nothing.
+TEST_F(DesktopHudTest, AHoldThatDigsNothingSaysWhy) {
+  Input().SetTouchControlsShown(false);
+  auto holdFor = [this](double seconds) {
+    Input().ScriptPress(game::GameConfig::InputShoot);
+    Run(seconds);
+    const std::string phrase = Hud().DigHintPhrase();
+    Input().ScriptRelease(game::GameConfig::InputShoot);
+    Step(2);
+    EXPECT_EQ(Hud().DigHintPhrase(), "");  // let go: gone
+    return phrase;
+  };
+  Stand(0.0f, 0.0f, 0.0f, 60.0f);  // the ground by the feet, in reach
+  Step();
+  EXPECT_EQ(holdFor(0.3), "");  // the strike is still under way
+  Run(0.5);
+  EXPECT_EQ(holdFor(1.0), "Hint/StrikeAgain");
+  EXPECT_FLOAT_EQ(Alpha("DesktopHud/m_DigHint"), 0.0f);
+  Input().SetTouchControlsShown(true);
+  Run(0.5);
+  EXPECT_EQ(holdFor(1.0), "Hint/StrikeAgainTouch");
+  Input().SetTouchControlsShown(false);
+  Run(0.5);
+  Input().FeedPadButton(engine::PadButton::RightShoulder, true);
+  Run(1.0);
+  EXPECT_EQ(Hud().DigHintPhrase(), "Hint/StrikeAgainPad");
+  EXPECT_FLOAT_EQ(Alpha("DesktopHud/m_DigHint"), 1.0f);
+  Input().FeedPadButton(engine::PadButton::RightShoulder, false);
+  Step(2);
+
+  Stand(0.0f, 0.0f, 0.0f, -60.0f);  // the sky: nothing to dig, nothing to say
+  Step();
+  EXPECT_EQ(holdFor(1.0), "");
+  Box("Face", {0.0f, 1.5f, 5.5f}, {6.0f, 3.0f, 1.0f});  // a wall 5 units ahead, past the reach of 3
+  Stand(0.0f, 0.0f, 0.0f, 0.0f);
+  Step();
+  EXPECT_EQ(holdFor(1.0), "Hint/OutOfReach");
+
+  Stand(0.0f, 0.0f, 0.0f, 60.0f);
+  game::HudPanel::Inst().StartContinuousDig();  // a held button strikes on its own
+  Step();
+  EXPECT_EQ(holdFor(1.0), "");
+}
+
 }  // namespace

@@ -8,6 +8,11 @@
 //     action bar's slots; the hints name the pad's buttons while the pad is in use and hide
 //     while the touch controls show
 //   - a ring that flashes out from the centre at each press of "Shoot"
+//   - the strike's cooldown: a ring round the crosshair that fills while a tap tool recovers from
+//     a strike and is gone the moment it can strike again
+//   - a line over the crosshair while "Shoot" is held to no effect: the ground is a little beyond
+//     the tool's reach ("step closer"), or the tool is ready and a held button does not strike
+//     again without the non-stop dig mode ("click again"; the pad's or the touch button's words)
 //   - the low-battery hint: an animated arrow at the recharge page's button with a short line,
 //     while the role state shows its hint arrow (until the first battery refill)
 // It only reads the game's state and presses the HUD's own buttons; it holds no game state.
@@ -25,6 +30,7 @@ class GameObject;
 namespace engine::ui {
 class Button;
 class CanvasGroup;
+class Image;
 class Text;
 }  // namespace engine::ui
 
@@ -47,6 +53,10 @@ public:
   // How long the Shoot ring takes to fade out, in seconds.
   static constexpr float ShootRingSeconds = 0.3f;
   static constexpr float DimmedCrosshairAlpha = 0.3f;
+  // How long "Shoot" is held to no effect before the line over the crosshair says why, seconds.
+  static constexpr float IdleHoldSeconds = 0.5f;
+  // How far past the tool's reach ground still counts as "a step away", world units.
+  static constexpr float StepCloserRange = 4.0f;
 
   // The key name shown for a station's prompt, by the input in use.
   static constexpr const char* InteractKey = "E";
@@ -61,6 +71,10 @@ public:
   bool PromptShown() const { return m_PromptShown; }
   const std::string& PromptText() const;
   bool ArrowShown() const { return m_ArrowShown; }
+  // The strike ring's fill, 0 to 1, while a tap tool recovers; negative while it is ready.
+  float StrikeCooldown() const { return m_StrikeCooldown; }
+  // The phrase of the line over the crosshair ("" while none shows).
+  const std::string& DigHintPhrase() const { return m_DigHintPhrase; }
 
 private:
   void Bind();
@@ -69,6 +83,7 @@ private:
   void UpdatePrompt(bool modal, bool pad, bool touch);
   void UpdateHints(bool pad, bool touch);
   void UpdateShootRing();
+  void UpdateStrikeFeedback(bool modal, bool pad, bool touch);
   void UpdateArrow();
   void RunHotkeys(bool modal);
 
@@ -76,6 +91,10 @@ private:
   engine::ui::CanvasGroup* m_Prompt = nullptr;
   engine::ui::Text* m_PromptTxt = nullptr;
   engine::ui::CanvasGroup* m_ShootRing = nullptr;
+  engine::ui::CanvasGroup* m_StrikeRing = nullptr;
+  engine::ui::Image* m_StrikeRingFill = nullptr;
+  engine::ui::CanvasGroup* m_DigHint = nullptr;
+  engine::ui::Text* m_DigHintTxt = nullptr;
   struct PlacedHint {
     engine::Ref<engine::GameObject> Object;
     engine::ui::Text* Label = nullptr;
@@ -85,6 +104,11 @@ private:
   engine::Ref<engine::GameObject> m_Arrow;
   engine::ui::Text* m_ArrowGlyph = nullptr;
   float m_ShootRingTime = -1.0f;
+  float m_StrikeCooldown = -1.0f;  // the share of the current strike's recovery gone by; < 0 ready
+  float m_StrikeTime = 0.0f;       // seconds since the current strike began
+  float m_IdleHold = 0.0f;         // seconds "Shoot" has been held to no effect
+  bool m_ToolWasReady = true;
+  std::string m_DigHintPhrase;
   bool m_MarkerWasActive = false;
   bool m_CrosshairBright = false;
   bool m_PromptShown = false;
