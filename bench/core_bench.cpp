@@ -11,6 +11,9 @@
 //                     colliders made (the physics sync after the load included)
 //   destroy_ms_30000_ores  clearing 30 000 ores from the running scene, as a new game after a large
 //                     save does: every ore destroyed and the frame that removes them
+//   kept_mb_after_destroy_30000_ores  the main thread's freed object blocks kept for reuse after that
+//                     clear, which the low-memory warning gives back to the heap
+//   low_memory_release_ms  giving them back (detail::PoolReleaseEverywhere on the main thread)
 // Each is the median of several runs.
 #include <algorithm>
 #include <chrono>
@@ -22,6 +25,7 @@
 
 #include "bench_registry.h"
 #include "engine/core/game_object.h"
+#include "engine/core/object.h"
 #include "engine/physics/physics_world.h"
 #include "game/core/game_manager.h"
 #include "game/core/role_manager.h"
@@ -105,7 +109,7 @@ int RunCoreBench(int argc, char** argv) {
       resume.push_back(Ms(t0, t1));
     }
   }
-  std::vector<double> destroy;
+  std::vector<double> destroy, keptMb, release;
   for (int run = 0; run < 3; ++run) {
     testsupport::TempDir dir;
     game::HeadlessOptions options;
@@ -126,8 +130,13 @@ int RunCoreBench(int argc, char** argv) {
     auto t1 = Clock::now();
     destroy.push_back(Ms(t0, t1));
     if (ores.GetTransform().ChildCount() != 0) std::fprintf(stderr, "ores left after the clear\n");
+    keptMb.push_back(static_cast<double>(engine::detail::PoolKeptBytes()) / (1024.0 * 1024.0));
+    auto t2 = Clock::now();
+    engine::detail::PoolReleaseEverywhere();
+    release.push_back(Ms(t2, Clock::now()));
+    if (engine::detail::PoolKeptBytes() != 0) std::fprintf(stderr, "blocks kept after the release\n");
   }
-  const double destroyMs = Median(destroy);
+  const double destroyMs = Median(destroy), keptAfterMb = Median(keptMb), releaseMs = Median(release);
   const double startMs = Median(start), saveMs = Median(save), loadMs = Median(load), resumeMs = Median(resume);
   const double saveFrameMs = Median(saveFrame), load20kMs = Median(load20k);
   std::printf("new game start (%d ores)   %8.2f ms   (target < 50)\n", scattered, startMs);
@@ -137,6 +146,8 @@ int RunCoreBench(int argc, char** argv) {
   std::printf("frame that saves, 500 ores %8.2f ms   (target < 2)\n", saveFrameMs);
   std::printf("load, 20000 ores in a spot %8.2f ms\n", load20kMs);
   std::printf("destroy 30000 ores         %8.2f ms   (target < 20)\n", destroyMs);
+  std::printf("blocks kept after it       %8.2f MB\n", keptAfterMb);
+  std::printf("low memory gives them back %8.2f ms\n", releaseMs);
   if (json) {
     nlohmann::json out = {{"start_new_ms", startMs},
                           {"save_500_ms", saveMs},
@@ -147,6 +158,8 @@ int RunCoreBench(int argc, char** argv) {
                           {"save_frame_ms", saveFrameMs},
                           {"load_ms_20000_ores", load20kMs},
                           {"destroy_ms_30000_ores", destroyMs},
+                          {"kept_mb_after_destroy_30000_ores", keptAfterMb},
+                          {"low_memory_release_ms", releaseMs},
                           {"ores_scattered", scattered}};
     std::printf("%s\n", out.dump().c_str());
   }

@@ -1,5 +1,7 @@
 // The per-thread lists of freed blocks behind Object's allocation (see detail::PoolAllocate).
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 
 #include "engine/core/object.h"
@@ -29,9 +31,15 @@ struct FreeBlock {
   FreeBlock* Next;
 };
 
+// Bumped by PoolReleaseEverywhere. Each thread compares it with the last value it acted on the
+// next time it takes or frees a block, or passes PoolReleaseIfAsked, and gives its kept blocks
+// back when they differ: only the owning thread ever touches its lists.
+std::atomic<std::uint32_t> g_ReleaseAsked{0};
+
 struct ThreadLists {
   FreeBlock* Heads[Classes] = {};
   std::size_t KeptBytes = 0;
+  std::uint32_t ReleaseSeen = g_ReleaseAsked.load(std::memory_order_relaxed);
   ~ThreadLists();
 };
 
@@ -59,12 +67,23 @@ ThreadLists::~ThreadLists() {
 
 std::size_t ClassOf(std::size_t size) { return (size + Grain - 1) / Grain - 1; }
 
+// The lists of this thread, emptied first when a release was asked for since their last look.
+ThreadLists& Lists() {
+  ThreadLists& lists = t_Lists;
+  const std::uint32_t asked = g_ReleaseAsked.load(std::memory_order_relaxed);
+  if (asked != lists.ReleaseSeen) {
+    lists.ReleaseSeen = asked;
+    Release(lists);
+  }
+  return lists;
+}
+
 }  // namespace
 
 void* PoolAllocate(std::size_t size) {
   if (!BURRAK_POOL_BLOCKS || size == 0 || size > MaxPooled || t_ListsGone) return ::operator new(size);
   const std::size_t c = ClassOf(size);
-  ThreadLists& lists = t_Lists;
+  ThreadLists& lists = Lists();
   if (FreeBlock* b = lists.Heads[c]) {
     lists.Heads[c] = b->Next;
     lists.KeptBytes -= (c + 1) * Grain;
@@ -80,7 +99,7 @@ void PoolFree(void* block, std::size_t size) noexcept {
     return;
   }
   const std::size_t c = ClassOf(size);
-  ThreadLists& lists = t_Lists;
+  ThreadLists& lists = Lists();
   if (lists.KeptBytes + (c + 1) * Grain > MaxKeptBytes) {
     ::operator delete(block);
     return;
@@ -94,5 +113,16 @@ void PoolFree(void* block, std::size_t size) noexcept {
 void PoolRelease() {
   if (!t_ListsGone) Release(t_Lists);
 }
+
+void PoolReleaseEverywhere() {
+  g_ReleaseAsked.fetch_add(1, std::memory_order_relaxed);
+  PoolReleaseIfAsked();
+}
+
+void PoolReleaseIfAsked() {
+  if (!t_ListsGone) Lists();
+}
+
+std::size_t PoolKeptBytes() { return t_ListsGone ? 0 : t_Lists.KeptBytes; }
 
 }  // namespace engine::detail

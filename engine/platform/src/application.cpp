@@ -15,6 +15,7 @@
 
 #include "engine/audio/audio_engine.h"
 #include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "engine/input/input_kit.h"
 #include "engine/platform/sdl_locale_source.h"
 #include "engine/platform/widget_drawing.h"
@@ -453,6 +454,14 @@ void Application::PushLifeCycleEvent(LifeCycle event) {
   SDL_PushEvent(&e);
 }
 
+void Application::ReleaseKeptBlocks() {
+  // After the game dropped its own caches, whose objects' blocks join the lists first. The
+  // other threads give theirs back at their next block or job.
+  const std::size_t kept = detail::PoolKeptBytes();
+  detail::PoolReleaseEverywhere();
+  Log::Line("Low memory: gave back ", kept >> 10, " KB of kept object blocks");
+}
+
 void Application::SavePreferences() {
   if (Services* services = Services::TryGet()) services->Prefs().Save();
 }
@@ -533,6 +542,7 @@ void Application::PumpEvents() {
       case SDL_APP_LOWMEMORY:
         m_Renderer->DropCaches();
         OnLifeCycle.Invoke(LifeCycle::LowMemory);
+        ReleaseKeptBlocks();
         break;
       case SDL_APP_TERMINATING:
         SavePreferences();

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "engine/services/paths.h"
 
 namespace engine::terrain {
@@ -191,6 +192,8 @@ void TerrainRuntime::WorkerLoop(int slot) {
       return job != nullptr;
     });
     if (m_Stop) return;
+    // Between jobs: the kept object blocks go back to the heap if low memory asked for them.
+    detail::PoolReleaseIfAsked();
     if (help) {
       ++help->Carvers;
       lock.unlock();

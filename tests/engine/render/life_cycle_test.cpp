@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/audio/audio_engine.h"
+#include "engine/core/object.h"
 #include "engine/platform/sdl_audio_backend.h"
 #include "engine/render/sample_scene.h"
 #include "engine/services/files.h"
@@ -137,9 +138,17 @@ TEST_F(LifeCycle, ALostContextIsMadeAgainAndTheFrameIsTheSame) {
 TEST_F(LifeCycle, LowMemoryDropsCachesAndTerminatingSavesAndQuits) {
   ASSERT_TRUE(Frames(2));
   const engine::Image before = Picture();
+  // A crowd of objects made and gone, as when a scene is left: their blocks are kept for reuse.
+  for (int i = 0; i < 5000; ++i) Rig.Engine().Destroy(Rig.Engine().CreateObject("Crowd"));
+  ASSERT_TRUE(Frames(1));
+  const std::size_t kept = engine::detail::PoolKeptBytes();
   Rig.App().PushLifeCycleEvent(engine::LifeCycle::LowMemory);
   ASSERT_TRUE(Frames(2));
   EXPECT_LE(DifferentPixels(before, Picture()), Width * Height / 500) << "dropped GPU copies did not come back";
+  if (kept > 0) {  // nothing is kept where every block goes straight to the heap (AddressSanitizer)
+    EXPECT_GE(kept, std::size_t{5000} * 64);
+    EXPECT_LT(engine::detail::PoolKeptBytes(), kept / 20) << "the kept object blocks were not given back";
+  }
 
   Services->Prefs().SetInt("SavedOnTerminating", 9);
   Rig.App().PushLifeCycleEvent(engine::LifeCycle::Terminating);

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
+#include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/terrain/terrain_host.h"
 #include "terrain_fixtures.h"
@@ -171,6 +175,42 @@ TEST(TerrainRuntime, DestroyingTheRuntimeWithQueuedRequestsDropsThem) {
     }
   }
   EXPECT_FALSE(ran);
+}
+
+// On low memory a worker gives its kept object blocks back before its next job, even one that
+// never takes or frees a block again; unasked, it keeps them for reuse.
+TEST(TerrainRuntime, AWorkerGivesBackItsKeptBlocksAtItsNextJobAfterLowMemory) {
+  terrain::TerrainRuntime runtime({1, 4});
+  const std::thread::id main = std::this_thread::get_id();
+  // Two parts, so the worker takes one while the calling thread holds the other until it has.
+  auto onWorker = [&](const std::function<void()>& work) {
+    std::atomic<bool> workerRan{false};
+    runtime.ParallelFor(2, [&](terrain::TerrainScratch&, int) {
+      if (std::this_thread::get_id() != main) {
+        work();
+        workerRan = true;
+        return;
+      }
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!workerRan && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    });
+    return workerRan.load();
+  };
+  constexpr std::size_t Block = 64;
+  std::size_t filled = 0, unasked = 0, asked = 0;
+  ASSERT_TRUE(onWorker([&] {
+    std::vector<void*> blocks;
+    for (int i = 0; i < 1000; ++i) blocks.push_back(engine::detail::PoolAllocate(Block));
+    for (void* b : blocks) engine::detail::PoolFree(b, Block);
+    filled = engine::detail::PoolKeptBytes();
+  }));
+  if (filled == 0) GTEST_SKIP() << "blocks are not pooled in this build";
+  ASSERT_TRUE(onWorker([&] { unasked = engine::detail::PoolKeptBytes(); }));
+  engine::detail::PoolReleaseEverywhere();
+  ASSERT_TRUE(onWorker([&] { asked = engine::detail::PoolKeptBytes(); }));
+  EXPECT_EQ(filled, 1000 * Block);
+  EXPECT_EQ(unasked, filled);
+  EXPECT_EQ(asked, 0u);
 }
 
 }  // namespace

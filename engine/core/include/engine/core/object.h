@@ -21,6 +21,15 @@ void* PoolAllocate(std::size_t size);
 void PoolFree(void* block, std::size_t size) noexcept;
 // Gives this thread's kept blocks back to the heap (the engine does, once it is gone).
 void PoolRelease();
+// For the system's low-memory warning: this thread's kept blocks go back to the heap at once,
+// every other thread's the next time it takes or frees a block or passes PoolReleaseIfAsked.
+// Callable from any thread.
+void PoolReleaseEverywhere();
+// Where a worker thread is between jobs: gives its kept blocks back if PoolReleaseEverywhere
+// was called since this thread last looked, so an idle worker does not sit on them.
+void PoolReleaseIfAsked();
+// The bytes this thread keeps in its lists for reuse.
+std::size_t PoolKeptBytes();
 
 template <class T>
 struct PoolAllocator {

@@ -30,8 +30,10 @@
 // when the system destroyed it (every GPU object is uploaded again from its CPU copy) and resumes;
 // low memory drops the renderer's unused GPU copies; terminating writes the preferences and quits.
 // OnLifeCycle tells the game after the application has done its part (the game drops its own
-// caches on LowMemory). PushLifeCycleEvent puts such an event into SDL's queue, as the system
-// would; LoseContext destroys the GL context while in the background, as a phone may.
+// caches on LowMemory); then, on low memory, every thread's kept object blocks go back to the
+// heap (the main thread's at once, a worker's at its next job). PushLifeCycleEvent puts such an
+// event into SDL's queue, as the system would; LoseContext destroys the GL context while in the
+// background, as a phone may.
 //
 // Events() takes a person's input from a script (keys, mouse, pad, touch) and pushes it into
 // SDL's event queue, from where it goes the way the devices' events go.
@@ -167,6 +169,7 @@ private:
   void EnterForeground();
   bool RestoreContext();
   void SavePreferences();
+  void ReleaseKeptBlocks();
 
   std::unique_ptr<Sdl> m_Sdl;
   std::unique_ptr<SdlEvents> m_Events;
