@@ -652,7 +652,11 @@ btCollisionObject* WorldImpl::BulletObject(const ColliderProxy& proxy) const {
 
 void WorldImpl::DestroyBodyObject(BodyProxy& body) {
   if (!body.Body) return;
-  if (!body.Kinematic) {
+  if (body.Own) {
+    body.Owner->m_Velocity = body.Velocity;
+    body.Owner->m_AngularVelocity = body.Spin;
+    body.Owner->m_PendingForce += body.Force;
+  } else if (!body.Kinematic) {
     body.Owner->m_Velocity = ToGlm(body.Body->getLinearVelocity());
     body.Owner->m_AngularVelocity = ToGlm(body.Body->getAngularVelocity());
   }
@@ -666,7 +670,12 @@ void WorldImpl::BuildBody(BodyProxy& body) {
   Rigidbody& rb = *body.Owner;
   ColliderProxy* shapeOf = body.ShapeOf && body.ShapeOf->Shape ? body.ShapeOf : nullptr;
   btCollisionShape* shape = shapeOf ? shapeOf->Shape.get() : &body.Empty;
-  const bool kinematic = rb.m_Kinematic;
+  // Bullet as each platform packages it may fuse multiplies and adds (arm64's does), so spheres
+  // and shapeless points, the bodies a game's results hang on, are stepped by our own code
+  // (sphere_body.cpp); in Bullet's world they stand as kinematic objects for its bodies to meet.
+  const bool own = !rb.m_Kinematic && (!shapeOf || shapeOf->Key.Kind == ColliderKind::Sphere);
+  body.Own = own;
+  const bool kinematic = rb.m_Kinematic || own;
   const float mass = kinematic ? 0.0f : std::max(rb.Mass, 1e-4f);
   btVector3 inertia(0.0f, 0.0f, 0.0f);
   if (!kinematic && shapeOf) shape->calculateLocalInertia(mass, inertia);
@@ -680,6 +689,11 @@ void WorldImpl::BuildBody(BodyProxy& body) {
   rigid->setFlags(rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
   int group = btBroadphaseProxy::DefaultFilter;
   int mask = btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::StaticFilter | btBroadphaseProxy::KinematicFilter;
+  if (own) {
+    body.Velocity = rb.m_Velocity;
+    body.Spin = rb.m_AngularVelocity;
+    body.Force = rb.m_PendingForce;
+  }
   if (kinematic) {
     rigid->setCollisionFlags(rigid->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     group = btBroadphaseProxy::KinematicFilter;
@@ -693,7 +707,7 @@ void WorldImpl::BuildBody(BodyProxy& body) {
   if (!shapeOf) {
     rigid->setCollisionFlags(rigid->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     mask = 0;
-  } else {
+  } else if (!own) {
     // Small fast things (a thrown charge down a shaft) would pass through the terrain's thin
     // shell in one step; continuous detection sweeps a sphere inside the shape instead.
     btVector3 lo;
@@ -708,7 +722,7 @@ void WorldImpl::BuildBody(BodyProxy& body) {
   Bullet.addRigidBody(rigid.get(), group, mask);
   body.Body = std::move(rigid);
   body.Mass = rb.Mass;
-  body.Kinematic = kinematic;
+  body.Kinematic = rb.m_Kinematic;
   body.WrittenPosition = transform.Position();
   body.WrittenRotation = transform.Rotation();
 }
@@ -740,6 +754,8 @@ void WorldImpl::SyncBody(BodyProxy& body) {
 
 void WorldImpl::Step(float dt) {
   Sync();
+  for (auto& body : Bodies)
+    if (body->Own && body->Body) StepOwnBody(*body, dt);
   Bullet.stepSimulation(dt, 0);   // exactly one step of dt
   if (WriteBackBodies()) Sync();  // the moved bodies' colliders, and anything under their objects
   UpdateTriggers();

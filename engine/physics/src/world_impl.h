@@ -129,6 +129,13 @@ struct BodyProxy : Pooled {
   // As last built or written, to tell game code's moves from the body's own.
   float Mass = 0.0f;
   bool Kinematic = false;
+  // A sphere (or a shapeless point) is stepped by our own code, the same to the bit on every CPU,
+  // and stands in Bullet's world as a kinematic object for Bullet's bodies to meet. Its motion is
+  // kept here, not in the Bullet body.
+  bool Own = false;
+  glm::vec3 Velocity{0.0f};
+  glm::vec3 Spin{0.0f};   // radians per second, world space
+  glm::vec3 Force{0.0f};  // gathered until the next step
   glm::vec3 WrittenPosition{0.0f};
   glm::quat WrittenRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
@@ -193,7 +200,8 @@ struct WorldImpl final : TransformWatcher {
 
   // Step.
   void Step(float dt);
-  bool WriteBackBodies();  // true when any body moved its object
+  void StepOwnBody(BodyProxy& body, float dt);  // sphere_body.cpp
+  bool WriteBackBodies();                       // true when any body moved its object
   void UpdateTriggers();
   void Deliver(Collider& a, Collider& b, bool enter);
   void SendTo(GameObject& object, Collider& other, bool enter);

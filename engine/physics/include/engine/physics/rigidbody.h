@@ -6,6 +6,10 @@
 // the object's transform after every step; setting the transform from game code teleports the
 // body and keeps its velocity. Bodies never fall asleep, so ground dug away under one is noticed.
 // A kinematic body does not move on its own: it follows its transform and pushes other bodies.
+// A sphere body (and a shapeless one) is stepped the same to the bit on every CPU: it slides with
+// friction along what it meets, rolling as it goes, and does not bounce; other colliders stop it
+// where they stand, bodies included, and it is pushed out of what moves into it. Bodies of other
+// shapes are stepped by Bullet, whose results may differ in the last bits between CPUs.
 // Main thread only.
 
 #include <glm/glm.hpp>
