@@ -46,6 +46,12 @@ constexpr float WaypointSpacing = 0.7f;
 constexpr float RampStartZ = -23.0f;
 // A stair dug up towards the stations turns along the field this far short of its edge.
 constexpr float ClimbTurnZ = RampStartZ + 4.0f;
+// Half the width of the ground a stair may run along, either side of the middle line.
+constexpr float FieldHalfWidth = 30.0f;
+// Open ground this far ahead at knee height: a trench, not rock to cut a stair into.
+constexpr float TrenchLength = 2.5f;
+// Spots of the ways dug down that it keeps in mind, all trips together.
+constexpr std::size_t MaxDugSpots = 8000;
 // Where the bot stands to pick up an ore: this far across from it and below it.
 constexpr float OreStandOff = 1.1f;
 constexpr float OreStandBelow = 1.3f;
@@ -638,7 +644,10 @@ void Bot::Travel(bool returning) {
   // Reached when over the spot. Going down, whatever the floor's height turned out (the trail
   // keeps where the feet really were); going back up, once risen close to where they were.
   if (across < 0.35f && (!returning || feet.y > w.y - 0.6f)) {
-    if (!returning) m_Trail.push_back(feet);
+    if (!returning) {
+      m_Trail.push_back(feet);
+      Remember(feet);
+    }
     m_Path.erase(m_Path.begin());
     m_StuckTime = 0.0f;
     m_BestAcross = 1e9f;
@@ -736,14 +745,16 @@ glm::vec2 Bot::ClimbDirection(glm::vec3 feet) {
   // Towards the stations' side; along it once short of the field's edge (a stair run on into the
   // yard's mouth would leave a pit in the way to the stations), to the side with more room.
   // One step out of a station walk: towards the station.
+  // Down in a way dug towards the stations (every ramp runs so), a stair that way would only
+  // follow the trench, with no rock to cut a step from: across it instead.
   glm::vec2 d;
   if (m_StepOnce) {
     d = m_StepToward;
-  } else if (feet.z > ClimbTurnZ && m_ClimbAlong == 0.0f) {
+  } else if (feet.z > ClimbTurnZ && m_ClimbAlong == 0.0f && !OpenTowards(feet, {0.0f, -1.0f})) {
     d = {0.0f, -1.0f};
   } else {
-    if (m_ClimbAlong == 0.0f) m_ClimbAlong = feet.x < 0.0f ? 1.0f : -1.0f;
-    if (std::fabs(feet.x) > 30.0f) m_ClimbAlong = feet.x > 0.0f ? -1.0f : 1.0f;
+    if (m_ClimbAlong == 0.0f) m_ClimbAlong = FreerSide(feet);
+    if (std::fabs(feet.x) > FieldHalfWidth) m_ClimbAlong = feet.x > 0.0f ? -1.0f : 1.0f;
     d = {m_ClimbAlong, 0.0f};
   }
   // A way that would not give: a quarter turn to one side, straight on again, then a quarter turn
@@ -753,6 +764,33 @@ glm::vec2 Bot::ClimbDirection(glm::vec3 feet) {
   const int quarters = ClimbQuarters[m_ClimbTurns % 4];
   for (int i = 0; i < quarters; ++i) d = {-d.y, d.x};
   return d;
+}
+
+bool Bot::OpenTowards(glm::vec3 feet, glm::vec2 way) const {
+  engine::PhysicsWorld* physics = engine::PhysicsWorld::TryGet();
+  if (!physics) return false;
+  const glm::vec3 knee = feet + glm::vec3(0.0f, 0.6f, 0.0f);
+  return !physics->Raycast(knee, {way.x, 0.0f, way.y}, TrenchLength, engine::LayerBit(layers::Ground)).has_value();
+}
+
+void Bot::Remember(glm::vec3 feet) {
+  if (m_Dug.size() >= MaxDugSpots) m_Dug.erase(m_Dug.begin(), m_Dug.begin() + MaxDugSpots / 4);
+  m_Dug.push_back(feet);
+}
+
+float Bot::FreerSide(glm::vec3 feet) const {
+  // Along the field's edge every ramp down is crossed: the side whose nearest known way down (at
+  // about this depth or above it) lies further off, so the stair does not break into one and fall
+  // back down it. The arena's wall ends either side.
+  float free[2] = {FieldHalfWidth - feet.x, FieldHalfWidth + feet.x};
+  for (const glm::vec3& q : m_Dug) {
+    if (std::fabs(q.z - feet.z) > 2.5f || q.y < feet.y - 2.0f) continue;
+    const float dx = q.x - feet.x;
+    if (dx > 0.8f) free[0] = std::min(free[0], dx);
+    if (dx < -0.8f) free[1] = std::min(free[1], -dx);
+  }
+  if (std::fabs(free[0] - free[1]) < 0.5f) return feet.x < 0.0f ? 1.0f : -1.0f;
+  return free[0] > free[1] ? 1.0f : -1.0f;
 }
 
 void Bot::StartStepTowards(glm::vec3 stand) {

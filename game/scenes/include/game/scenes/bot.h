@@ -127,6 +127,12 @@ private:
   // With a jetpack: straight up through the roof, then over to solid ground.
   void FlyOut();
   glm::vec2 ClimbDirection(glm::vec3 feet);
+  // No ground ahead of the knees that way for a few units: standing in a trench running that way.
+  bool OpenTowards(glm::vec3 feet, glm::vec2 way) const;
+  // Keeps a spot of a way dug down in mind, for the stairs up.
+  void Remember(glm::vec3 feet);
+  // Along the field's edge: +1 or -1 on x, the side with more undug rock before the next way down.
+  float FreerSide(glm::vec3 feet) const;
   // A station walk caught on a lip: one step cut (or one flight) towards the stand, then on.
   void StartStepTowards(glm::vec3 stand);
   // Out (or one step done): back to what the climb interrupted.
@@ -136,6 +142,7 @@ private:
   Phase m_Phase = Phase::ChooseTarget;
   std::vector<glm::vec3> m_Path;   // feet positions still ahead
   std::vector<glm::vec3> m_Trail;  // every feet position reached this trip, the way back
+  std::vector<glm::vec3> m_Dug;    // the spots of every trip's way down, oldest first
   engine::Ref<OreItem> m_Target;
   std::vector<const OreItem*> m_GivenUp;
   int m_Trips = 0;
