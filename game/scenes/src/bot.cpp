@@ -62,6 +62,8 @@ constexpr int MaxStrikesPerSpot = 30;
 constexpr float MinOreHeight = 0.6f;
 // Strikes to clear one stretch of a stair up before trying the hop anyway.
 constexpr int MaxClimbStrikes = 12;
+// Seconds walked on off the top of a stair dug up to the surface.
+constexpr float ClimbExitTime = 0.5f;
 // Quarter turns of a stair's way from the first one, for each stall in a row.
 constexpr int ClimbQuarters[] = {0, 1, 0, 3};
 // A trip ends at this battery fraction (the walk back costs nothing, digging on the way does).
@@ -813,6 +815,7 @@ void Bot::StartStepTowards(glm::vec3 stand) {
 
 void Bot::EndClimb() {
   m_Climbing = false;
+  m_ClimbExit = 0.0f;
   m_OutWay = glm::vec2(0.0f);
   m_StepOnce = false;
   m_ClimbTurns = 0;
@@ -899,12 +902,17 @@ void Bot::Climb() {
     return;
   }
   const glm::vec3 feet = Feet();
+  const glm::vec2 d = ClimbDirection(feet);
   if (!m_StepOnce && OnSurface(0.45f)) {
-    // Out on the surface.
-    EndClimb();
+    // Out on the surface: on a little further the same way, off the top of the stair, so that the
+    // walk on does not slide back down it.
+    Face(EyePosition() + glm::vec3(d.x, 0.0f, d.y) * 3.0f, 0.0f);
+    Walk(1.0f);
+    m_ClimbExit += engine::Engine::Get().Time().DeltaTime();
+    if (m_ClimbExit > ClimbExitTime) EndClimb();
     return;
   }
-  const glm::vec2 d = ClimbDirection(feet);
+  m_ClimbExit = 0.0f;
   const glm::vec3 forward{d.x, 0.0f, d.y};
   const glm::vec3 eye = EyePosition();
   const float dt = engine::Engine::Get().Time().DeltaTime();
@@ -1067,7 +1075,12 @@ bool Bot::UseStation(const char* name, const std::function<bool()>& panelOpen) {
   } else if (!m_Pressed && static_cast<int>(m_PhaseTime * 2.0f) % 2 == 0) {
     Tap(GameConfig::InputInteract);
   }
-  if (m_PhaseTime > 20.0f) SetPhase(Phase::ChooseTarget);  // something is in the way; try again later
+  if (m_PhaseTime > 20.0f) {
+    // Something is in the way: the walk starts over. Up here the way the trip came down is no
+    // way back any more.
+    m_Trail.clear();
+    SetPhase(m_Phase);
+  }
   return false;
 }
 

@@ -158,6 +158,7 @@ private:
   int m_ClimbStep = 0;
   float m_ClimbAlong = 0.0f;  // along the field's edge: +1 or -1 on x, 0 not yet
   float m_ClimbTime = 0.0f;
+  float m_ClimbExit = 0.0f;  // walked on out of the top of the stair
   int m_ClimbFails = 0;  // hops in a row that gained nothing
   int m_ClimbTurns = 0;  // stalls in a row of the stair up, each turning its way
   int m_TripSnags = 0;   // times this trip was caught on its way down
