@@ -39,6 +39,10 @@ constexpr float EyeAboveFeet = FeetBelowCentre + layout::EyeHeight;
 constexpr float RampSlope = 0.55f;
 // With a jetpack the way back up is flown, so the way down may fall as steeply as this.
 constexpr float FlownRampSlope = 1.2f;
+// Once nothing is left in reach of the ramps it digs, the ramps that fly back up go steeper by this
+// much, up to nearly a shaft: the deep ores lie beyond what the field's edge leaves room for.
+constexpr float FlownSlopeStep = 0.4f;
+constexpr float SteepestFlownSlope = 4.0f;
 constexpr float WaypointSpacing = 0.7f;
 // Ramps start no nearer the stations than this line at the near edge of the ore field, and all
 // run straight away from the stations, so the walk between a ramp and the stations does not
@@ -409,7 +413,10 @@ bool Bot::PlanTo(const OreItem& ore, glm::vec3 from, std::vector<glm::vec3>& pat
   const glm::vec3 stand{o.x + away.x * OreStandOff, o.y - OreStandBelow, o.z + away.y * OreStandOff};
   const float across = glm::length(Flat(stand) - Flat(from));
   const float down = from.y - stand.y;
-  if (std::fabs(down) > across * SlopeFor(*m_Parts.Role) + 0.3f) return false;
+  // Where the field's edge leaves no room for a ramp's usual fall, one that flies back up may go
+  // down as steeply as the field worked out so far has made it dare.
+  const float slope = HasJetpack() ? m_FlownSlope : RampSlope;
+  if (std::fabs(down) > across * slope + 0.3f) return false;
   const int steps = std::max(1, static_cast<int>(std::ceil(across / WaypointSpacing)));
   for (int i = 1; i <= steps; ++i)
     path.push_back(glm::mix(from, stand, static_cast<float>(i) / static_cast<float>(steps)));
@@ -496,6 +503,15 @@ void Bot::ChooseTarget() {
   }
   if (!bestOre) {
     m_NextChoice = m_PhaseTime + 0.5f;  // nothing in reach now; look again in a while
+    if (!underway && role.Battery() >= role.MaxBattery() * RefillBattery) {
+      // Up top with the charge for a trip and nothing to go for: the ores given up are tried
+      // again, and with the jetpack the ramps may go steeper.
+      m_GivenUp.clear();
+      if (HasJetpack() && m_FlownSlope < SteepestFlownSlope) {
+        m_FlownSlope = std::min(SteepestFlownSlope, m_FlownSlope + FlownSlopeStep);
+        BURRAK_TRACE("bot", {{"slope", m_FlownSlope}});
+      }
+    }
     if (underway) {
       SetPhase(Phase::Return);
       m_Path.assign(m_Trail.rbegin(), m_Trail.rend());
