@@ -38,12 +38,10 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
-#include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/input/input_kit.h"
 #include "engine/physics/physics_world.h"
-#include "engine/services/paths.h"
-#include "engine/services/services.h"
+#include "engine_services.h"
 #include "game/audio/audio_manager.h"
 #include "game/audio/game_sounds.h"
 #include "game/core/debug_console.h"
@@ -59,11 +57,10 @@
 #include "game/scenes/headless_game.h"
 #include "game/ui/game_ui.h"
 #include "game/world/ore_manager.h"
-#include "temp_dir.h"
 
 namespace testsupport {
 
-class RuleScene : public ::testing::Test {
+class RuleScene : public ::testing::Test, public EngineServices {
 protected:
   struct Parts {
     bool Player = true;
@@ -75,10 +72,6 @@ protected:
     glm::vec3 PlayerAt{0.0f, game::layout::PlayerHeight * 0.5f + 0.02f, 0.0f};
   };
 
-  TempDir Dir;
-  engine::ManualClock Clock;
-  std::unique_ptr<engine::Engine> Eng;
-  std::unique_ptr<engine::Services> Svc;
   std::unique_ptr<engine::AudioEngine> Audio;
   std::unique_ptr<engine::PhysicsWorld> Physics;
   std::unique_ptr<engine::InputKit> Controls;
@@ -90,12 +83,10 @@ protected:
   game::DebugConsole Commands;
 
   RuleScene() {
-    engine::Paths::SetPersistentDataPath(Dir.Path());
     game::GameConfig::ResetSettingsCache();
     game::GameConfig::IsContinue = false;
     game::GameConfig::IsInGame = true;
-    Eng = std::make_unique<engine::Engine>(Clock);
-    Svc = std::make_unique<engine::Services>(*Eng);
+    StartEngine();
     Audio = std::make_unique<engine::AudioEngine>(*Eng);
     game::GameSounds::Synthesize(Audio->Clips());
     Physics = std::make_unique<engine::PhysicsWorld>(*Eng);
@@ -115,8 +106,7 @@ protected:
     Eng->RemoveSystem(*Controls);
     Controls.reset();
     Physics.reset();
-    Svc.reset();
-    Eng.reset();
+    StopEngine();
   }
 
   // Builds "Rules" of parts and runs its first frame.

@@ -12,9 +12,8 @@
 #include "engine/platform/sdl_audio_backend.h"
 #include "engine/render/sample_scene.h"
 #include "engine/services/files.h"
-#include "engine/services/services.h"
+#include "engine_services.h"
 #include "offscreen_rig.h"
-#include "temp_dir.h"
 
 namespace {
 
@@ -32,11 +31,12 @@ int DifferentPixels(const engine::Image& a, const engine::Image& b) {
   return different;
 }
 
-class LifeCycle : public ::testing::Test {
+// The services, and the preferences' folder, are the fixture's; the engine is the rig's.
+class LifeCycle : public ::testing::Test, public testsupport::EngineServices {
 protected:
   void SetUp() override {
     if (!Rig.Start(Width, Height)) GTEST_SKIP() << "no offscreen OpenGL context: " << Rig.Error();
-    Services = std::make_unique<engine::Services>(Rig.Engine());
+    StartServices(Rig.Engine());
     // SDL's disk driver: a real audio thread that pulls the mix into a file.
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", (Dir.Path() / "audio.raw").c_str(), 1);
@@ -48,7 +48,7 @@ protected:
   }
   void TearDown() override {
     Audio.reset();
-    Services.reset();
+    StopEngine();
     ::unsetenv("SDL_AUDIODRIVER");
     ::unsetenv("SDL_DISKAUDIOFILE");
   }
@@ -75,16 +75,14 @@ protected:
     return AudioFrames() != before;
   }
 
-  testsupport::TempDir Dir;
   OffscreenRig Rig;
-  std::unique_ptr<engine::Services> Services;
   std::unique_ptr<engine::AudioEngine> Audio;
   std::vector<engine::LifeCycle> Told;
 };
 
 TEST_F(LifeCycle, BackgroundPausesAndSilencesAndSavesTheForegroundResumes) {
   const bool audio = AudioFrames() > 0 || AudioRuns();
-  Services->Prefs().SetInt("LifeCycleProbe", 7);  // written at the end of a frame, or on the way out
+  Svc->Prefs().SetInt("LifeCycleProbe", 7);  // written at the end of a frame, or on the way out
   const std::uint64_t frame = Rig.Engine().Time().FrameCount();
 
   Rig.App().PushLifeCycleEvent(engine::LifeCycle::Background);
@@ -98,7 +96,7 @@ TEST_F(LifeCycle, BackgroundPausesAndSilencesAndSavesTheForegroundResumes) {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     EXPECT_EQ(AudioFrames(), heard) << "sound went on in the background";
   }
-  const std::optional<std::string> prefs = engine::ReadFile(Services->Prefs().File());
+  const std::optional<std::string> prefs = engine::ReadFile(Svc->Prefs().File());
   ASSERT_TRUE(prefs);
   EXPECT_NE(prefs->find("LifeCycleProbe"), std::string::npos) << *prefs;
 
@@ -150,10 +148,10 @@ TEST_F(LifeCycle, LowMemoryDropsCachesAndTerminatingSavesAndQuits) {
     EXPECT_LT(engine::detail::PoolKeptBytes(), kept / 20) << "the kept object blocks were not given back";
   }
 
-  Services->Prefs().SetInt("SavedOnTerminating", 9);
+  Svc->Prefs().SetInt("SavedOnTerminating", 9);
   Rig.App().PushLifeCycleEvent(engine::LifeCycle::Terminating);
   EXPECT_FALSE(Rig.App().Frame()) << "the run went on after terminating";
-  const std::optional<std::string> prefs = engine::ReadFile(Services->Prefs().File());
+  const std::optional<std::string> prefs = engine::ReadFile(Svc->Prefs().File());
   ASSERT_TRUE(prefs);
   EXPECT_NE(prefs->find("SavedOnTerminating"), std::string::npos) << *prefs;
   EXPECT_EQ(Told, (std::vector{engine::LifeCycle::LowMemory, engine::LifeCycle::Terminating}));

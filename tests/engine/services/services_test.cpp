@@ -9,6 +9,7 @@
 #include "engine/services/json_limits.h"
 #include "engine/services/paths.h"
 #include "engine/services/services.h"
+#include "engine_services.h"
 #include "temp_dir.h"
 
 namespace {
@@ -17,30 +18,13 @@ using engine::Engine;
 using engine::ManualClock;
 using engine::Services;
 
-struct ServicesFixture : ::testing::Test {
-  testsupport::TempDir Dir;
-  ManualClock Clock;
-  std::unique_ptr<Engine> Eng;
-  std::unique_ptr<Services> Svc;
-
+struct ServicesFixture : testsupport::EngineServicesTest {
   void SetUp() override { Restart(); }
-  void TearDown() override {
-    if (Eng) Eng->Shutdown();
-    Svc.reset();
-    Eng.reset();
-  }
   // A fresh program over the same data folder.
   void Restart() {
-    TearDown();
-    engine::Paths::SetPersistentDataPath(Dir.Path());
-    Eng = std::make_unique<Engine>(Clock);
-    Svc = std::make_unique<Services>(*Eng);
+    StartEngine();
     Eng->RegisterScene("S", [](engine::Scene&) {});
     Eng->LoadScene("S");
-  }
-  void Step(double seconds) {
-    Clock.Advance(seconds);
-    Eng->Frame();
   }
 };
 

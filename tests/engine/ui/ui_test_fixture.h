@@ -11,35 +11,25 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/trace.h"
-#include "engine/services/paths.h"
-#include "engine/services/services.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/layout_loader.h"
-#include "temp_dir.h"
+#include "engine_services.h"
 
 namespace uitest {
 
-class UiFixture : public ::testing::Test {
+class UiFixture : public testsupport::EngineServicesTest {
 protected:
-  testsupport::TempDir Dir;
-  engine::ManualClock Clock;
-  std::unique_ptr<engine::Engine> Eng;
-  std::unique_ptr<engine::Services> Svc;
   std::vector<nlohmann::json> Events;
   std::vector<std::string> Warnings;
 
   void SetUp() override {
-    engine::Paths::SetPersistentDataPath(Dir.Path());
-    Eng = std::make_unique<engine::Engine>(Clock);
-    Svc = std::make_unique<engine::Services>(*Eng);
+    EngineServicesTest::SetUp();
     engine::Trace::SetSink([this](const nlohmann::json& e) { Events.push_back(e); });
   }
 
   void TearDown() override {
     engine::Trace::SetSink(nullptr);
-    Eng->Shutdown();
-    Svc.reset();
-    Eng.reset();
+    EngineServicesTest::TearDown();
   }
 
   // Loads a scene made of one layout (a JSON text with "root" and maybe "templates").
@@ -58,11 +48,6 @@ protected:
     Eng->LoadScene("Test");
     Step();
     return root;
-  }
-
-  void Step(double seconds = 1.0 / 60.0) {
-    Clock.Advance(seconds);
-    Eng->Frame();
   }
 
   template <class T>

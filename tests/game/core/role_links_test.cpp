@@ -8,13 +8,10 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/core/time.h"
-#include "engine/services/paths.h"
-#include "engine/services/services.h"
+#include "engine_services.h"
 #include "game/core/ore_item.h"
 #include "game/core/role_links.h"
 #include "game/core/role_manager.h"
-#include "temp_dir.h"
 
 namespace {
 
@@ -62,12 +59,8 @@ struct Feedback final : game::RoleFeedback {
 };
 
 // The role state alone on one object, no interface, no controllers: only the links see it.
-class RoleLinks : public ::testing::Test {
+class RoleLinks : public testsupport::EngineServicesTest {
 protected:
-  testsupport::TempDir Dir;
-  engine::ManualClock Clock;
-  std::unique_ptr<engine::Engine> Eng;
-  std::unique_ptr<engine::Services> Svc;
   Calls Log;
   Movement Move{Log};
   Tools Hands{Log};
@@ -75,19 +68,12 @@ protected:
   game::RoleManager* Role = nullptr;
 
   void SetUp() override {
-    engine::Paths::SetPersistentDataPath(Dir.Path());
-    Eng = std::make_unique<engine::Engine>(Clock);
-    Svc = std::make_unique<engine::Services>(*Eng);
+    EngineServicesTest::SetUp();
     Eng->RegisterScene("Links", [this](engine::Scene&) {
       Role = Eng->CreateObject("Player")->AddComponent<game::RoleManager>();
       Role->m_InventoryCapacities.fill(2);
     });
     ASSERT_TRUE(Eng->LoadScene("Links"));
-  }
-  void TearDown() override {
-    Eng->Shutdown();
-    Svc.reset();
-    Eng.reset();
   }
   void Link() {
     Role->m_MoveController = &Move;

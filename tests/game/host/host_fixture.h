@@ -13,16 +13,13 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/time.h"
 #include "engine/services/host_activity.h"
-#include "engine/services/paths.h"
-#include "engine/services/services.h"
 #include "engine/services/web_request.h"
+#include "engine_services.h"
 #include "game/host/example_vi.h"
 #include "game/host/google_mobile_ads_controller2.h"
 #include "game/host/host_settings.h"
 #include "game/host/load_image_mgr.h"
-#include "temp_dir.h"
 
 namespace hosttest {
 
@@ -55,12 +52,8 @@ inline engine::WebRequestOptions QuickWebOptions() {
   return o;
 }
 
-class HostFixture : public ::testing::Test {
+class HostFixture : public testsupport::EngineServicesTest {
 protected:
-  testsupport::TempDir Dir;
-  engine::ManualClock Clock;
-  std::unique_ptr<engine::Engine> Eng;
-  std::unique_ptr<engine::Services> Svc;
   std::unique_ptr<engine::WebRequestService> Web;
   std::unique_ptr<engine::HostMessages> Messages;
   RecordingHost Host;
@@ -68,7 +61,6 @@ protected:
   int m_Sink = 0;
 
   void SetUp() override {
-    engine::Paths::SetPersistentDataPath(Dir.Path());
     game::HostSettings settings;
     settings.DebugBuild = true;  // keep the log for the tests that read it
     game::HostSettings::Current() = settings;
@@ -78,8 +70,7 @@ protected:
     m_Sink = engine::Log::AddSink([this](std::string_view line) {
       if (std::this_thread::get_id() == m_MainThread) LogLines.emplace_back(line);
     });
-    Eng = std::make_unique<engine::Engine>(Clock);
-    Svc = std::make_unique<engine::Services>(*Eng);
+    EngineServicesTest::SetUp();
     Web = std::make_unique<engine::WebRequestService>(Svc->Dispatcher());
     Web->Defaults() = QuickWebOptions();
     Messages = std::make_unique<engine::HostMessages>(Svc->Dispatcher());
@@ -90,15 +81,9 @@ protected:
     engine::HostActivity::Install(nullptr);
     Messages.reset();
     Web.reset();
-    Svc.reset();
-    Eng.reset();
+    EngineServicesTest::TearDown();
     engine::Log::RemoveSink(m_Sink);
     engine::Log::SetEnabled(true);
-  }
-
-  void Step(double seconds = 1.0 / 60.0) {
-    Clock.Advance(seconds);
-    Eng->Frame();
   }
 
   // Steps frames (sleeping a little between them) until done() holds or a minute has passed.

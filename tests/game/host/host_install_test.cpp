@@ -6,15 +6,13 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
-#include "engine/services/paths.h"
-#include "engine/services/services.h"
+#include "engine_services.h"
 #include "game/core/debug_console.h"
 #include "game/host/cross_promotion_feed.h"
 #include "game/host/example_vi.h"
 #include "game/host/google_mobile_ads_controller2.h"
 #include "game/host/host_install.h"
 #include "game/host/host_settings.h"
-#include "temp_dir.h"
 #include "test_http_server.h"
 
 namespace {
@@ -48,25 +46,18 @@ TEST(HostOptionsParsing, EachOptionAndItsMistakes) {
   EXPECT_EQ(game::ParseHostOption("--geo-json2", nullptr, o, &error), -1);
 }
 
-struct Install : ::testing::Test {
-  testsupport::TempDir Dir;
-  engine::ManualClock Clock;
-  std::unique_ptr<engine::Engine> Eng;
-  std::unique_ptr<engine::Services> Svc;
+struct Install : testsupport::EngineServicesTest {
   std::unique_ptr<game::HostRuntime> Runtime;
   std::vector<nlohmann::json> Events;
 
   void SetUp() override {
-    engine::Paths::SetPersistentDataPath(Dir.Path());
-    Eng = std::make_unique<engine::Engine>(Clock);
-    Svc = std::make_unique<engine::Services>(*Eng);
+    EngineServicesTest::SetUp();
     engine::Trace::SetSink([this](const nlohmann::json& e) { Events.push_back(e); });
   }
   void TearDown() override {
     Runtime.reset();
     engine::Trace::SetSink(nullptr);
-    Svc.reset();
-    Eng.reset();
+    EngineServicesTest::TearDown();
     engine::Log::SetEnabled(true);
   }
   void Start(HostOptions options) {
@@ -77,8 +68,7 @@ struct Install : ::testing::Test {
   void StepUntilQuiet() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     do {
-      Clock.Advance(1.0 / 60.0);
-      Eng->Frame();
+      Step();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     } while (Runtime->Web().InFlight() > 0 && std::chrono::steady_clock::now() < deadline);
   }

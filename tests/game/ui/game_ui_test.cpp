@@ -10,12 +10,10 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/services/paths.h"
-#include "engine/services/services.h"
 #include "engine/ui/layout_loader.h"
+#include "engine_services.h"
 #include "game/ui/game_ui.h"
 #include "game/ui/money_label.h"
-#include "temp_dir.h"
 
 namespace {
 
@@ -25,28 +23,20 @@ struct UpperPanel : engine::Component {
 };
 
 // The layouts' component names: the interface's own, then the hook's, then a log line.
-class LayoutComponents : public ::testing::Test {
+class LayoutComponents : public testsupport::EngineServicesTest {
 protected:
-  testsupport::TempDir Dir;
-  engine::ManualClock Clock;
-  std::unique_ptr<engine::Engine> Eng;
-  std::unique_ptr<engine::Services> Svc;
   std::vector<std::string> Lines;
   std::vector<std::string> Offered;  // the names the hook was asked about
   int Sink = 0;
 
   void SetUp() override {
-    engine::Paths::SetPersistentDataPath(Dir.Path());
-    Eng = std::make_unique<engine::Engine>(Clock);
-    Svc = std::make_unique<engine::Services>(*Eng);
+    EngineServicesTest::SetUp();
     engine::Log::SetEnabled(true);
     Sink = engine::Log::AddSink([this](std::string_view line) { Lines.emplace_back(line); });
   }
   void TearDown() override {
     engine::Log::RemoveSink(Sink);
-    Eng->Shutdown();
-    Svc.reset();
-    Eng.reset();
+    EngineServicesTest::TearDown();
   }
 
   // Builds a layout text into a scratch scene, with the upper layer's hook; returns its root.
