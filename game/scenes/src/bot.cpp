@@ -24,6 +24,7 @@
 #include "game/scenes/game_layers.h"
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/terrain_host.h"
+#include "game/ui/recharge_panel.h"
 #include "game/ui/save_game_panel.h"
 #include "game/ui/sell_panel.h"
 #include "game/ui/upgrade_item.h"
@@ -87,6 +88,9 @@ constexpr float LampSpacing = 7.0f;
 // and no ore lies within the blast's reach plus a margin (the charge may roll on a little).
 constexpr std::size_t ThrowAhead = 4;
 constexpr float BlastMargin = 1.5f;
+// ... and only this deep below the undug surface, with at least this fraction of the charge left.
+constexpr float ThrowDepth = 6.0f;
+constexpr float ThrowBattery = 0.5f;
 // Without a jetpack the bot goes for no ore deeper than this below the undug surface.
 constexpr float MaxDepthOnFoot = 11.0f;
 constexpr float FootDepthPerLevel = 3.0f;
@@ -116,6 +120,8 @@ constexpr const char* UpgradeLines[] = {"WorkbenchPanel/ShovelLine", "WorkbenchP
 constexpr const char* RechargeOpen = "HudPanel/m_RechargeBtn";
 constexpr const char* FreePack = "RechargePanel/Pack0/m_BuyBtn";
 constexpr const char* RechargeClose = "RechargePanel/m_CloseBtn";
+// Seconds it waits for the free pack's money before it looks round again.
+constexpr float PackWaitLimit = 15.0f;
 constexpr const char* SaveYes = "SaveGamePanel/m_YesBtn";
 constexpr const char* UpgradeButtons[] = {
     "WorkbenchPanel/ShovelLine/m_UpgradeBtn", "WorkbenchPanel/InventoryLine/m_UpgradeBtn",
@@ -440,6 +446,10 @@ void Bot::ChooseTarget() {
     SetPhase(Phase::Shop);
     return;
   }
+  if (m_PackStep > 0) {
+    WatchForMoney();
+    return;
+  }
   if (!OreManager::Exists() || !tool || m_PhaseTime < m_NextChoice) return;
   // The cheapest ore to reach for its price, from here (in a trip) or from the ramp line.
   const glm::vec3 feet = Feet();
@@ -503,6 +513,12 @@ void Bot::ChooseTarget() {
   }
   if (!bestOre) {
     m_NextChoice = m_PhaseTime + 0.5f;  // nothing in reach now; look again in a while
+    if (!underway && role.Money() <= 0 && role.Battery() < role.MaxBattery() * RefillBattery) {
+      // No money for a refill and too little charge to reach any ore: the free money pack's
+      // advert is the way back into the game.
+      m_PackStep = 1;
+      return;
+    }
     if (!underway && role.Battery() >= role.MaxBattery() * RefillBattery) {
       // Up top with the charge for a trip and nothing to go for: the ores given up are tried
       // again, and with the jetpack the ramps may go steeper.
@@ -529,6 +545,31 @@ void Bot::ChooseTarget() {
   m_Path = std::move(bestPath);
   if (!underway) m_Trail.push_back(Feet());
   SetPhase(Phase::Travel);
+}
+
+void Bot::WatchForMoney() {
+  RoleManager& role = *m_Parts.Role;
+  Walk(0.0f);
+  switch (m_PackStep) {
+    case 1:
+      // The money packs' page, from the HUD's button; with no such button, nothing to wait for.
+      m_PackWait = 0.0f;
+      m_PackStep = Click(RechargeOpen) ? 2 : 0;
+      return;
+    case 2:
+      // The free pack: its advert plays, and the host pays it out when it is over.
+      if (!Click(FreePack)) m_PackStep = 0;
+      if (!Click(RechargeClose)) RechargePanel::Inst().SetActive(false);
+      if (m_PackStep != 0) m_PackStep = 3;
+      return;
+    default:
+      m_PackWait += engine::Engine::Get().Time().DeltaTime();
+      if (role.Money() > 0 || m_PackWait > PackWaitLimit) {
+        m_PackStep = 0;
+        if (role.Money() > 0) SetPhase(Phase::Shop);
+      }
+      return;
+  }
 }
 
 bool Bot::BatteryLow() const {
@@ -584,10 +625,12 @@ bool Bot::ThrowDynamite() {
   const float dt = engine::Engine::Get().Time().DeltaTime();
   switch (m_ThrowStep) {
     case 0: {
-      // Only with a way out of the crater it leaves (the jetpack), on the way down, with a stretch
-      // of way still ahead for the blast to clear.
-      if (m_Parts.Role->DynamiteCount() <= 0 || !HasJetpack() || m_Pressed || m_Path.size() <= ThrowAhead + 2 ||
-          !m_Parts.Move->IsGrounded())
+      // Only with a way out of the crater it leaves (the jetpack), on the way down, deep enough that
+      // the crater stays under the ground the walks up top cross, with the charge for the ores the
+      // blast opens up and a stretch of way still ahead for the blast to clear.
+      const RoleManager& role = *m_Parts.Role;
+      if (role.DynamiteCount() <= 0 || !HasJetpack() || m_Pressed || m_Path.size() <= ThrowAhead + 2 ||
+          !m_Parts.Move->IsGrounded() || OnSurface(ThrowDepth) || role.Battery() < role.MaxBattery() * ThrowBattery)
         return false;
       const glm::vec3 spot = m_Path[ThrowAhead];
       if (spot.y > Feet().y - 0.8f) return false;
@@ -1203,8 +1246,8 @@ void Bot::Update() {
   // a quarter turn further round each time it comes to this.
   ApplyInputs();
   const glm::vec3 feetNow = Feet();
-  // Waiting out a fuse is standing still on purpose.
-  if (AtStation() || m_ThrowStep > 0 || glm::distance(feetNow, m_StillAt) > 0.3f) {
+  // Waiting out a fuse or an advert is standing still on purpose.
+  if (AtStation() || m_ThrowStep > 0 || m_PackStep > 0 || glm::distance(feetNow, m_StillAt) > 0.3f) {
     m_StillAt = feetNow;
     m_StillTime = 0.0f;
   } else if ((m_StillTime += dt) > StillLimit && (m_Phase == Phase::Travel || m_Phase == Phase::Collect) &&

@@ -110,6 +110,8 @@ private:
   // Throws a stick of dynamite down the way ahead when it has one and the blast would take no ore
   // (a blast destroys the ores in its reach), then waits out the fuse. True while busy with it.
   bool ThrowDynamite();
+  // Broke and out of charge up top: the free money pack, through its advert. One step a frame.
+  void WatchForMoney();
   // Time to go back up: the charge is down to what the climb from this depth would take.
   bool BatteryLow() const;
   void Collect();
@@ -175,6 +177,8 @@ private:
   bool m_YardEntered = false;  // walking to a station: through the yard's mouth already
   int m_LampStep = 0;
   int m_ThrowStep = 0;
+  int m_PackStep = 0;  // watching the free money pack's advert, 0 when not
+  float m_PackWait = 0.0f;
   float m_ThrowWait = 0.0f;
   glm::vec3 m_ThrowAt{0.0f};
   bool m_WantJump = false;
