@@ -18,7 +18,9 @@
 //   down  the downward part, plus whatever the up pass added for the step, plus a short reach
 //         to stay on the ground going downhill; steep ground is slid down, not stood on
 // A stepped attempt that does not end on walkable ground is thrown away and the move is made
-// again without the step, so steep slopes cannot be climbed a step at a time.
+// again without the step, so steep slopes cannot be climbed a step at a time. A stepped attempt
+// stopped short by something is made again without the step too, and that one is kept when it
+// went nearly all the way, on the ground: under a low roof the step may be what blocks the way.
 // The capsule is swept inflated by half the SkinWidth and stops half a SkinWidth short of what it
 // hits, so it rests SkinWidth away from things. The gap left to the inflated shape matters: a
 // capsule resting in exact contact would catch on the edges between flat triangles it slides over.
@@ -477,6 +479,23 @@ CollisionFlags CharacterController::Move(glm::vec3 motion) {
   if (tryStep && !HasFlag(flags, CollisionFlags::Below)) {
     flags = CollisionFlags::None;
     end = Attempt(ctx, position, motion, 0.0f, wasGrounded, limits, flags);
+  } else if (tryStep && (HasFlag(flags, CollisionFlags::Sides) || HasFlag(flags, CollisionFlags::Above))) {
+    // Stopped at the height of the step: the step may have lifted the head into the edge of a roof
+    // that the walk at floor height passes under (the mouth of a tunnel dug down a ramp).
+    // When the step got less than half of the way, the walk at floor height is kept if it went
+    // nearly all of it and ends on the ground (grazing a wall on the way). A riser the walk runs
+    // into stops it well short, and is still climbed by the step.
+    const glm::vec2 way = glm::normalize(glm::vec2(motion.x, motion.z));
+    auto along = [&](glm::vec3 p) { return glm::dot(glm::vec2(p.x - position.x, p.z - position.z), way); };
+    const float wanted = glm::length(glm::vec2(motion.x, motion.z));
+    if (along(end) < 0.5f * wanted) {
+      CollisionFlags flat = CollisionFlags::None;
+      const glm::vec3 level = Attempt(ctx, position, motion, 0.0f, wasGrounded, limits, flat);
+      if (HasFlag(flat, CollisionFlags::Below) && along(level) >= 0.9f * wanted) {
+        end = level;
+        flags = flat;
+      }
+    }
   }
 
   m_Flags = flags;

@@ -205,6 +205,29 @@ TEST_F(ControllerTest, StopsUnderACeiling) {
   EXPECT_NEAR(Pos(*cc).x, 2.4f, 0.05f);
 }
 
+// Walking down a dug ramp into its tunnel: where the tunnel's roof begins, a step up would lift the
+// head into the roof's edge, while walking on without the step fits under it. The walk goes on
+// down, and back up and out again.
+TEST_F(ControllerTest, WalksDownARampUnderTheLipOfItsTunnelAndBackUp) {
+  const float slope = std::tan(glm::radians(30.0f));
+  HeightGrid ramp(12.0f, 0.5f, [slope](float x, float) { return x < 0.0f ? 0.0f : -slope * x; });
+  Make("ramp", {0, 0, 0}, 0, "Ground")->AddComponent<GeometryCollider>(&ramp);
+  // The roof from x = 2 on, at 1.2: the capsule walking down the slope passes its edge 0.15 clear,
+  // less than the step offset of 0.3.
+  HeightGrid sheet(4.0f, 0.5f, [](float, float) { return 0.0f; });
+  Make("roof", {6, 1.2f, 0}, 0, "Ground")->AddComponent<GeometryCollider>(&sheet);
+  CharacterController* cc = Player({-2, 1.0f + Skin, 0});
+  Walk(*cc, {}, 2);
+  ASSERT_TRUE(cc->IsGrounded());
+  Walk(*cc, {3, 0, 0}, 100);  // 6 units down and in
+  EXPECT_NEAR(Pos(*cc).x, 4.0f, 0.1f);
+  EXPECT_TRUE(cc->IsGrounded());
+  EXPECT_LT(Pos(*cc).y + 1.0f, 1.2f);  // under the roof, not through it
+  Walk(*cc, {-3, 0, 0}, 100);          // and back out
+  EXPECT_NEAR(Pos(*cc).x, -2.0f, 0.1f);
+  EXPECT_NEAR(Pos(*cc).y, 1.0f + Skin, 5e-3f);
+}
+
 TEST_F(ControllerTest, DisabledDoesNothingCollidesWithNothingAndCanBeTeleported) {
   Ground();
   CharacterController* cc = Player({0, 1.0f + Skin, 0});
