@@ -60,15 +60,30 @@ set(BURRAK_PHONE_TESTS
   burrak_tests_engine_core burrak_tests_engine_terrain burrak_tests_engine_audio
   burrak_tests_game_core burrak_tests_game_player burrak_tests_game_world burrak_tests_game_audio)
 
-# A renamed or removed test program must not quietly drop out of the phone's run.
+# The test programs whose cases drive the real burrak through its interface for hundreds of frames:
+# their time goes into the software GL driver, which no sanitizer sees into. They carry the label
+# "programs-slow-gl" (which `ctest -L programs` matches too); the sanitizer tree of ./test is
+# configured with BURRAK_SLOW_GL off, which leaves them
+# out (not built, no cases). BurrakEndToEnd (burrak_tests_app) stays in every tree.
+set(BURRAK_SLOW_GL_TESTS burrak_tests_desktop_programs burrak_tests_screens_programs)
+
+# A renamed or removed test program must not quietly drop out of the phone's run, nor come back
+# into the sanitizer tree.
 function(burrak_check_phone_tests)
   foreach(name ${BURRAK_PHONE_TESTS})
     if(NOT TARGET ${name})
       message(FATAL_ERROR "BURRAK_PHONE_TESTS names ${name}, which is not a test program (cmake/BurrakTargets.cmake)")
     endif()
   endforeach()
+  if(TARGET burrak)
+    foreach(name ${BURRAK_SLOW_GL_TESTS})
+      if(NOT TARGET ${name})
+        message(FATAL_ERROR "BURRAK_SLOW_GL_TESTS names ${name}, which is not a test program (cmake/BurrakTargets.cmake)")
+      endif()
+    endforeach()
+  endif()
 endfunction()
-if(BURRAK_TESTS AND NOT BURRAK_FUZZ)
+if(BURRAK_TESTS)
   add_custom_target(burrak_phone_tests)
   cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL burrak_check_phone_tests)
 endif()
@@ -80,7 +95,9 @@ endif()
 function(burrak_test name)
   cmake_parse_arguments(ARG "PROGRAMS" "" "SOURCES;DEPS" ${ARGN})
   set(labels "")
-  if(ARG_PROGRAMS)
+  if(name IN_LIST BURRAK_SLOW_GL_TESTS)
+    set(labels LABELS programs-slow-gl)
+  elseif(ARG_PROGRAMS)
     set(labels LABELS programs)
   elseif(name IN_LIST BURRAK_PHONE_TESTS)
     set(labels LABELS phone)
@@ -88,6 +105,10 @@ function(burrak_test name)
   endif()
   burrak_executable(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  if(name IN_LIST BURRAK_SLOW_GL_TESTS AND NOT BURRAK_SLOW_GL)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
+  endif()
   # Parameterised cases are listed by their names (or index), never by the printed bytes of their
   # parameter, which differ between builds.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES

@@ -117,9 +117,19 @@ TEST_F(EngineFixture, RefsToDestroyedThingsStayEmptyWhenTheirBlocksAreReused) {
     EXPECT_EQ(fresh[static_cast<std::size_t>(i)]->Name(), "new");
     EXPECT_TRUE(fresh[static_cast<std::size_t>(i)]->GetComponent<Probe>());
   }
-#if !defined(__SANITIZE_ADDRESS__)
-  EXPECT_GT(reused, 0);  // or the case shows nothing (AddressSanitizer keeps freed blocks away)
+  // Under AddressSanitizer (GCC's macro, clang's feature) freed blocks are kept away, so nothing
+  // is reused and the case shows nothing.
+  bool freed_blocks_come_back = true;
+#if defined(__SANITIZE_ADDRESS__)
+  freed_blocks_come_back = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  freed_blocks_come_back = false;
 #endif
+#endif
+  if (freed_blocks_come_back) {
+    EXPECT_GT(reused, 0);
+  }
 }
 
 TEST_F(EngineFixture, InactiveObjectsDoNotWakeUntilActivated) {
