@@ -81,7 +81,9 @@ void StationNameTags::LateUpdate() {
     const float padX = style.Size * 0.5f, padY = style.Size * 0.25f;
     engine::UiRect plate{v.x * screen.x - size.x * 0.5f - padX, (1.0f - v.y) * screen.y - size.y * 0.5f - padY,
                          size.x + 2.0f * padX, size.y + 2.0f * padY};
-    if (plate.Right() < 0.0f || plate.X > screen.x || plate.Bottom() < 0.0f || plate.Y > screen.y) continue;
+    // One the screen's top or bottom edge would cut (a station right in front of the eye, its
+    // prompt showing) is left out: a sliver of a plate reads as a glitch.
+    if (plate.Right() < 0.0f || plate.X > screen.x || plate.Y < 0.0f || plate.Bottom() > screen.y) continue;
     // A station at the screen's side edge (the save station from the spawn) keeps its plate whole:
     // the plate slides in rather than being cut off mid-word.
     const float margin = 8.0f * k;

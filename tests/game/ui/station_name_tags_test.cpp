@@ -59,6 +59,34 @@ TEST_F(StationNameTagsTest, EveryStationIsNamedFromTheSpawnClearOfTheHud) {
   }
 }
 
+// Up close a station's plate stands about the top of the screen: while the eye looks up and down
+// past it, the plate is drawn whole or not at all, never cut by the screen's edge.
+TEST_F(StationNameTagsTest, APlateTheScreenEdgeWouldCutIsLeftOut) {
+  engine::NullRenderer renderer;
+  ASSERT_TRUE(Begin(false));
+  Game->RunFor(0.5);
+  const glm::vec2 screen(1280.0f, 720.0f);
+  engine::Scene& scene = *Game->Engine().ActiveScene();
+  engine::GameObject* player = scene.FindObject(game::names::Player);
+  ASSERT_NE(player, nullptr);
+  engine::Transform* pivot = player->GetTransform().Find("CameraPivot");
+  ASSERT_NE(pivot, nullptr);
+  const glm::vec3 desk = scene.FindObject(game::names::SellDesk)->GetTransform().Position();
+  // At arm's length in front of the desk (it faces the yard's middle, +x), turned to it.
+  player->GetTransform().SetPosition(desk + glm::vec3(1.8f, 0.95f, 0.0f));
+  player->GetTransform().SetEulerAngles({0.0f, -90.0f, 0.0f});
+  int whole = 0;
+  for (float pitch = -20.0f; pitch <= 40.0f; pitch += 1.0f) {
+    pivot->SetLocalEulerAngles({pitch, 0.0f, 0.0f});
+    for (const game::StationNameTags::Plate& p : PlatesAt(renderer, screen)) {
+      EXPECT_GE(p.Area.Y, 0.0f) << p.Station << " looking down " << pitch;
+      EXPECT_LE(p.Area.Bottom(), screen.y) << p.Station << " looking down " << pitch;
+      whole += p.Station == game::names::SellDesk ? 1 : 0;
+    }
+  }
+  EXPECT_GT(whole, 0);  // looking up at it, the desk's plate shows
+}
+
 // Underground the stations are behind the ground: their plates must not show through it (on top
 // of the HUD's depth) as they did when a player in a tunnel 20 m from the yard looked back.
 TEST_F(StationNameTagsTest, NoPlateShowsThroughTheGround) {
