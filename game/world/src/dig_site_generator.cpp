@@ -27,6 +27,12 @@ struct Layer {
 constexpr std::array<Layer, 4> Layers = {
     {{-8.0f, materials::Dirt}, {-25.0f, materials::Clay}, {-60.0f, materials::Stone}, {-100.0f, materials::DarkStone}}};
 constexpr float GrassDepth = 0.75f;  // the grass skin is this thick, units
+// The walls' faces lie on a row of samples. That row and the one in front of it are coloured as
+// the bedrock behind them, so the cells where the ground meets a wall take the wall's rock
+// whatever the height of the ground there: as grass, the foot of the wall showed the grass's soil
+// side in a strip that stepped a voxel up and down where the ground crossed a row of samples.
+// Only the colour: the densities, and what can be dug, stay as they are.
+constexpr float WallRockSide = -0.75f;  // units from the wall's face: the two rows, not a third
 
 std::uint64_t Fnv(std::uint64_t h, const void* data, std::size_t n) {
   const auto* p = static_cast<const unsigned char*>(data);
@@ -172,7 +178,7 @@ void DigSiteGenerator::Generate(glm::ivec3 firstSample, ChunkVoxels& out) const 
       // Rows for which the sample-by-sample formula below is known to give one density (and
       // one material, or one per column) are filled at once. Under the ground by more than the
       // density range everything is full matter; above it, with no bedrock in reach, empty.
-      const bool noWall = maxSide[z] <= 0.0f || wallTop <= 0.0f;
+      const bool noWall = maxSide[z] <= WallRockSide || wallTop <= 0.0f;
       if (minHeight[z] - wy >= range) {
         std::memset(density, DensityScale, N);
         if (floorDist > 0.0f) {
@@ -184,7 +190,7 @@ void DigSiteGenerator::Generate(glm::ivec3 firstSample, ChunkVoxels& out) const 
           if (noWall) {
             std::memset(material, layer, N);
           } else {
-            for (int x = 0; x < N; ++x) material[x] = side[x + N * z] > 0.0f ? materials::Bedrock : layer;
+            for (int x = 0; x < N; ++x) material[x] = side[x + N * z] > WallRockSide ? materials::Bedrock : layer;
           }
           continue;
         }
@@ -199,7 +205,7 @@ void DigSiteGenerator::Generate(glm::ivec3 firstSample, ChunkVoxels& out) const 
         const float ground = height[c] - wy;
         const float d = std::max(ground, std::max(wall, floorDist));
         std::uint8_t m;
-        if (wall > 0.0f || floorDist > 0.0f)
+        if ((side[c] > WallRockSide && wallTop > 0.0f) || floorDist > 0.0f)
           m = materials::Bedrock;
         else if (ground < GrassDepth)
           m = materials::Grass;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "game/world/dig_site_generator.h"
 #include "terrain_fixtures.h"
@@ -25,8 +28,9 @@ struct DigSite : ::testing::Test {
 
 // Recorded from this generator: a change to the generation (noise, layers, pockets, walls)
 // changes every dug terrain's base, so persisted files would no longer apply. Bump the
-// generator's fingerprint tag together with this number.
-TEST_F(DigSite, KnownGoodHashForSeed1234) { EXPECT_EQ(Terrain->VoxelHash(), 0x526b5da3ad4eaa81ull); }
+// generator's fingerprint tag together with this number when the densities change; a change of
+// colours alone keeps the tag (a saved dig still carves the same ground).
+TEST_F(DigSite, KnownGoodHashForSeed1234) { EXPECT_EQ(Terrain->VoxelHash(), 0x6e51d67a6ec942a9ull); }
 
 TEST_F(DigSite, TheSameSeedGivesTheSameSiteAndAnotherSeedAnother) {
   auto again = testsupport::MakeTerrain(std::make_shared<DigSiteGenerator>(DigSiteParams{1234}));
@@ -112,6 +116,36 @@ TEST_F(DigSite, BedrockFloorAndWallsCannotBeDug) {
   EXPECT_EQ(Density({0.0f, -160.5f, 0.0f}), floor);
   EXPECT_LE(Density({35.0f, -20.0f, 0.0f}), 0);  // the rock before the wall is gone
   EXPECT_LE(Density({0.0f, -158.5f, 0.0f}), 0);
+}
+
+// Where the ground meets a wall the surface turns from facing up to facing sideways. Those faces
+// are the wall's rock all along its foot: as grass they showed the grass's soil side, in a strip
+// that stepped up and down a voxel where the ground's height crossed a row of samples.
+TEST_F(DigSite, TheFootOfEveryWallIsTheWallsRock) {
+  Terrain->Initialize({true, true, true});
+  const float inner = Site->Params().WallInner;
+  int checked = 0;
+  std::vector<std::string> grass;
+  const glm::ivec3 chunks = Site->Layout().ChunkCount;
+  for (int cz = 0; cz < chunks.z; ++cz)
+    for (int cy = 0; cy < chunks.y; ++cy)
+      for (int cx = 0; cx < chunks.x; ++cx) {
+        const terrain::ChunkMesh* mesh = Terrain->Mesh({cx, cy, cz});
+        if (!mesh) continue;
+        for (std::size_t i = 0; i < mesh->VertexCount(); ++i) {
+          const glm::vec3 p = mesh->Positions[i];
+          const glm::vec3 n = glm::normalize(mesh->Normals[i]);
+          const float side = std::max(std::fabs(p.x), std::fabs(p.z)) - inner;
+          // The wall's face near the ground (clamped inside the walls for the height there).
+          const float ground = Site->SurfaceHeight(std::clamp(p.x, -inner, inner), std::clamp(p.z, -inner, inner));
+          if (side < -0.5f || side > 0.25f || std::fabs(p.y - ground) > 1.5f || std::fabs(n.y) > 0.7f) continue;
+          ++checked;
+          if (mesh->Materials[i] == materials::Grass && grass.size() < 5)
+            grass.push_back(std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z));
+        }
+      }
+  EXPECT_GT(checked, 400);  // four walls of 72 units, a vertex or more every half unit
+  EXPECT_EQ(grass, std::vector<std::string>{});
 }
 
 TEST_F(DigSite, MagmaPocketsLieDeepInsideTheOreArea) {
