@@ -3,7 +3,9 @@
 // the next upgrade can spare.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/services/preferences.h"
 #include "engine/services/services.h"
@@ -81,6 +83,24 @@ TEST_F(BotShopTest, LampsAndDynamiteWaitUntilTheNextUpgradeCanSpareThem) {
     EXPECT_EQ(Role().DynamiteCount(), c.Dynamite);
     EXPECT_EQ(Role().Money(), c.MoneyAfter);
   }
+}
+
+TEST_F(BotShopTest, BrokeAndOutOfChargeItWatchesTheFreePacksAdvertAndRefills) {
+  // Nothing in reach on a tenth of the charge, and no money for more: the free pack (50$) is the
+  // way on, and the refill comes out of it.
+  Role().SetMoney(0);
+  Role().SetBattery(10.0f);
+  Do("bot");
+  bool paid = false, refilled = false;
+  for (int i = 0; i < 60 * 40 && !refilled; ++i) {
+    Game->Step();
+    paid = paid || Role().Money() >= 45;
+    refilled = paid && Role().Battery() >= Role().MaxBattery() - 1.0f;
+  }
+  EXPECT_TRUE(paid) << "money " << Role().Money();
+  EXPECT_TRUE(refilled) << "battery " << Role().Battery();
+  const std::vector<std::string> panels = Named("panel");
+  EXPECT_NE(std::find(panels.begin(), panels.end(), "RechargePanel"), panels.end());
 }
 
 }  // namespace
