@@ -1166,13 +1166,15 @@ void Bot::Shop() {
   if (BuyUpgrades)
     for (int round = 0; round < 4; ++round)
       for (const char* button : UpgradeButtons) Click(button);
-  // With what is left, a lamp or a stick of dynamite, but only when the next upgrade stays within
-  // half its price: the money is saved for the upgrades first. A lamp once the first upgrade is in;
-  // dynamite once the jetpack gets it out of the crater.
-  const int keep = BuyUpgrades ? (CheapestUpgrade() + 1) / 2 : 0;
+  // With what is left, a lamp or a stick of dynamite, but only when what stays over covers a
+  // quarter of the next upgrade (a lamp) or half of it (dynamite): the money is saved for the
+  // upgrades first. A lamp once the first upgrade is in; dynamite once the jetpack gets it out of
+  // the crater.
+  const int cheapest = BuyUpgrades ? CheapestUpgrade() : 0;
   const int levels = role.ShovelLevel() + role.InventoryLevel() + role.BatteryLevel();
-  if (BuyUpgrades && role.LampCount() == 0 && levels > 3 && role.Money() >= LampPrice + keep) Click(LampBuy);
-  if (BuyUpgrades && role.DynamiteCount() == 0 && HasJetpack() && role.Money() >= DynamitePrice + keep)
+  if (BuyUpgrades && role.LampCount() == 0 && levels > 3 && role.Money() >= LampPrice + (cheapest + 3) / 4)
+    Click(LampBuy);
+  if (BuyUpgrades && role.DynamiteCount() == 0 && HasJetpack() && role.Money() >= DynamitePrice + (cheapest + 1) / 2)
     Click(DynamiteBuy);
   // The first line or item still locked is opened with its advert, for the next visit.
   for (const char* button : UnlockButtons)

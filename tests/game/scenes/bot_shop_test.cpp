@@ -62,13 +62,14 @@ TEST_F(BotShopTest, LampsAndDynamiteWaitUntilTheNextUpgradeCanSpareThem) {
     int Lamps, Dynamite, MoneyAfter;
   };
   // Every line at level 4 and open, dynamite too: the cheapest next level is the bag's, 270, so a
-  // buy must leave at least half of it, 135. The charge's top-up of 350 of 380 comes first, 5$.
+  // lamp must leave a quarter of it over (68), dynamite half (135). The charge's top-up of 350 of
+  // 380 comes first, 5$.
   for (const char* key : {"UnlockDynamite", "UnlockBattery", "UnlockJetpack"})
     engine::Services::Get().Prefs().SetFloat(key, 1.0f);
   ASSERT_TRUE(engine::Services::Get().Prefs().Save());
   const Case cases[] = {
-      {155, 0, 0, 150},  // 150: a lamp would leave 125
-      {205, 1, 0, 175},  // 200: a lamp leaves 175, dynamite would leave 75
+      {90, 0, 0, 85},    // 85: a lamp would leave 60
+      {230, 1, 0, 200},  // 225: a lamp leaves 200, dynamite would leave 100
       {265, 1, 1, 135},  // 260: a lamp, then dynamite leaves just the 135
   };
   for (const Case& c : cases) {
