@@ -192,6 +192,8 @@ public:
     return best;
   }
 
+  float Radius() const { return m_Capsule.getRadius(); }
+
   // Pushes the capsule out of whatever it overlaps (something moved into it, or it was placed
   // there), deepest contact first, and leaves it SkinWidth clear.
   void Depenetrate(glm::vec3& center) const {
@@ -389,6 +391,22 @@ glm::vec3 Slide(const MoveContext& ctx, glm::vec3 position, glm::vec3 motion, bo
   return position;
 }
 
+// A stepped move that came down on ground too steep to stand on stands on it all the same when
+// that is the riser of a step: walkable ground no higher than a step lies a capsule's radius
+// further on (a dug stair's faces are steep between its treads). A long steep slope has no such
+// ground within a step, so it still cannot be climbed.
+bool OnRiser(const MoveContext& ctx, glm::vec3 position, const SweepHit& landing, glm::vec3 horizontal, float reach,
+             const Limits& limits) {
+  if (landing.Normal.y <= 0.0f || landing.Point.y > limits.StepTop) return false;
+  const float length = glm::length(horizontal);
+  if (length <= MinMove) return false;
+  // From where the fall began, a radius further on.
+  const glm::vec3 ahead = position + glm::vec3(0.0f, landing.Distance, 0.0f) + horizontal / length * ctx.Radius();
+  const SweepHit tread = ctx.Sweep(ahead, glm::vec3(0.0f, -1.0f, 0.0f), reach);
+  return tread.Hit && tread.Distance > 0.0f && Classify(tread, limits) == CollisionFlags::Below &&
+         tread.Point.y <= limits.StepTop;
+}
+
 glm::vec3 Attempt(const MoveContext& ctx, glm::vec3 start, glm::vec3 motion, float stepUp, bool wasGrounded,
                   const Limits& limits, CollisionFlags& flags) {
   glm::vec3 position = start;
@@ -419,7 +437,10 @@ glm::vec3 Attempt(const MoveContext& ctx, glm::vec3 start, glm::vec3 motion, flo
       position.y -= drop;
     } else if (hit.Distance <= drop) {
       position.y -= hit.Distance;
-      const CollisionFlags kind = Classify(hit, limits);
+      CollisionFlags kind = Classify(hit, limits);
+      if (kind != CollisionFlags::Below && stepped > 0.0f &&
+          OnRiser(ctx, position, hit, horizontal, drop + reach, limits))
+        kind = CollisionFlags::Below;
       flags = flags | kind;
       if (kind != CollisionFlags::Below) {
         // Too steep to stand on: what is left of the fall slides down along it.

@@ -97,7 +97,7 @@ TEST_F(ControllerTest, WalksUpGentleSlopesButNotSteepOnes) {
     float Degrees;
     bool Climbs;
   };
-  for (const Case c : {Case{30.0f, true}, Case{60.0f, false}}) {
+  for (const Case c : {Case{30.0f, true}, Case{50.0f, false}, Case{60.0f, false}}) {
     SCOPED_TRACE(testing::Message() << c.Degrees << " degrees");
     const float rise = std::tan(glm::radians(c.Degrees));
     HeightGrid hill(12.0f, 0.25f, [rise](float x, float) { return std::max(0.0f, x - 1.0f) * rise; });
@@ -226,6 +226,30 @@ TEST_F(ControllerTest, WalksDownARampUnderTheLipOfItsTunnelAndBackUp) {
   Walk(*cc, {-3, 0, 0}, 100);          // and back out
   EXPECT_NEAR(Pos(*cc).x, -2.0f, 0.1f);
   EXPECT_NEAR(Pos(*cc).y, 1.0f + Skin, 5e-3f);
+}
+
+// A dug stair's risers are not upright: the surface between two treads leans at 50-70 degrees,
+// steeper than the slope limit. Each step is lower than the step offset, so the stair is climbed.
+TEST_F(ControllerTest, ClimbsAStairWhoseRisersLeanSteeperThanTheSlopeLimit) {
+  for (float run : {0.1f, 0.15f, 0.2f}) {  // each riser's depth: 68, 59 and 51 degrees
+    SCOPED_TRACE(run);
+    HeightGrid stair(4.0f, 0.05f, [run](float x, float) {
+      if (x < -2.0f) return 0.0f;
+      const float u = (x + 2.0f) / 0.7f;  // a tread and a riser every 0.7
+      const float k = std::floor(u);
+      return 0.25f * k + 0.25f * std::clamp(((u - k) * 0.7f - 0.3f) / run, 0.0f, 1.0f);
+    });
+    engine::GameObject* ground = Make("stair", {0, 0, 0}, 0, "Ground");
+    ground->AddComponent<GeometryCollider>(&stair);
+    CharacterController* cc = Player({-3, 1.0f + Skin, 0});
+    Walk(*cc, {}, 2);
+    Walk(*cc, {3, 0, 0}, 60);  // up to x = 0.6, on the fourth tread
+    EXPECT_NEAR(Pos(*cc).x, 0.6f, 0.05f);
+    EXPECT_NEAR(Pos(*cc).y, 1.0f + 4 * 0.25f + Skin, 5e-3f);
+    EXPECT_TRUE(cc->IsGrounded());
+    ground->SetActive(false);
+    cc->GetGameObject().SetActive(false);
+  }
 }
 
 TEST_F(ControllerTest, DisabledDoesNothingCollidesWithNothingAndCanBeTeleported) {
