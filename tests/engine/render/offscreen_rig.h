@@ -7,16 +7,14 @@
 //   rig.Load([](engine::Scene& s) { ... });
 //   engine::Image picture = rig.Render();
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 #include "engine/core/engine.h"
 #include "engine/platform/application.h"
 #include "engine/render/image.h"
+#include "temp_dir.h"
 
 class OffscreenRig {
 public:
@@ -34,8 +32,7 @@ public:
     config.Window.Width = width;
     config.Window.Height = height;
     config.LimitFrameRate = false;
-    m_Dir = std::filesystem::temp_directory_path() / ("burrak-render-test-" + std::to_string(::getpid()));
-    config.Window.DataDir = m_Dir.string();
+    config.Window.DataDir = m_Dir.Str();
     if (!m_App.Start(config, &m_Error)) return false;
     m_App.GetDevice().SetQualityLevel(qualityLevel);
     m_Engine = std::make_unique<engine::Engine>(m_Clock);
@@ -65,9 +62,9 @@ public:
   engine::Renderer& Renderer() { return m_App.GetRenderer(); }
 
 private:
+  testsupport::TempDir m_Dir;  // the application's data folder and log; first, so it goes last
   engine::Application m_App;
   engine::ManualClock m_Clock;
   std::unique_ptr<engine::Engine> m_Engine;
-  std::filesystem::path m_Dir;
   std::string m_Error;
 };
