@@ -103,6 +103,8 @@ constexpr float HealBelow = 50.0f;
 // Prices of the shop's fixed-price items.
 constexpr int LampPrice = 25;
 constexpr int DynamitePrice = 100;
+// Seconds of strikes at the floor just ahead, for a body caught on the lip of the way down.
+constexpr float FloorCutTime = 1.2f;
 // A trip caught on its way this many times walks back up the way it came.
 constexpr int MaxTripSnags = 2;
 
@@ -678,6 +680,14 @@ bool Bot::ThrowDynamite() {
 void Bot::Travel(bool returning) {
   const DigTool* tool = m_Parts.Tools->CurrentDigTool();
   if (!tool) return;
+  if (!returning && m_FloorCutTime > 0.0f && !m_Path.empty()) {
+    m_FloorCutTime -= engine::Engine::Get().Time().DeltaTime();
+    const glm::vec2 way = Flat(m_Path.front()) - Flat(Feet());
+    const glm::vec2 dir = glm::length(way) > 1e-3f ? glm::normalize(way) : glm::vec2(0.0f, 1.0f);
+    Walk(0.0f);
+    StrikeAt(Feet() + glm::vec3(dir.x, 0.0f, dir.y) * 0.6f + glm::vec3(0.0f, 0.1f, 0.0f));
+    return;
+  }
   if (!returning && PlaceLamp()) return;
   if (!returning && ThrowDynamite()) return;
   if (!returning && !m_Trail.empty() && BatteryLow()) {
@@ -709,6 +719,7 @@ void Bot::Travel(bool returning) {
       m_Trail.push_back(feet);
       Remember(feet);
     }
+    m_FloorCut = false;
     m_Path.erase(m_Path.begin());
     m_StuckTime = 0.0f;
     m_BestAcross = 1e9f;
@@ -815,8 +826,10 @@ glm::vec2 Bot::ClimbDirection(glm::vec3 feet) {
     d = {0.0f, -1.0f};
   } else {
     if (m_ClimbAlong == 0.0f) m_ClimbAlong = FreerSide(feet);
-    if (std::fabs(feet.x) > FieldHalfWidth) m_ClimbAlong = feet.x > 0.0f ? -1.0f : 1.0f;
     d = {m_ClimbAlong, 0.0f};
+    // At the field's side, on up towards the stations' side of the arena: turned back, it would
+    // walk down the stair it just cut.
+    if (feet.x * m_ClimbAlong > FieldHalfWidth) d = {0.0f, -1.0f};
   }
   // A way that would not give: a quarter turn to one side, straight on again, then a quarter turn
   // to the other side; never straight back, which would climb away from the stations (and out far
@@ -1252,7 +1265,15 @@ void Bot::Update() {
   if (AtStation() || m_ThrowStep > 0 || m_PackStep > 0 || glm::distance(feetNow, m_StillAt) > 0.3f) {
     m_StillAt = feetNow;
     m_StillTime = 0.0f;
-  } else if ((m_StillTime += dt) > StillLimit && (m_Phase == Phase::Travel || m_Phase == Phase::Collect) &&
+  } else if ((m_StillTime += dt) > StillLimit && m_Phase == Phase::Travel && !m_Path.empty() &&
+             m_Path.front().y < feetNow.y - 0.3f && !m_FloorCut) {
+    // Held at the edge of the way down, with the floor ahead lower: the body is caught on the lip
+    // between the two. The floor just ahead is cut away, and the walk goes on down into the cut.
+    BURRAK_TRACE("bot", {{"floorCut", true}});
+    m_FloorCut = true;
+    m_FloorCutTime = FloorCutTime;
+    m_StillTime = 0.0f;
+  } else if (m_StillTime > StillLimit && (m_Phase == Phase::Travel || m_Phase == Phase::Collect) &&
              ++m_TripSnags <= MaxTripSnags) {
     // Caught on the way down or at an ore: that ore is given up, and the trip goes on from here to
     // another one, or back up the way it came. A stair cut from down here would climb through

@@ -160,11 +160,13 @@ private:
   int m_ClimbStep = 0;
   float m_ClimbAlong = 0.0f;  // along the field's edge: +1 or -1 on x, 0 not yet
   float m_ClimbTime = 0.0f;
-  float m_ClimbExit = 0.0f;   // walked on out of the top of the stair
-  int m_ClimbFails = 0;       // hops in a row that gained nothing
-  int m_ClimbTurns = 0;       // stalls in a row of the stair up, each turning its way
-  int m_TripSnags = 0;        // times this trip was caught on its way down
-  float m_FlownSlope = 1.2f;  // the steepest fall per unit across of a way down it flies back up
+  float m_ClimbExit = 0.0f;     // walked on out of the top of the stair
+  int m_ClimbFails = 0;         // hops in a row that gained nothing
+  int m_ClimbTurns = 0;         // stalls in a row of the stair up, each turning its way
+  bool m_FloorCut = false;      // the floor ahead was cut once for the current spot
+  float m_FloorCutTime = 0.0f;  // still cutting it
+  int m_TripSnags = 0;          // times this trip was caught on its way down
+  float m_FlownSlope = 1.2f;    // the steepest fall per unit across of a way down it flies back up
   glm::vec3 m_ClimbFrom{0.0f};
   Phase m_ResumePhase = Phase::Return;  // what a stair dug out of a station walk goes back to
   float m_StuckTime = 0.0f;             // since the last headway towards the next spot
