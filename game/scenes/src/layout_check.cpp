@@ -72,6 +72,7 @@ public:
                     {"offscreen", Json::array()},
                     {"too_small", Json::array()},
                     {"clipped_texts", Json::array()},
+                    {"texts_under_buttons", Json::array()},
                     {"missing_phrases", Json::array()}};
     if (!m_Fonts.HasFonts()) m_Report["error"] = "no font could be read: texts cannot be measured";
   }
@@ -89,6 +90,7 @@ private:
   }
   void CheckView(const std::string& view, engine::GameObject* scope, bool withTouchControls);
   void CheckTexts(engine::GameObject& root);
+  void CheckTextsUnderButtons(const std::string& view, engine::GameObject& scope, const std::vector<Target>& targets);
   void CheckPhrases();
   Box ScreenBox(const engine::ui::RectTransform& rect) const;
 
@@ -100,6 +102,7 @@ private:
   std::set<std::string> m_ClippedSeen;
   std::set<std::string> m_OffscreenSeen;
   std::set<std::string> m_SmallSeen;
+  std::set<std::string> m_UnderSeen;
 };
 
 Box Checker::ScreenBox(const engine::ui::RectTransform& rect) const {
@@ -188,7 +191,59 @@ void Checker::CheckView(const std::string& view, engine::GameObject* scope, bool
     if (!box.Inside(m_Options.Screen) && m_OffscreenSeen.insert(name).second)
       m_Report["offscreen"].push_back({{"view", view}, {"widget", name}, {"rect", BoxJson(box)}});
   }
+  CheckTextsUnderButtons(view, *scope, targets);
   CheckTexts(*scope);
+}
+
+// A text of its own (not a button's label) that a button partly covers: the button hides some of
+// it (a price half under its buy button). One wholly under a button is covered on purpose (a
+// locked line under its unlock cover).
+void Checker::CheckTextsUnderButtons(const std::string& view, engine::GameObject& scope,
+                                     const std::vector<Target>& targets) {
+  if (!m_Fonts.HasFonts()) return;
+  engine::UiDrawList measure(m_Fonts, m_Images);
+  std::vector<engine::ui::Text*> texts;
+  scope.GetComponentsInChildren<engine::ui::Text>(texts, true);
+  for (engine::ui::Text* text : texts) {
+    const engine::GameObject& object = text->GetGameObject();
+    const auto* rect = object.GetComponent<engine::ui::RectTransform>();
+    if (!rect || text->Value().empty() || !Shown(object) || text->Colour.a <= 0.0f) continue;
+    bool label = false;
+    for (const engine::Transform* t = &object.GetTransform(); t && !label; t = t->Parent())
+      label = t->Owner().GetComponent<engine::ui::Selectable>() != nullptr;
+    if (label) continue;
+    // Where the letters are: the measured size inside the box, placed as the text is aligned.
+    const Box box = ScreenBox(*rect);
+    const engine::ui::Canvas* canvas = rect->RootCanvas();
+    const float scale = canvas ? canvas->ScaleFactor(m_Options.Screen) : 1.0f;
+    engine::TextStyle style;
+    style.Size = text->FontSize * scale * rect->ToCanvas().Scale.y;
+    style.Style = text->Bold ? engine::FontStyle::Bold : engine::FontStyle::Regular;
+    style.Wrap = text->Wrap;
+    const glm::vec2 need =
+        glm::min(measure.MeasureText(text->Value(), style, text->Wrap ? box.Size().x : 0.0f), box.Size());
+    Box ink;
+    ink.Min.x = text->Align == engine::ui::TextAlign::Left    ? box.Min.x
+                : text->Align == engine::ui::TextAlign::Right ? box.Max.x - need.x
+                                                              : (box.Min.x + box.Max.x - need.x) * 0.5f;
+    ink.Min.y = text->VerticalAlign == engine::ui::TextVerticalAlign::Top ? box.Min.y
+                : text->VerticalAlign == engine::ui::TextVerticalAlign::Bottom
+                    ? box.Max.y - need.y
+                    : (box.Min.y + box.Max.y - need.y) * 0.5f;
+    ink.Max = ink.Min + need;
+    const std::string name = engine::ui::WidgetPath(object);
+    for (const Target& button : targets) {
+      if (!button.Object || !ink.Overlaps(button.Area)) continue;
+      const bool whole = button.Area.Min.x <= ink.Min.x + Slack && button.Area.Min.y <= ink.Min.y + Slack &&
+                         button.Area.Max.x >= ink.Max.x - Slack && button.Area.Max.y >= ink.Max.y - Slack;
+      if (whole || !m_UnderSeen.insert(name + "\n" + button.Name).second) continue;
+      m_Report["texts_under_buttons"].push_back({{"view", view},
+                                                 {"text", name},
+                                                 {"button", button.Name},
+                                                 {"text_rect", BoxJson(ink)},
+                                                 {"button_rect", BoxJson(button.Area)}});
+    }
+  }
 }
 
 // Every text under root, shown or not (a hidden notice or row shows later with the same box).
@@ -374,6 +429,9 @@ std::string LayoutReportText(const nlohmann::json& report) {
   for (const Json& o : report.value("clipped_texts", Json::array()))
     out += "clipped: " + o.value("widget", "") + " \"" + o.value("text", "") + "\" box " + o["box"].dump() + " needs " +
            o["needs"].dump() + "\n";
+  for (const Json& o : report.value("texts_under_buttons", Json::array()))
+    out += "text under a button " + o.value("view", "") + ": " + o.value("text", "") + rect(o["text_rect"]) + " x " +
+           o.value("button", "") + rect(o["button_rect"]) + "\n";
   for (const Json& o : report.value("missing_phrases", Json::array()))
     out += "missing phrase: " + o.value("phrase", "") + " in " + o.value("table", "") + "\n";
   if (report.contains("error")) out += "error: " + report.value("error", "") + "\n";

@@ -50,7 +50,9 @@ std::vector<engine::UiRect> ControlAreas(glm::vec2 screen) {
 void StationNameTags::LateUpdate() {
   m_Plates.clear();
   engine::Renderer* renderer = engine::Renderer::TryGet();
-  if (!renderer || AnyGamePanelShown()) return;
+  // Nor behind the settings or an advert, which dim the game behind them.
+  const engine::ui::EventSystem* events = engine::ui::EventSystem::Find();
+  if (!renderer || AnyGamePanelShown() || (events && events->AnyModalOpen())) return;
   engine::Scene& scene = GetGameObject().GetScene();
   engine::GameObject* player = scene.FindObject(names::Player);
   const ToolController* tools = player ? player->GetComponent<ToolController>() : nullptr;

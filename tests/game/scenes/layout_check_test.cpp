@@ -66,6 +66,11 @@ TEST_F(LayoutCheck, EachKindOfFaultIsFoundAndNamed) {
     engine::ui::FindWidgetObject(g.Engine(), "HudPanel/m_AddMoneyBtn/Label")
         ->GetComponent<engine::ui::Text>()
         ->SetPhrase("Hud/NoSuchPhrase");
+    // The free pack's price slid down half under its button (a price under its own button, whole, would
+    // be a cover: that is left alone).
+    engine::ui::FindWidgetObject(g.Engine(), "RechargePanel/Window/Pack0/m_PriceTxt")
+        ->GetComponent<engine::ui::RectTransform>()
+        ->AnchoredPosition.y -= 45.0f;
   };
   const nlohmann::json report = game::CheckLayouts(*Game, o);
   ASSERT_EQ(report["overlaps"].size(), 1u) << report["overlaps"].dump(1);
@@ -77,6 +82,10 @@ TEST_F(LayoutCheck, EachKindOfFaultIsFoundAndNamed) {
   EXPECT_EQ(Names(report["clipped_texts"], "widget"), std::vector<std::string>{"GameCanvas/HudPanel/Money/Amount"});
   EXPECT_EQ(Names(report["missing_phrases"], "phrase"),
             (std::vector<std::string>{"Hud/NoSuchPhrase", "Hud/NoSuchPhrase"}));
+  EXPECT_EQ(Names(report["texts_under_buttons"], "text"),
+            std::vector<std::string>{"GameCanvas/RechargePanel/Window/Pack0/m_PriceTxt"});
+  EXPECT_EQ(Names(report["texts_under_buttons"], "button"),
+            std::vector<std::string>{"GameCanvas/RechargePanel/Window/Pack0/m_BuyBtn"});
 
   // On a desktop the finger rule and the touch controls are out of the check.
   ASSERT_TRUE(Begin(false));

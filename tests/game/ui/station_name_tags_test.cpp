@@ -7,6 +7,7 @@
 #include "engine/render/null_renderer.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
+#include "game/frontend/settings_panel.h"
 #include "game/scenes/digging_layout.h"
 #include "game/ui/station_name_tags.h"
 #include "game_fixture.h"
@@ -57,6 +58,13 @@ TEST_F(StationNameTagsTest, EveryStationIsNamedFromTheSpawnClearOfTheHud) {
     std::sort(all.begin(), all.end());
     EXPECT_EQ(named, all) << screen.x << "x" << screen.y;
   }
+  // Behind an open panel there are none, the settings (which survive the scene) included.
+  game::SettingsPanel::Inst().SetActive(true);
+  Game->RunFor(0.5);
+  EXPECT_EQ(PlatesAt(renderer, {1280.0f, 720.0f}).size(), 0u);
+  game::SettingsPanel::Inst().SetActive(false);
+  Game->RunFor(0.5);
+  EXPECT_EQ(PlatesAt(renderer, {1280.0f, 720.0f}).size(), 3u);
 }
 
 // Up close a station's plate stands about the top of the screen: while the eye looks up and down
