@@ -103,8 +103,10 @@ constexpr float HealBelow = 50.0f;
 // Prices of the shop's fixed-price items.
 constexpr int LampPrice = 25;
 constexpr int DynamitePrice = 100;
-// Seconds of strikes at the floor just ahead, for a body caught on the lip of the way down.
+// Seconds of strikes at the floor just ahead, for a body caught on the lip of the way down, after
+// this many seconds on one spot.
 constexpr float FloorCutTime = 1.2f;
+constexpr float FloorCutAfter = 2.5f;
 // A trip caught on its way this many times walks back up the way it came.
 constexpr int MaxTripSnags = 2;
 
@@ -1265,7 +1267,7 @@ void Bot::Update() {
   if (AtStation() || m_ThrowStep > 0 || m_PackStep > 0 || glm::distance(feetNow, m_StillAt) > 0.3f) {
     m_StillAt = feetNow;
     m_StillTime = 0.0f;
-  } else if ((m_StillTime += dt) > StillLimit && m_Phase == Phase::Travel && !m_Path.empty() &&
+  } else if ((m_StillTime += dt) > FloorCutAfter && m_Phase == Phase::Travel && !m_Path.empty() &&
              m_Path.front().y < feetNow.y - 0.3f && !m_FloorCut) {
     // Held at the edge of the way down, with the floor ahead lower: the body is caught on the lip
     // between the two. The floor just ahead is cut away, and the walk goes on down into the cut.
