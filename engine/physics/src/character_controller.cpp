@@ -20,7 +20,7 @@
 // A stepped attempt that does not end on walkable ground is thrown away and the move is made
 // again without the step, so steep slopes cannot be climbed a step at a time. A stepped attempt
 // stopped short by something is made again without the step too, and that one is kept when it
-// went nearly all the way, on the ground: under a low roof the step may be what blocks the way.
+// went nearly all the way: under a low roof the step may be what blocks the way.
 // The capsule is swept inflated by half the SkinWidth and stops half a SkinWidth short of what it
 // hits, so it rests SkinWidth away from things. The gap left to the inflated shape matters: a
 // capsule resting in exact contact would catch on the edges between flat triangles it slides over.
@@ -403,8 +403,7 @@ bool OnRiser(const MoveContext& ctx, glm::vec3 position, const SweepHit& landing
   // From where the fall began, a radius further on.
   const glm::vec3 ahead = position + glm::vec3(0.0f, landing.Distance, 0.0f) + horizontal / length * ctx.Radius();
   const SweepHit tread = ctx.Sweep(ahead, glm::vec3(0.0f, -1.0f, 0.0f), reach);
-  return tread.Hit && tread.Distance > 0.0f && Classify(tread, limits) == CollisionFlags::Below &&
-         tread.Point.y <= limits.StepTop;
+  return tread.Hit && Classify(tread, limits) == CollisionFlags::Below && tread.Point.y <= limits.StepTop;
 }
 
 glm::vec3 Attempt(const MoveContext& ctx, glm::vec3 start, glm::vec3 motion, float stepUp, bool wasGrounded,
@@ -504,15 +503,15 @@ CollisionFlags CharacterController::Move(glm::vec3 motion) {
     // Stopped at the height of the step: the step may have lifted the head into the edge of a roof
     // that the walk at floor height passes under (the mouth of a tunnel dug down a ramp).
     // When the step got less than half of the way, the walk at floor height is kept if it went
-    // nearly all of it and ends on the ground (grazing a wall on the way). A riser the walk runs
-    // into stops it well short, and is still climbed by the step.
+    // nearly all of it (grazing a wall on the way, or on over the edge of a drop). A riser the
+    // walk runs into stops it well short, and is still climbed by the step.
     const glm::vec2 way = glm::normalize(glm::vec2(motion.x, motion.z));
     auto along = [&](glm::vec3 p) { return glm::dot(glm::vec2(p.x - position.x, p.z - position.z), way); };
     const float wanted = glm::length(glm::vec2(motion.x, motion.z));
     if (along(end) < 0.5f * wanted) {
       CollisionFlags flat = CollisionFlags::None;
       const glm::vec3 level = Attempt(ctx, position, motion, 0.0f, wasGrounded, limits, flat);
-      if (HasFlag(flat, CollisionFlags::Below) && along(level) >= 0.9f * wanted) {
+      if (along(level) >= 0.9f * wanted) {
         end = level;
         flags = flat;
       }
