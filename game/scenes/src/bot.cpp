@@ -1030,7 +1030,10 @@ void Bot::Climb() {
         m_HopWait = 0.5f;
       }
       m_ClimbTime += dt;
-      const bool gained = feet.y > m_ClimbFrom.y + 0.4f || glm::length(Flat(feet) - Flat(m_ClimbFrom)) > 1.2f;
+      // Risen only once standing on it: in the air, the hop itself would count, and a step that
+      // never takes would be tried for ever.
+      const bool gained = m_Parts.Move->IsGrounded() &&
+                          (feet.y > m_ClimbFrom.y + 0.4f || glm::length(Flat(feet) - Flat(m_ClimbFrom)) > 1.2f);
       if (gained && m_StepOnce) {
         EndClimb();
         return;
