@@ -67,18 +67,33 @@ void StationNameTags::LateUpdate() {
   const std::pair<const char*, const char*> stations[] = {{names::SellDesk, "Station/SellDesk"},
                                                           {names::Workbench, "Station/Workbench"},
                                                           {names::SaveStation, "Station/SaveStation"}};
+  // The nearest station's plate is placed first: a farther one that would meet it makes way.
+  struct InView {
+    const char* Name;
+    const char* Phrase;
+    glm::vec3 At;
+    glm::vec3 Viewport;
+  };
+  std::vector<InView> inView;
   for (const auto& [name, phrase] : stations) {
     const engine::GameObject* station = scene.FindObject(name);
     if (!station || !station->ActiveInHierarchy()) continue;
     const glm::vec3 at = station->GetTransform().Position() + glm::vec3(0.0f, TagHeight, 0.0f);
     const glm::vec3 v = camera->WorldToViewportPoint(at);
     if (v.z <= 0.3f || v.z > TagRange) continue;
+    inView.push_back({name, phrase, at, v});
+  }
+  std::stable_sort(inView.begin(), inView.end(),
+                   [](const InView& a, const InView& b) { return a.Viewport.z < b.Viewport.z; });
+  const float margin = 8.0f * k;
+  for (const InView& s : inView) {
+    const glm::vec3 v = s.Viewport;
     engine::TextStyle style;
     style.Size = std::clamp(30.0f * 8.0f / v.z, 14.0f, 30.0f) * k;
     style.Align = engine::TextAlign::Centre;
     style.Style = engine::FontStyle::Bold;
     style.Colour = {1.0f, 0.95f, 0.8f, 1.0f};
-    const std::string text = GameConfig::GetLean(phrase);
+    const std::string text = GameConfig::GetLean(s.Phrase);
     const glm::vec2 size = ui.MeasureText(text, style);
     const float padX = style.Size * 0.5f, padY = style.Size * 0.25f;
     engine::UiRect plate{v.x * screen.x - size.x * 0.5f - padX, (1.0f - v.y) * screen.y - size.y * 0.5f - padY,
@@ -88,13 +103,33 @@ void StationNameTags::LateUpdate() {
     if (plate.Right() < 0.0f || plate.X > screen.x || plate.Y < 0.0f || plate.Bottom() > screen.y) continue;
     // A station at the screen's side edge (the save station from the spawn) keeps its plate whole:
     // the plate slides in rather than being cut off mid-word.
-    const float margin = 8.0f * k;
     if (plate.Width + 2.0f * margin <= screen.x) plate.X = std::clamp(plate.X, margin, screen.x - margin - plate.Width);
-    if (physics && physics->Raycast(eye, at - eye, glm::length(at - eye), Occluders)) continue;
+    if (physics && physics->Raycast(eye, s.At - eye, glm::length(s.At - eye), Occluders)) continue;
     if (!controls) controls = ControlAreas(screen);
-    if (std::any_of(controls->begin(), controls->end(), [&](const engine::UiRect& c) { return Overlaps(plate, c); }))
-      continue;
-    m_Plates.push_back({name, plate});
+    auto blocked = [&](const engine::UiRect& r) {
+      if (r.X < 0.0f || r.Right() > screen.x || r.Y < 0.0f || r.Bottom() > screen.y) return true;
+      const engine::UiRect spaced{r.X - margin * 0.5f, r.Y - margin * 0.5f, r.Width + margin, r.Height + margin};
+      return std::any_of(controls->begin(), controls->end(),
+                         [&r](const engine::UiRect& c) { return Overlaps(r, c); }) ||
+             std::any_of(m_Plates.begin(), m_Plates.end(),
+                         [&spaced](const Plate& p) { return Overlaps(spaced, p.Area); });
+    };
+    if (blocked(plate)) {
+      // The HUD's buttons stand along the screen's sides: the plate slides towards the middle, by
+      // up to its own width so it still stands over its station, to clear them and the nearer
+      // stations' plates; failing that it stacks over the nearer plate it meets; else it is left out.
+      const float towards = plate.X + plate.Width * 0.5f < screen.x * 0.5f ? 1.0f : -1.0f;
+      std::vector<engine::UiRect> tries;
+      for (float shift = margin; shift <= plate.Width; shift += margin)
+        tries.push_back({plate.X + towards * shift, plate.Y, plate.Width, plate.Height});
+      for (const Plate& p : m_Plates)
+        if (Overlaps(plate, p.Area))
+          tries.push_back({plate.X, p.Area.Y - margin - plate.Height, plate.Width, plate.Height});
+      const auto free = std::find_if(tries.begin(), tries.end(), [&](const engine::UiRect& r) { return !blocked(r); });
+      if (free == tries.end()) continue;
+      plate = *free;
+    }
+    m_Plates.push_back({s.Name, plate});
     ui.RoundedRect(plate, padY * 1.5f, {0.07f, 0.08f, 0.1f, 0.85f});
     ui.Text(plate, text, style);
   }

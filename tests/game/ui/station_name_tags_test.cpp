@@ -67,6 +67,33 @@ TEST_F(StationNameTagsTest, EveryStationIsNamedFromTheSpawnClearOfTheHud) {
   EXPECT_EQ(PlatesAt(renderer, {1280.0f, 720.0f}).size(), 3u);
 }
 
+// Back from the field, near and far, the stations line up behind each other and the sell desk
+// stands under the HUD's right-hand buttons: every plate is still drawn, none on another or on a
+// button.
+TEST_F(StationNameTagsTest, FromTheFieldThePlatesStandApart) {
+  engine::NullRenderer renderer;
+  ASSERT_TRUE(Begin(false));
+  Game->RunFor(0.5);
+  engine::GameObject* player = Game->Engine().ActiveScene()->FindObject(game::names::Player);
+  ASSERT_NE(player, nullptr);
+  const glm::vec3 spawn = player->GetTransform().Position();
+  for (float out : {10.0f, 15.5f}) {
+    player->GetTransform().SetPosition(spawn + glm::vec3(0.0f, 0.0f, out));
+    player->GetTransform().SetEulerAngles({0.0f, 180.0f, 0.0f});  // back towards the yard
+    const std::vector<game::StationNameTags::Plate> plates = PlatesAt(renderer, {1280.0f, 720.0f});
+    EXPECT_EQ(plates.size(), 3u) << out << " m out";
+    for (std::size_t i = 0; i < plates.size(); ++i) {
+      EXPECT_EQ(ControlUnder(plates[i].Area), "") << plates[i].Station << ", " << out << " m out";
+      for (std::size_t j = i + 1; j < plates.size(); ++j) {
+        const engine::UiRect& a = plates[i].Area;
+        const engine::UiRect& b = plates[j].Area;
+        EXPECT_FALSE(a.X < b.Right() && b.X < a.Right() && a.Y < b.Bottom() && b.Y < a.Bottom())
+            << plates[i].Station << " on " << plates[j].Station << ", " << out << " m out";
+      }
+    }
+  }
+}
+
 // Up close a station's plate stands about the top of the screen: while the eye looks up and down
 // past it, the plate is drawn whole or not at all, never cut by the screen's edge.
 TEST_F(StationNameTagsTest, APlateTheScreenEdgeWouldCutIsLeftOut) {
