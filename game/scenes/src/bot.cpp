@@ -774,6 +774,8 @@ void Bot::Travel(bool returning) {
     m_StuckTime = 0.0f;
   }
   if (m_StuckTime > 0.6f) {
+    // Full pace at it: a slow walk may not carry the body over an edge.
+    Walk(1.0f);
     const glm::vec2 dir = across > 1e-3f ? (Flat(w) - Flat(feet)) / across : glm::vec2(0.0f, 1.0f);
     const glm::vec3 ahead = feet + glm::vec3(dir.x, 0.0f, dir.y) * 0.7f;
     const int which = static_cast<int>(m_StuckTime * 3.0f) % 3;
