@@ -398,7 +398,7 @@ TEST_F(SaveGeneration, LoadedValuesAreBroughtIntoRangeAndMoneyNeverWrapsRound) {
       Enc(R"({"ShovelLevel":9,"InventroyLevel":0,"BatteryLevel":-4,"JetPackLevel":12,"CurrentBattery":1e9,)"
           R"("CurrentHP":250.5,"Money":-70,"DynamiteCount":-2,"LampCount":-1})"));
   game::OreSaveData bag;
-  for (int i = 0; i < 12; ++i) bag.oreSave.push_back({game::OreType::Diamond, true, {0, -3, 0}, glm::quat(1, 0, 0, 0)});
+  for (int i = 0; i < 20; ++i) bag.oreSave.push_back({game::OreType::Diamond, true, {0, -3, 0}, glm::quat(1, 0, 0, 0)});
   Put(SaveFile("OreData.txt"), Enc(game::ToJson(bag)));
   ASSERT_TRUE(Begin(true));
   game::RoleManager& r = Role();
@@ -411,11 +411,11 @@ TEST_F(SaveGeneration, LoadedValuesAreBroughtIntoRangeAndMoneyNeverWrapsRound) {
   EXPECT_EQ(r.Money(), 0);
   EXPECT_EQ(r.DynamiteCount(), 0);
   EXPECT_EQ(r.LampCount(), 0);
-  EXPECT_EQ(r.BagCount(), 12);  // over the level-1 capacity, as saved
+  EXPECT_EQ(r.BagCount(), 20);  // over the level-1 capacity, as saved
   EXPECT_GT(r.BagCount(), r.BagCapacity());
 
   r.SetMoney(INT_MAX - 1000);
-  r.SellAll();  // 12 diamonds are worth 3000
+  r.SellAll();  // 20 diamonds are worth 5000
   EXPECT_EQ(r.Money(), INT_MAX);
   r.ADDMONEY();
   EXPECT_EQ(r.Money(), INT_MAX);

@@ -128,7 +128,9 @@ TEST_F(ToolControllerTest, ADrillChargesPerSecondOfGroundContactAndDigsEveryFram
   engine::AudioSource* sound = Dig().m_AudioSource.Get();
   sound->SetClip(engine::AudioClip::Create("drill", 8000, 1, std::vector<float>(800, 0.1f)));
   sound->SetLoop(true);
-  AimAtGroundAhead();
+  // A drill's reach is short (a moment's drilling bores on as far as it reaches): ground one unit ahead.
+  Stand(0.0f, 0.0f);
+  AimAt({0.0f, 0.0f, 1.0f});
   const float cost = Dig().BatteryCost();
   Input().ScriptPress(game::GameConfig::InputShoot);
   Step(60);  // one second
