@@ -163,12 +163,26 @@ public:
       const float along = std::max(-glm::dot(best.Normal, direction), 1e-3f);
       best.Distance = std::max(best.Distance - 0.5f * m_Skin / along, 0.0f);
     };
+    const float reach = m_Inflated.getRadius();
     for (const Obstacle& o : m_Obstacles) {
-      if (!BoxesOverlap(lo, hi, o.Min, o.Max) || !test(*o.Shape, o.Pose)) continue;
+      if (!BoxesOverlap(lo, hi, o.Min, o.Max)) continue;
+      glm::vec3 a, b;
+      float radius = 0.0f;
+      if (Round(o, a, b, radius)) {
+        float fraction = 0.0f;
+        glm::vec3 normal(0.0f);
+        glm::vec3 point(0.0f);
+        if (!SweepRound(a, b, radius, from, to - from, reach, fraction, normal, point)) continue;
+        if (fraction > bestFraction || (best.Hit && fraction == bestFraction)) continue;
+        if (glm::dot(normal, direction) > -1e-4f) continue;  // grazing or moving away
+        bestFraction = fraction;
+        best = SweepHit{true, fraction * distance, normal, normal, point};
+      } else if (!test(*o.Shape, o.Pose)) {
+        continue;
+      }
       bestObstacle = &o;
       bestTriangle = nullptr;
     }
-    const float reach = m_Inflated.getRadius();
     for (const Triangle& t : m_Triangles) {
       if (!BoxesOverlap(lo, hi, t.Min, t.Max) || OutOfReach(t, from, to, reach)) continue;
       float fraction = 0.0f;
@@ -213,7 +227,14 @@ public:
         if (!BoxesOverlap(lo, hi, o.Min, o.Max)) continue;
         float depth = 0.0f;
         glm::vec3 normal(0.0f);
-        if (Contact(*o.Shape, o.Pose, pose, depth, normal)) consider(depth, normal);
+        glm::vec3 a, b, point;
+        float radius = 0.0f;
+        if (Round(o, a, b, radius)) {
+          depth = m_Capsule.getRadius() - AxisToRound(a, b, radius, center, normal, point);
+          if (depth > 0.0f) consider(depth, normal);
+        } else if (Contact(*o.Shape, o.Pose, pose, depth, normal)) {
+          consider(depth, normal);
+        }
       }
       for (const Triangle& t : m_Triangles) {
         if (!BoxesOverlap(lo, hi, t.Min, t.Max) || OutOfReach(t, center, center, m_Capsule.getRadius())) continue;
@@ -245,6 +266,58 @@ private:
       normal = glm::dot(face, center - ToGlm(t.V[0])) >= 0.0f ? face : -face;
     }
     return d;
+  }
+
+  // Spheres and capsules are met by our own arithmetic, the same on every CPU: the points within
+  // radius of the segment a-b (a sphere's a and b are its centre).
+  static bool Round(const Obstacle& o, glm::vec3& a, glm::vec3& b, float& radius) {
+    const detail::WorldShape& w = o.Proxy->World;
+    switch (o.Proxy->Key.Kind) {
+      case ColliderKind::Sphere:
+        a = b = w.Center;
+        radius = w.Radius;
+        return true;
+      case ColliderKind::Capsule:
+      case ColliderKind::Controller:
+        a = w.SegmentA;
+        b = w.SegmentB;
+        radius = w.Radius;
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // Distance from the capsule's axis centred at `center` to the surface of a round shape, with the
+  // unit direction from the shape towards the axis and the point of the shape's surface nearest it.
+  float AxisToRound(glm::vec3 a, glm::vec3 b, float radius, glm::vec3 center, glm::vec3& normal,
+                    glm::vec3& point) const {
+    const float half = m_Capsule.getHalfHeight();
+    glm::vec3 onAxis, onShape;
+    const float d2 = detail::ClosestSegmentSegment(center - glm::vec3(0.0f, half, 0.0f),
+                                                   center + glm::vec3(0.0f, half, 0.0f), a, b, onAxis, onShape);
+    const float d = std::sqrt(d2);
+    normal = d > 1e-6f ? (onAxis - onShape) / d : glm::vec3(0.0f, 1.0f, 0.0f);
+    point = onShape + normal * radius;
+    return d - radius;
+  }
+
+  // As SweepTriangle, against a round shape.
+  bool SweepRound(glm::vec3 a, glm::vec3 b, float radius, glm::vec3 from, glm::vec3 motion, float reach,
+                  float& fraction, glm::vec3& normal, glm::vec3& point) const {
+    constexpr float Tolerance = 1e-4f;
+    constexpr int MaxSteps = 32;
+    float lambda = 0.0f;
+    for (int step = 0; step < MaxSteps; ++step) {
+      const float gap = AxisToRound(a, b, radius, from + motion * lambda, normal, point) - reach;
+      const float closing = -glm::dot(motion, normal);
+      if (closing <= 1e-9f) return false;  // not approaching (even if already touching)
+      if (gap <= Tolerance) break;
+      lambda += gap / closing;
+      if (lambda > 1.0f) return false;
+    }
+    fraction = lambda;
+    return true;
   }
 
   // First time of contact, as a fraction of motion, between the capsule of radius reach moving by

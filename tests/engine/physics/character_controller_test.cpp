@@ -6,10 +6,12 @@
 namespace {
 
 using engine::BoxCollider;
+using engine::CapsuleCollider;
 using engine::CharacterController;
 using engine::CollisionFlags;
 using engine::GeometryCollider;
 using engine::HasFlag;
+using engine::SphereCollider;
 using physics_test::HeightGrid;
 using physics_test::PhysicsFixture;
 
@@ -248,6 +250,35 @@ TEST_F(ControllerTest, ClimbsAStairWhoseRisersLeanSteeperThanTheSlopeLimit) {
     EXPECT_NEAR(Pos(*cc).y, 1.0f + 4 * 0.25f + Skin, 5e-3f);
     EXPECT_TRUE(cc->IsGrounded());
     ground->SetActive(false);
+    cc->GetGameObject().SetActive(false);
+  }
+}
+
+// Walked into a ball or a lying capsule, the capsule stops at its side and never goes into it; on
+// top of either it stands.
+TEST_F(ControllerTest, StopsAtAndStandsOnBallsAndCapsules) {
+  Ground();
+  for (int kind = 0; kind < 2; ++kind) {
+    SCOPED_TRACE(kind == 0 ? "ball" : "capsule");
+    engine::GameObject* thing = Make("thing", {3, 0.5f, 0});
+    if (kind == 0)
+      thing->AddComponent<SphereCollider>(0.5f);
+    else
+      thing->AddComponent<CapsuleCollider>(0.5f, 3.0f)->Direction = 2;  // lying along z
+    CharacterController* cc = Player({0, 1.0f + Skin, 0});
+    Walk(*cc, {}, 2);
+    for (int i = 0; i < 50; ++i) {
+      Step(*cc, {3, 0, 0});
+      EXPECT_LE(Pos(*cc).x, 2.0f - Skin + 2e-3f) << "step " << i;  // the two radii and the gap
+    }
+    EXPECT_NEAR(Pos(*cc).x, 2.0f - Skin, 0.01f);
+    EXPECT_TRUE(cc->IsGrounded());
+    // Put on top of it, it stands there.
+    cc->GetTransform().SetPosition({3, 2.2f, 0});
+    Walk(*cc, {}, 30);
+    EXPECT_TRUE(cc->IsGrounded());
+    EXPECT_NEAR(Pos(*cc).y, 2.0f + Skin, 5e-3f);
+    thing->SetActive(false);
     cc->GetGameObject().SetActive(false);
   }
 }
