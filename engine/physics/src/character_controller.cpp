@@ -39,8 +39,6 @@ constexpr float CeilingNormalY = -0.01f;  // a contact facing further down than 
 
 struct Obstacle {
   const ColliderProxy* Proxy;
-  const btConvexShape* Shape;
-  btTransform Pose;
   btVector3 Min;
   btVector3 Max;
 };
@@ -106,8 +104,7 @@ public:
       if (p == &self || !p->Built() || p->Trigger || detail::SameHierarchy(*p->Owner, *self.Owner)) continue;
       if (!world.LayersCollide(self.Layer, p->Layer)) continue;
       if (!p->IsGeometry()) {
-        m_Obstacles.push_back(
-            Obstacle{p, static_cast<const btConvexShape*>(p->Shape.get()), p->Pose, p->AabbMin, p->AabbMax});
+        m_Obstacles.push_back(Obstacle{p, p->AabbMin, p->AabbMax});
         continue;
       }
       corners.clear();
@@ -143,20 +140,6 @@ public:
     float bestFraction = 1.0f;
     const Obstacle* bestObstacle = nullptr;
     const Triangle* bestTriangle = nullptr;
-    auto test = [&](const btConvexShape& shape, const btTransform& pose) -> bool {
-      btVoronoiSimplexSolver simplex;
-      btGjkEpaPenetrationDepthSolver penetration;
-      btContinuousConvexCollision cast(&m_Inflated, &shape, &simplex, &penetration);
-      btConvexCast::CastResult result;
-      if (!cast.calcTimeOfImpact(start, end, pose, pose, result)) return false;
-      if (result.m_fraction > bestFraction || (best.Hit && result.m_fraction == bestFraction)) return false;
-      if (result.m_normal.length2() < 1e-12f) return false;
-      const glm::vec3 n = ToGlm(result.m_normal.normalized());  // from the obstacle towards the capsule
-      if (glm::dot(n, direction) > -1e-4f) return false;        // grazing or moving away
-      bestFraction = result.m_fraction;
-      best = SweepHit{true, result.m_fraction * distance, n, n, ToGlm(result.m_hitPoint)};
-      return true;
-    };
     auto backOff = [&]() {
       // Stop half a skin short of the contact, measured along its normal.
       if (!best.Hit) return;
@@ -166,20 +149,14 @@ public:
     const float reach = m_Inflated.getRadius();
     for (const Obstacle& o : m_Obstacles) {
       if (!BoxesOverlap(lo, hi, o.Min, o.Max)) continue;
-      glm::vec3 a, b;
-      float radius = 0.0f;
-      if (Round(o, a, b, radius)) {
-        float fraction = 0.0f;
-        glm::vec3 normal(0.0f);
-        glm::vec3 point(0.0f);
-        if (!SweepRound(a, b, radius, from, to - from, reach, fraction, normal, point)) continue;
-        if (fraction > bestFraction || (best.Hit && fraction == bestFraction)) continue;
-        if (glm::dot(normal, direction) > -1e-4f) continue;  // grazing or moving away
-        bestFraction = fraction;
-        best = SweepHit{true, fraction * distance, normal, normal, point};
-      } else if (!test(*o.Shape, o.Pose)) {
-        continue;
-      }
+      float fraction = 0.0f;
+      glm::vec3 normal(0.0f);
+      glm::vec3 point(0.0f);
+      if (!SweepObstacle(o, from, to - from, reach, fraction, normal, point)) continue;
+      if (fraction > bestFraction || (best.Hit && fraction == bestFraction)) continue;
+      if (glm::dot(normal, direction) > -1e-4f) continue;  // grazing or moving away
+      bestFraction = fraction;
+      best = SweepHit{true, fraction * distance, normal, normal, point};
       bestObstacle = &o;
       bestTriangle = nullptr;
     }
@@ -212,7 +189,6 @@ public:
   // there), deepest contact first, and leaves it SkinWidth clear.
   void Depenetrate(glm::vec3& center) const {
     for (int iteration = 0; iteration < MaxDepenetrations; ++iteration) {
-      const btTransform pose(btQuaternion::getIdentity(), ToBt(center));
       const btVector3 lo = ToBt(center) - m_HalfSize;
       const btVector3 hi = ToBt(center) + m_HalfSize;
       float deepest = 1e-4f;
@@ -225,16 +201,10 @@ public:
       };
       for (const Obstacle& o : m_Obstacles) {
         if (!BoxesOverlap(lo, hi, o.Min, o.Max)) continue;
-        float depth = 0.0f;
         glm::vec3 normal(0.0f);
-        glm::vec3 a, b, point;
-        float radius = 0.0f;
-        if (Round(o, a, b, radius)) {
-          depth = m_Capsule.getRadius() - AxisToRound(a, b, radius, center, normal, point);
-          if (depth > 0.0f) consider(depth, normal);
-        } else if (Contact(*o.Shape, o.Pose, pose, depth, normal)) {
-          consider(depth, normal);
-        }
+        glm::vec3 point(0.0f);
+        const float depth = m_Capsule.getRadius() - AxisToObstacle(o, center, normal, point);
+        if (depth > 0.0f) consider(depth, normal);
       }
       for (const Triangle& t : m_Triangles) {
         if (!BoxesOverlap(lo, hi, t.Min, t.Max) || OutOfReach(t, center, center, m_Capsule.getRadius())) continue;
@@ -268,48 +238,84 @@ private:
     return d;
   }
 
-  // Spheres and capsules are met by our own arithmetic, the same on every CPU: the points within
-  // radius of the segment a-b (a sphere's a and b are its centre).
-  static bool Round(const Obstacle& o, glm::vec3& a, glm::vec3& b, float& radius) {
+  // Distance from the capsule's axis centred at `center` to the surface of an obstacle (below zero
+  // when the axis is inside a box), with the unit direction from the obstacle towards the axis and
+  // the point of the obstacle's surface nearest it. Our own arithmetic, the same on every CPU (the
+  // packaged Bullet's may fuse multiplies and adds).
+  float AxisToObstacle(const Obstacle& o, glm::vec3 center, glm::vec3& normal, glm::vec3& point) const {
     const detail::WorldShape& w = o.Proxy->World;
+    const float half = m_Capsule.getHalfHeight();
+    const glm::vec3 p = center - glm::vec3(0.0f, half, 0.0f);
+    const glm::vec3 q = center + glm::vec3(0.0f, half, 0.0f);
+    glm::vec3 onAxis(0.0f);
+    glm::vec3 onShape(0.0f);
+    float radius = 0.0f;
     switch (o.Proxy->Key.Kind) {
       case ColliderKind::Sphere:
-        a = b = w.Center;
+        onAxis = detail::ClosestPointOnSegment(w.Center, p, q);
+        onShape = w.Center;
         radius = w.Radius;
-        return true;
+        break;
       case ColliderKind::Capsule:
       case ColliderKind::Controller:
-        a = w.SegmentA;
-        b = w.SegmentB;
+        detail::ClosestSegmentSegment(p, q, w.SegmentA, w.SegmentB, onAxis, onShape);
         radius = w.Radius;
-        return true;
-      default:
-        return false;
+        break;
+      default: {
+        // A box: the distance to it along the axis is convex, so its least is found by narrowing
+        // the axis down in thirds.
+        auto gap = [&](float t) {
+          const glm::vec3 x = p + (q - p) * t;
+          return glm::length(x - detail::ClosestPointInBox(x, w.Center, w.Rotation, w.HalfExtents));
+        };
+        float lo = 0.0f;
+        float hi = 1.0f;
+        for (int i = 0; i < 40; ++i) {
+          const float a = lo + (hi - lo) / 3.0f;
+          const float b = hi - (hi - lo) / 3.0f;
+          if (gap(a) <= gap(b))
+            hi = b;
+          else
+            lo = a;
+        }
+        onAxis = p + (q - p) * (0.5f * (lo + hi));
+        onShape = detail::ClosestPointInBox(onAxis, w.Center, w.Rotation, w.HalfExtents);
+        if (glm::length(onAxis - onShape) <= 1e-6f) {
+          // The axis is in the box: out through the face nearest the axis's point nearest the centre.
+          const glm::vec3 inside = detail::ClosestPointOnSegment(w.Center, p, q);
+          const glm::vec3 local = glm::inverse(w.Rotation) * (inside - w.Center);
+          int axis = 0;
+          float depth = w.HalfExtents.x - std::abs(local.x);
+          for (int k = 1; k < 3; ++k) {
+            const float dk = w.HalfExtents[k] - std::abs(local[k]);
+            if (dk < depth) {
+              depth = dk;
+              axis = k;
+            }
+          }
+          glm::vec3 n(0.0f);
+          n[axis] = local[axis] >= 0.0f ? 1.0f : -1.0f;
+          normal = w.Rotation * n;
+          point = inside + normal * depth;
+          return -depth;
+        }
+        break;
+      }
     }
-  }
-
-  // Distance from the capsule's axis centred at `center` to the surface of a round shape, with the
-  // unit direction from the shape towards the axis and the point of the shape's surface nearest it.
-  float AxisToRound(glm::vec3 a, glm::vec3 b, float radius, glm::vec3 center, glm::vec3& normal,
-                    glm::vec3& point) const {
-    const float half = m_Capsule.getHalfHeight();
-    glm::vec3 onAxis, onShape;
-    const float d2 = detail::ClosestSegmentSegment(center - glm::vec3(0.0f, half, 0.0f),
-                                                   center + glm::vec3(0.0f, half, 0.0f), a, b, onAxis, onShape);
-    const float d = std::sqrt(d2);
+    const float d = glm::length(onAxis - onShape);
     normal = d > 1e-6f ? (onAxis - onShape) / d : glm::vec3(0.0f, 1.0f, 0.0f);
     point = onShape + normal * radius;
     return d - radius;
   }
 
-  // As SweepTriangle, against a round shape.
-  bool SweepRound(glm::vec3 a, glm::vec3 b, float radius, glm::vec3 from, glm::vec3 motion, float reach,
-                  float& fraction, glm::vec3& normal, glm::vec3& point) const {
+  // As SweepTriangle, against an obstacle.
+  bool SweepObstacle(const Obstacle& o, glm::vec3 from, glm::vec3 motion, float reach, float& fraction,
+                     glm::vec3& normal, glm::vec3& point) const {
     constexpr float Tolerance = 1e-4f;
     constexpr int MaxSteps = 32;
     float lambda = 0.0f;
     for (int step = 0; step < MaxSteps; ++step) {
-      const float gap = AxisToRound(a, b, radius, from + motion * lambda, normal, point) - reach;
+      const float gap = AxisToObstacle(o, from + motion * lambda, normal, point) - reach;
       const float closing = -glm::dot(motion, normal);
       if (closing <= 1e-9f) return false;  // not approaching (even if already touching)
       if (gap <= Tolerance) break;
@@ -359,28 +365,6 @@ private:
       }
     }
     return lo > reach || hi < -reach;
-  }
-
-  // Depth and push direction of the real capsule against a convex obstacle.
-  bool Contact(const btConvexShape& shape, const btTransform& shapePose, const btTransform& pose, float& depth,
-               glm::vec3& normal) const {
-    btVector3 guess = pose.getOrigin() - shapePose.getOrigin();
-    if (guess.length2() < 1e-12f) guess.setValue(0.0f, 1.0f, 0.0f);
-    btGjkEpaSolver2::sResults r;
-    if (btGjkEpaSolver2::Distance(&m_Capsule, pose, &shape, shapePose, guess, r) && r.distance > 1e-6f) {
-      depth = m_Capsule.getMargin() + shape.getMargin() - r.distance;
-      normal = ToGlm(r.normal);  // from the obstacle's core towards the capsule's
-      return depth > 0.0f;
-    }
-    // The cores overlap: ask the penetration solver, and make sure it points away from the obstacle.
-    if (!btGjkEpaSolver2::Penetration(&m_Capsule, pose, &shape, shapePose, guess, r)) return false;
-    glm::vec3 n = ToGlm(r.normal);
-    if (glm::dot(n, ToGlm(pose.getOrigin() - shapePose.getOrigin())) < 0.0f) n = -n;
-    const float len = glm::length(n);
-    if (!(len > 0.0f)) return false;
-    normal = n / len;
-    depth = (r.witnesses[0] - r.witnesses[1]).length();
-    return depth > 0.0f;
   }
 
   bool TriangleContact(const Triangle& t, glm::vec3 center, float& depth, glm::vec3& normal) const {

@@ -254,24 +254,34 @@ TEST_F(ControllerTest, ClimbsAStairWhoseRisersLeanSteeperThanTheSlopeLimit) {
   }
 }
 
-// Walked into a ball or a lying capsule, the capsule stops at its side and never goes into it; on
-// top of either it stands.
-TEST_F(ControllerTest, StopsAtAndStandsOnBallsAndCapsules) {
+// Walked into a ball, a lying capsule or a box turned corner first, the capsule stops at its side
+// and never goes into it; on top of each it stands.
+TEST_F(ControllerTest, StopsAtAndStandsOnBallsCapsulesAndTurnedBoxes) {
   Ground();
-  for (int kind = 0; kind < 2; ++kind) {
-    SCOPED_TRACE(kind == 0 ? "ball" : "capsule");
+  struct Case {
+    const char* name;
+    float side;  // nearest x of the thing, facing the walk
+  };
+  const Case cases[] = {{"ball", 2.5f}, {"capsule", 2.5f}, {"turned box", 3.0f - std::sqrt(0.5f)}};
+  for (int kind = 0; kind < 3; ++kind) {
+    SCOPED_TRACE(cases[kind].name);
     engine::GameObject* thing = Make("thing", {3, 0.5f, 0});
-    if (kind == 0)
+    if (kind == 0) {
       thing->AddComponent<SphereCollider>(0.5f);
-    else
+    } else if (kind == 1) {
       thing->AddComponent<CapsuleCollider>(0.5f, 3.0f)->Direction = 2;  // lying along z
+    } else {
+      thing->AddComponent<BoxCollider>(glm::vec3(1.0f));
+      thing->GetTransform().SetEulerAngles({0, 45, 0});
+    }
     CharacterController* cc = Player({0, 1.0f + Skin, 0});
     Walk(*cc, {}, 2);
+    const float stop = cases[kind].side - 0.5f - Skin;
     for (int i = 0; i < 50; ++i) {
       Step(*cc, {3, 0, 0});
-      EXPECT_LE(Pos(*cc).x, 2.0f - Skin + 2e-3f) << "step " << i;  // the two radii and the gap
+      EXPECT_LE(Pos(*cc).x, stop + 2e-3f) << "step " << i;
     }
-    EXPECT_NEAR(Pos(*cc).x, 2.0f - Skin, 0.01f);
+    EXPECT_NEAR(Pos(*cc).x, stop, 0.01f);
     EXPECT_TRUE(cc->IsGrounded());
     // Put on top of it, it stands there.
     cc->GetTransform().SetPosition({3, 2.2f, 0});
