@@ -10,7 +10,6 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/event_system.h"
-#include "engine/ui/selectable.h"
 #include "game/core/game_config.h"
 #include "game/core/scene_names.h"
 #include "game/player/tool_controller.h"
@@ -23,24 +22,19 @@ bool Overlaps(const engine::UiRect& a, const engine::UiRect& b) {
   return a.X < b.Right() && b.X < a.Right() && a.Y < b.Bottom() && b.Y < a.Bottom();
 }
 
-// Whether the object is a button, slider or toggle, or a part of one (its label, key hint, badge).
-bool PartOfControl(const engine::GameObject* object) {
-  for (const engine::Transform* t = object ? &object->GetTransform() : nullptr; t; t = t->Parent())
-    if (t->Owner().GetComponent<engine::ui::Selectable>()) return true;
-  return false;
-}
-
-// Where the HUD's controls are drawn this frame, in screen pixels. The HUD's buttons are see-through,
-// so a plate behind one would show through it and muddle both.
-std::vector<engine::UiRect> ControlAreas(glm::vec2 screen) {
+// Where the HUD draws this frame, in screen pixels: its buttons, bars, readouts and notices. The
+// HUD is see-through, so a plate behind any of it would show through and muddle both. What covers
+// a quarter of the screen or more is a backdrop or a frame, not a thing to keep clear of.
+std::vector<engine::UiRect> HudAreas(glm::vec2 screen) {
   std::vector<engine::UiRect> areas;
   engine::ui::EventSystem* widgets = engine::ui::EventSystem::Find();
   if (!widgets) return areas;
   widgets->SetScreenSize(screen);
   engine::ui::DrawList list;
   widgets->BuildDrawList(list);
+  const float quarter = 0.25f * screen.x * screen.y;
   for (const engine::ui::DrawCommand& c : list.Commands)
-    if (c.Colour.a > 0.01f && PartOfControl(c.Source))
+    if (c.Colour.a > 0.01f && c.Area.Width * c.Area.Height < quarter)
       areas.push_back({c.Area.X, c.Area.Y, c.Area.Width, c.Area.Height});
   return areas;
 }
@@ -61,7 +55,7 @@ void StationNameTags::LateUpdate() {
   engine::UiDrawList& ui = renderer->Ui();
   const glm::vec2 screen = ui.ScreenSize();
   const float k = screen.y / 720.0f;
-  std::optional<std::vector<engine::UiRect>> controls;  // looked up once a plate is in view
+  std::optional<std::vector<engine::UiRect>> hud;  // looked up once a plate is in view
   engine::PhysicsWorld* physics = Occluders ? engine::PhysicsWorld::TryGet() : nullptr;
   const glm::vec3 eye = camera->GetTransform().Position();
   const std::pair<const char*, const char*> stations[] = {{names::SellDesk, "Station/SellDesk"},
@@ -105,12 +99,11 @@ void StationNameTags::LateUpdate() {
     // the plate slides in rather than being cut off mid-word.
     if (plate.Width + 2.0f * margin <= screen.x) plate.X = std::clamp(plate.X, margin, screen.x - margin - plate.Width);
     if (physics && physics->Raycast(eye, s.At - eye, glm::length(s.At - eye), Occluders)) continue;
-    if (!controls) controls = ControlAreas(screen);
+    if (!hud) hud = HudAreas(screen);
     auto blocked = [&](const engine::UiRect& r) {
       if (r.X < 0.0f || r.Right() > screen.x || r.Y < 0.0f || r.Bottom() > screen.y) return true;
       const engine::UiRect spaced{r.X - margin * 0.5f, r.Y - margin * 0.5f, r.Width + margin, r.Height + margin};
-      return std::any_of(controls->begin(), controls->end(),
-                         [&r](const engine::UiRect& c) { return Overlaps(r, c); }) ||
+      return std::any_of(hud->begin(), hud->end(), [&r](const engine::UiRect& c) { return Overlaps(r, c); }) ||
              std::any_of(m_Plates.begin(), m_Plates.end(),
                          [&spaced](const Plate& p) { return Overlaps(spaced, p.Area); });
     };

@@ -7,6 +7,9 @@
 #include "engine/render/null_renderer.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
+#include "game/core/game_manager.h"
+#include "game/core/ore_item.h"
+#include "game/core/role_manager.h"
 #include "game/frontend/settings_panel.h"
 #include "game/scenes/digging_layout.h"
 #include "game/ui/station_name_tags.h"
@@ -24,6 +27,18 @@ protected:
     engine::ui::EventSystem::Find()->SetScreenSize(screen);
     Game->Step();
     return Game->Engine().FindObjectOfType<game::StationNameTags>()->Plates();
+  }
+  // The HUD widget drawn under the plate, if any (backdrops and frames of a quarter of the screen
+  // or more aside).
+  std::string HudUnder(const engine::UiRect& plate, glm::vec2 screen) {
+    engine::ui::DrawList list;
+    engine::ui::EventSystem::Find()->BuildDrawList(list);
+    for (const engine::ui::DrawCommand& c : list.Commands)
+      if (c.Colour.a > 0.01f && c.Area.Width * c.Area.Height < 0.25f * screen.x * screen.y &&
+          plate.X < c.Area.X + c.Area.Width && c.Area.X < plate.Right() && plate.Y < c.Area.Y + c.Area.Height &&
+          c.Area.Y < plate.Bottom())
+        return c.Source ? engine::ui::WidgetPath(*c.Source) : "?";
+    return "";
   }
   std::string ControlUnder(const engine::UiRect& plate) {
     engine::ui::EventSystem& widgets = *engine::ui::EventSystem::Find();
@@ -49,6 +64,7 @@ TEST_F(StationNameTagsTest, EveryStationIsNamedFromTheSpawnClearOfTheHud) {
       const std::string where =
           p.Station + " at " + std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y));
       EXPECT_EQ(ControlUnder(p.Area), "") << where;
+      EXPECT_EQ(HudUnder(p.Area, screen), "") << where;
       EXPECT_GE(p.Area.X, 0.0f) << where;
       EXPECT_LE(p.Area.Right(), screen.x) << where;
       EXPECT_GE(p.Area.Y, 0.0f) << where;
@@ -68,8 +84,8 @@ TEST_F(StationNameTagsTest, EveryStationIsNamedFromTheSpawnClearOfTheHud) {
 }
 
 // Back from the field, near and far, the stations line up behind each other and the sell desk
-// stands under the HUD's right-hand buttons: every plate is still drawn, none on another or on a
-// button.
+// stands under the HUD's right-hand buttons: every plate is still drawn, none on another or on the
+// HUD.
 TEST_F(StationNameTagsTest, FromTheFieldThePlatesStandApart) {
   engine::NullRenderer renderer;
   ASSERT_TRUE(Begin(false));
@@ -83,7 +99,7 @@ TEST_F(StationNameTagsTest, FromTheFieldThePlatesStandApart) {
     const std::vector<game::StationNameTags::Plate> plates = PlatesAt(renderer, {1280.0f, 720.0f});
     EXPECT_EQ(plates.size(), 3u) << out << " m out";
     for (std::size_t i = 0; i < plates.size(); ++i) {
-      EXPECT_EQ(ControlUnder(plates[i].Area), "") << plates[i].Station << ", " << out << " m out";
+      EXPECT_EQ(HudUnder(plates[i].Area, {1280.0f, 720.0f}), "") << plates[i].Station << ", " << out << " m out";
       for (std::size_t j = i + 1; j < plates.size(); ++j) {
         const engine::UiRect& a = plates[i].Area;
         const engine::UiRect& b = plates[j].Area;
@@ -92,6 +108,33 @@ TEST_F(StationNameTagsTest, FromTheFieldThePlatesStandApart) {
       }
     }
   }
+}
+
+// A pick-up's banners stand at the top of the screen, where a station close by has its plate: the
+// plate keeps clear of them as it does of the buttons.
+TEST_F(StationNameTagsTest, APlateKeepsClearOfThePickUpBanners) {
+  engine::NullRenderer renderer;
+  ASSERT_TRUE(Begin(false));
+  Game->RunFor(0.5);
+  game::RoleManager& role = *game::GameManager::Inst().Role;
+  game::OreItem* ore = game::GameManager::Inst().Ores->FindInWorld(game::OreType::Copper);
+  ASSERT_NE(ore, nullptr);
+  role.PickUpOre(*ore, false);  // "New ore found!" and "+ Copper"
+  engine::GameObject* player = Game->Engine().ActiveScene()->FindObject(game::names::Player);
+  const glm::vec3 spawn = player->GetTransform().Position();
+  player->GetTransform().SetPosition(spawn + glm::vec3(0.0f, 0.0f, 4.05f));  // in the yard, the desk ahead left
+  player->GetTransform().SetEulerAngles({0.0f, -57.0f, 0.0f});
+  Game->RunFor(0.8);  // the banners have slid in
+  const glm::vec2 screen(1280.0f, 720.0f);
+  int desk = 0;
+  for (float pitch = -12.0f; pitch <= 12.0f; pitch += 2.0f) {  // the plate moves past the banners
+    player->GetTransform().Find("CameraPivot")->SetLocalEulerAngles({pitch, 0.0f, 0.0f});
+    for (const game::StationNameTags::Plate& p : PlatesAt(renderer, screen)) {
+      desk += p.Station == game::names::SellDesk ? 1 : 0;
+      EXPECT_EQ(HudUnder(p.Area, screen), "") << p.Station << " looking down " << pitch;
+    }
+  }
+  EXPECT_GT(desk, 0);
 }
 
 // Up close a station's plate stands about the top of the screen: while the eye looks up and down

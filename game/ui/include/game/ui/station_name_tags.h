@@ -2,8 +2,9 @@
 // StationNameTags: the name of each station ("Sell desk", "Workbench", "Save station") on a small
 // plate floating over it, drawn each frame where the player's camera sees the station, smaller
 // with distance and gone beyond TagRange. A plate at a side edge of the screen slides in to be read
-// whole. A plate that would meet one of the HUD's buttons slides towards the middle by up to its
-// width to clear it, or is left out; so is one the ground stands in front of (underground the
+// whole. A plate that would meet the HUD (a button, a bar, a notice) or a nearer station's plate
+// slides towards the middle by up to its width, or stacks over that plate, to clear it, or is left
+// out; so is one the ground stands in front of (underground the
 // stations are out of sight), and one the screen's top or bottom would cut.
 // Nothing is drawn while a panel is open in front of the game, or without a renderer (headless runs).
 //   scene.CreateObject("StationNameTags")->AddComponent<StationNameTags>();   with the stations
