@@ -7,8 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/game_object.h"
 #include "engine/services/preferences.h"
 #include "engine/services/services.h"
+#include "game/scenes/digging_layout.h"
+#include "game/scenes/game_scenes.h"
+#include "game/scenes/terrain_host.h"
+#include "game/world/dig_site_generator.h"
 #include "game_fixture.h"
 
 namespace {
@@ -102,6 +107,26 @@ TEST_F(BotShopTest, BrokeAndOutOfChargeItWatchesTheFreePacksAdvertAndRefills) {
   EXPECT_TRUE(refilled) << "battery " << Role().Battery();
   const std::vector<std::string> panels = Named("panel");
   EXPECT_NE(std::find(panels.begin(), panels.end(), "RechargePanel"), panels.end());
+}
+
+TEST_F(BotShopTest, WithAStickAndTheJetpackItBlastsItsWayDownDeepUnderTheTop) {
+  // A stick and the jetpack that gets it out of the crater: thrown on a way down within a few
+  // minutes, deep under the ground the walks up top cross.
+  Do("upgrade Jetpack");
+  Role().SetDynamiteCount(1);
+  Do("bot");
+  const auto* host = Engine().ActiveScene()->FindObject(game::names::Terrain)->GetComponent<game::TerrainHost>();
+  engine::Transform& body = Engine().ActiveScene()->FindObject(game::names::Player)->GetTransform();
+  bool thrown = false;
+  for (int i = 0; i < 60 * 400 && !thrown; ++i) {
+    Game->Step();
+    if (Role().DynamiteCount() > 0) continue;
+    thrown = true;
+    const glm::vec3 p = body.Position();
+    const float feet = p.y - game::layout::PlayerHeight * 0.5f;
+    EXPECT_GT(host->Generator().SurfaceHeight(p.x, p.z) - feet, 5.5f) << "thrown at " << p.x << " " << p.z;
+  }
+  EXPECT_TRUE(thrown);
 }
 
 }  // namespace
