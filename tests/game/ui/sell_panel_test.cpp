@@ -51,6 +51,29 @@ protected:
   }
 };
 
+// A first bag can hold one ore of each of the eight kinds: all eight rows stand inside the window,
+// above the bag's value, which stands above the sell button.
+TEST_F(Selling, EightKindsFitAboveTheBagsValueAndTheSellButton) {
+  for (const char* kind : {"Stone", "Coal", "Iron", "Copper", "Silver", "Gold", "Platinum", "Diamond"}) Pick(kind);
+  SellPanel::Inst().SetActive(true, false);
+  RunFor(0.1);  // the rows are laid out
+  ASSERT_EQ(ShownRows(), 8);
+  auto rect = [this](const std::string& path) {
+    return Object(path)->GetComponent<engine::ui::RectTransform>()->CanvasRect();  // y up
+  };
+  const engine::ui::Rect window = rect("SellPanel/Window");
+  const engine::ui::Rect header = rect("SellPanel/m_ContentObj/Header");
+  const engine::ui::Rect first = rect("SellPanel/SellItem0");
+  const engine::ui::Rect last = rect("SellPanel/SellItem7");
+  const engine::ui::Rect value = rect("SellPanel/m_ContentObj/TotalRow");
+  const engine::ui::Rect sell = rect("SellPanel/m_SellBtn");
+  EXPECT_LE(first.Max().y, header.Min.y);
+  EXPECT_GE(last.Min.y, value.Max().y);
+  EXPECT_GE(value.Min.y, sell.Max().y);
+  EXPECT_GE(sell.Min.y, window.Min.y);
+  EXPECT_LE(header.Max().y, window.Max().y);
+}
+
 TEST_F(Selling, TwoKindsGiveTwoRowsInPickUpOrderAndTheBagsValue) {
   Pick("Coal");
   Pick("Gold", 3);
