@@ -88,14 +88,17 @@ if(BURRAK_TESTS)
   cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL burrak_check_phone_tests)
 endif()
 
-# burrak_test(name SOURCES ... DEPS ... [PROGRAMS]): a GoogleTest executable whose cases CTest lists
+# burrak_test(name SOURCES ... DEPS ... [PROGRAMS] [LABEL label]): a GoogleTest executable whose cases CTest lists
 # one by one. PROGRAMS marks one whose cases start burrak or burrak-sim themselves: they carry the
 # label "programs", which the cross-built run under an emulator leaves out (the inner start would
-# need the emulator in front of it too). The programs of BURRAK_PHONE_TESTS carry the label "phone".
+# need the emulator in front of it too). The programs of BURRAK_PHONE_TESTS carry the label "phone";
+# LABEL gives any other one its own.
 function(burrak_test name)
-  cmake_parse_arguments(ARG "PROGRAMS" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PROGRAMS" "LABEL" "SOURCES;DEPS" ${ARGN})
   set(labels "")
-  if(name IN_LIST BURRAK_SLOW_GL_TESTS)
+  if(ARG_LABEL)
+    set(labels LABELS ${ARG_LABEL})
+  elseif(name IN_LIST BURRAK_SLOW_GL_TESTS)
     set(labels LABELS programs-slow-gl)
   elseif(ARG_PROGRAMS)
     set(labels LABELS programs)
