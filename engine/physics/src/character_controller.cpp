@@ -283,19 +283,8 @@ private:
         if (glm::length(onAxis - onShape) <= 1e-6f) {
           // The axis is in the box: out through the face nearest the axis's point nearest the centre.
           const glm::vec3 inside = detail::ClosestPointOnSegment(w.Center, p, q);
-          const glm::vec3 local = glm::inverse(w.Rotation) * (inside - w.Center);
-          int axis = 0;
-          float depth = w.HalfExtents.x - std::abs(local.x);
-          for (int k = 1; k < 3; ++k) {
-            const float dk = w.HalfExtents[k] - std::abs(local[k]);
-            if (dk < depth) {
-              depth = dk;
-              axis = k;
-            }
-          }
-          glm::vec3 n(0.0f);
-          n[axis] = local[axis] >= 0.0f ? 1.0f : -1.0f;
-          normal = w.Rotation * n;
+          float depth = 0.0f;
+          normal = detail::NearestBoxFace(inside, w.Center, w.Rotation, w.HalfExtents, depth);
           point = inside + normal * depth;
           return -depth;
         }
@@ -308,14 +297,18 @@ private:
     return d - radius;
   }
 
-  // As SweepTriangle, against an obstacle.
-  bool SweepObstacle(const Obstacle& o, glm::vec3 from, glm::vec3 motion, float reach, float& fraction,
-                     glm::vec3& normal, glm::vec3& point) const {
+  // First time of contact, as a fraction of motion, between the capsule of radius reach moving by
+  // motion from `from` and one convex thing, whose distance from the capsule's axis at a centre
+  // axisGap gives. Conservative advancement: the distance of a translating convex pair is a convex
+  // function of time, so stepping by distance over closing speed never passes the first contact.
+  template <typename AxisGap>
+  static bool Advance(const AxisGap& axisGap, glm::vec3 from, glm::vec3 motion, float reach, float& fraction,
+                      glm::vec3& normal, glm::vec3& point) {
     constexpr float Tolerance = 1e-4f;
     constexpr int MaxSteps = 32;
     float lambda = 0.0f;
     for (int step = 0; step < MaxSteps; ++step) {
-      const float gap = AxisToObstacle(o, from + motion * lambda, normal, point) - reach;
+      const float gap = axisGap(from + motion * lambda, normal, point) - reach;
       const float closing = -glm::dot(motion, normal);
       if (closing <= 1e-9f) return false;  // not approaching (even if already touching)
       if (gap <= Tolerance) break;
@@ -326,25 +319,16 @@ private:
     return true;
   }
 
-  // First time of contact, as a fraction of motion, between the capsule of radius reach moving by
-  // motion from `from` and a triangle. Conservative advancement: the distance of a translating
-  // convex pair is a convex function of time, so stepping by distance over closing speed never
-  // passes the first contact.
+  bool SweepObstacle(const Obstacle& o, glm::vec3 from, glm::vec3 motion, float reach, float& fraction,
+                     glm::vec3& normal, glm::vec3& point) const {
+    return Advance([&](glm::vec3 c, glm::vec3& n, glm::vec3& at) { return AxisToObstacle(o, c, n, at); }, from, motion,
+                   reach, fraction, normal, point);
+  }
+
   bool SweepTriangle(const Triangle& t, glm::vec3 from, glm::vec3 motion, float reach, float& fraction,
                      glm::vec3& normal, glm::vec3& point) const {
-    constexpr float Tolerance = 1e-4f;
-    constexpr int MaxSteps = 32;
-    float lambda = 0.0f;
-    for (int step = 0; step < MaxSteps; ++step) {
-      const float gap = AxisToTriangle(t, from + motion * lambda, normal, point) - reach;
-      const float closing = -glm::dot(motion, normal);
-      if (closing <= 1e-9f) return false;  // not approaching (even if already touching)
-      if (gap <= Tolerance) break;
-      lambda += gap / closing;
-      if (lambda > 1.0f) return false;
-    }
-    fraction = lambda;
-    return true;
+    return Advance([&](glm::vec3 c, glm::vec3& n, glm::vec3& at) { return AxisToTriangle(t, c, n, at); }, from, motion,
+                   reach, fraction, normal, point);
   }
 
   // True when the capsule's axis, moving from `from` to `to` (centres), stays further than reach

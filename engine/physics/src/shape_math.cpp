@@ -150,6 +150,22 @@ glm::vec3 ClosestPointInBox(glm::vec3 p, glm::vec3 center, glm::quat rotation, g
   return center + rotation * glm::clamp(local, -halfExtents, halfExtents);
 }
 
+glm::vec3 NearestBoxFace(glm::vec3 p, glm::vec3 center, glm::quat rotation, glm::vec3 halfExtents, float& depth) {
+  const glm::vec3 local = glm::inverse(rotation) * (p - center);
+  int axis = 0;
+  depth = halfExtents.x - std::abs(local.x);
+  for (int k = 1; k < 3; ++k) {
+    const float dk = halfExtents[k] - std::abs(local[k]);
+    if (dk < depth) {
+      depth = dk;
+      axis = k;
+    }
+  }
+  glm::vec3 n(0.0f);
+  n[axis] = local[axis] >= 0.0f ? 1.0f : -1.0f;
+  return rotation * n;
+}
+
 float SegmentSegmentDistanceSq(glm::vec3 p1, glm::vec3 q1, glm::vec3 p2, glm::vec3 q2) {
   glm::vec3 a;
   glm::vec3 b;

@@ -28,6 +28,9 @@ bool RayAabb(glm::vec3 origin, glm::vec3 direction, glm::vec3 boxMin, glm::vec3 
 glm::vec3 ClosestPointOnSegment(glm::vec3 p, glm::vec3 a, glm::vec3 b);
 glm::vec3 ClosestPointOnTriangle(glm::vec3 p, glm::vec3 a, glm::vec3 b, glm::vec3 c);
 glm::vec3 ClosestPointInBox(glm::vec3 p, glm::vec3 center, glm::quat rotation, glm::vec3 halfExtents);
+// For a point inside the box: the outward normal of the face nearest to it, and its depth under
+// that face.
+glm::vec3 NearestBoxFace(glm::vec3 p, glm::vec3 center, glm::quat rotation, glm::vec3 halfExtents, float& depth);
 // Squared distance between the segments p1-q1 and p2-q2.
 float SegmentSegmentDistanceSq(glm::vec3 p1, glm::vec3 q1, glm::vec3 p2, glm::vec3 q2);
 // The same, with the closest points on each.

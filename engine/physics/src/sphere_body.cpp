@@ -78,19 +78,9 @@ Gap GapTo(const Solid& s, glm::vec3 center, float radius) {
       const float d = glm::length(center - q);
       if (d > 1e-6f) return Away(q, center, d, radius, glm::vec3(0.0f, 1.0f, 0.0f));
       // The centre is inside: out through the nearest face.
-      const glm::vec3 local = glm::inverse(w.Rotation) * (center - w.Center);
-      int axis = 0;
-      float depth = w.HalfExtents.x - std::abs(local.x);
-      for (int a = 1; a < 3; ++a) {
-        const float da = w.HalfExtents[a] - std::abs(local[a]);
-        if (da < depth) {
-          depth = da;
-          axis = a;
-        }
-      }
-      glm::vec3 n(0.0f);
-      n[axis] = local[axis] >= 0.0f ? 1.0f : -1.0f;
-      return Gap{-depth - radius, w.Rotation * n};
+      float depth = 0.0f;
+      const glm::vec3 n = NearestBoxFace(center, w.Center, w.Rotation, w.HalfExtents, depth);
+      return Gap{-depth - radius, n};
     }
   }
   return Gap{1e30f, glm::vec3(0.0f, 1.0f, 0.0f)};
