@@ -1,22 +1,23 @@
 #pragma once
 // A fresh folder under the system's temp folder, removed with everything in it at the end.
 
-#include <unistd.h>
-
-#include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace testsupport {
 
 class TempDir {
 public:
+  // mkdtemp makes a name no other folder has, so a folder left by an earlier process that had the
+  // same id is never taken over (or removed under whoever still uses it).
   TempDir() {
-    static std::atomic<int> counter{0};
-    m_Path = std::filesystem::temp_directory_path() /
-             ("burrak-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(m_Path);
-    std::filesystem::create_directories(m_Path);
+    std::string name = (std::filesystem::temp_directory_path() / "burrak-test-XXXXXX").string();
+    if (::mkdtemp(name.data()) == nullptr)
+      throw std::system_error(errno, std::generic_category(), "cannot make a folder like " + name);
+    m_Path = name;
   }
   ~TempDir() {
     std::error_code ec;
