@@ -140,6 +140,7 @@ bool TerrainRuntime::ModifyBuffered(ModifyRequest request) {
     std::lock_guard<std::mutex> lock(m_Mutex);
     if (m_Queued >= m_Settings.QueueCapacity) return false;
     ++m_Queued;
+    ++m_ModificationsQueued;
     if (job->Chunks.empty())
       m_Finished.push_back(std::move(job));
     else

@@ -10,6 +10,7 @@
 #include "engine/services/paths.h"
 #include "game/core/game_config.h"
 #include "game/core/role_manager.h"
+#include "game/core/save_records.h"
 
 namespace game {
 
@@ -20,7 +21,17 @@ void GameManager::LoadGame() {
     NewGame();
   }
   m_Started = true;
+  m_SavedMark = ProgressMark();
 }
+
+std::string GameManager::ProgressMark() const {
+  std::string mark = Role ? ToJson(Role->MakeSaveRecord()) : std::string();
+  if (Ores) mark += ToJson(Ores->MakeSaveRecord());
+  if (TerrainMaster) mark += " " + std::to_string(TerrainMaster->ModificationsQueued());
+  return mark;
+}
+
+bool GameManager::HasUnsavedProgress() const { return m_Started && ProgressMark() != m_SavedMark; }
 
 void GameManager::NewGame() {
   // Nothing of an earlier game may come back: the save's files of both generations go with the
@@ -141,8 +152,10 @@ bool GameManager::SaveGame() {
   snapshot.Role = Role->MakeSaveRecord();
   if (Ores) snapshot.Ores = Ores->MakeSaveRecord();
   if (TerrainMaster) snapshot.Terrain = TerrainMaster->SnapshotAll();
+  std::string mark = ProgressMark();
   const std::uint64_t id = SaveWriter::Shared().Submit(std::move(snapshot));
   m_PendingSaves.push_back(id);
+  m_PendingMarks.emplace_back(id, std::move(mark));
   BURRAK_TRACE("save", {{"state", "writing"}, {"id", id}});
   return true;
 }
@@ -153,6 +166,12 @@ void GameManager::PollSaves() {
     auto mine = std::find(m_PendingSaves.begin(), m_PendingSaves.end(), outcome.Id);
     if (mine == m_PendingSaves.end()) continue;  // asked for by a game that has been left
     m_PendingSaves.erase(mine);
+    const auto marked = std::find_if(m_PendingMarks.begin(), m_PendingMarks.end(),
+                                     [&outcome](const auto& m) { return m.first == outcome.Id; });
+    if (marked != m_PendingMarks.end()) {
+      if (outcome.Ok) m_SavedMark = std::move(marked->second);
+      m_PendingMarks.erase(marked);
+    }
     if (engine::Trace::Enabled()) {
       nlohmann::json e{{"ok", outcome.Ok}, {"id", outcome.Id}, {"phrase", SaveOutcomePhrase(outcome)}};
       if (!outcome.Ok) e["error"] = outcome.Detail;

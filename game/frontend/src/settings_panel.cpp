@@ -16,6 +16,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
 #include "game/core/game_config.h"
+#include "game/core/game_manager.h"
 #include "game/frontend/language_setting.h"
 #include "game/player/look_settings.h"
 #include "game/ui/ui_host.h"
@@ -73,6 +74,9 @@ void SettingsPanel::Bind() {
   m_LanguageEnBtn = b.Widget<engine::ui::Button>("m_LanguageEnBtn");
   m_LanguageZhBtn = b.Widget<engine::ui::Button>("m_LanguageZhBtn");
   m_LanguageSystemBtn = b.Widget<engine::ui::Button>("m_LanguageSystemBtn");
+  m_HomeConfirm = b.Widget<engine::ui::CanvasGroup>("m_HomeConfirm");
+  m_HomeYesBtn = b.Widget<engine::ui::Button>("m_HomeYesBtn");
+  m_HomeNoBtn = b.Widget<engine::ui::Button>("m_HomeNoBtn");
 }
 
 void SettingsPanel::SetMixer(const char* parameter, float volume) {
@@ -108,7 +112,12 @@ void SettingsPanel::Start() {
 
   // 4: buttons.
   m_CloseBtn->OnClick.Subscribe([this] { SetActive(false); });
-  m_HomeBtn->OnClick.Subscribe([this] { BackToMenu(); });
+  m_HomeBtn->OnClick.Subscribe([this] { AskBackToMenu(); });
+  m_HomeYesBtn->OnClick.Subscribe([this] {
+    ShowHomeConfirm(false);
+    BackToMenu();
+  });
+  m_HomeNoBtn->OnClick.Subscribe([this] { ShowHomeConfirm(false); });
 
   // 5: the change handlers.
   m_MasterVolumeSlider->OnValueChanged.Subscribe([this](float v) {
@@ -175,6 +184,7 @@ void SettingsPanel::SetActive(bool isActive) {
   Bind();
   ShowPanel(*m_CG, PanelName, isActive);
   if (!isActive) {
+    ShowHomeConfirm(false);
     Pause(false);
     return;
   }
@@ -187,6 +197,20 @@ void SettingsPanel::SetActive(bool isActive) {
 
 bool SettingsPanel::IsShown() const { return m_CG && m_CG->Alpha > 0.0f; }
 bool SettingsPanel::HomeButtonShown() const { return m_HomeBtn && m_HomeBtn->GetGameObject().ActiveSelf(); }
+bool SettingsPanel::HomeConfirmShown() const { return m_HomeConfirm && m_HomeConfirm->BlocksRaycasts; }
+
+void SettingsPanel::AskBackToMenu() {
+  // Nothing is saved on the way out: a game with progress its last save does not hold asks first.
+  if (GameManager::Exists() && GameManager::Inst().HasUnsavedProgress())
+    ShowHomeConfirm(true);
+  else
+    BackToMenu();
+}
+
+void SettingsPanel::ShowHomeConfirm(bool show) {
+  if (!m_HomeConfirm || show == HomeConfirmShown()) return;
+  ShowPanel(*m_HomeConfirm, "HomeConfirm", show);
+}
 
 void SettingsPanel::BackToMenu() {
   GameConfig::IsInGame = false;

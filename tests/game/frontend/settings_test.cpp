@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "engine/services/device_locale.h"
 #include "engine/services/services.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
+#include "game/core/game_manager.h"
 #include "game/frontend/settings_panel.h"
 #include "game/player/look_settings.h"
 #include "ui_fixture.h"
@@ -88,6 +92,63 @@ TEST_F(Settings, TheBackToMenuButtonShowsOnlyOnceTheGameWasEntered) {
   ASSERT_TRUE(Click("SettingsPanel/m_HomeBtn").Ok);
   EXPECT_FALSE(GameConfig::IsInGame);
   EXPECT_FALSE(SettingsPanel::Inst().IsShown());
+  ASSERT_TRUE(StepUntilScene("MenuUI"));
+}
+
+// Back to the menu throws away what the last save does not hold, so then it asks first: no stays
+// in the settings, yes does what the button does without the question.
+TEST_F(Settings, BackToMenuAsksFirstWhileProgressIsUnsaved) {
+  ASSERT_TRUE(BeginGame());
+  Open();
+  // Nothing done since the start: straight back, as before.
+  ASSERT_TRUE(Click("SettingsPanel/m_HomeBtn").Ok);
+  EXPECT_FALSE(SettingsPanel::Inst().HomeConfirmShown());
+  EXPECT_FALSE(GameConfig::IsInGame);
+  ASSERT_TRUE(StepUntilScene("MenuUI"));
+
+  // The money, the bag and the ground each count (a dig with the auto-dig perk costs nothing).
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"money", [this] { ASSERT_TRUE(Run("addmoney 10").Ok); }},
+      {"bag", [this] { ASSERT_TRUE(Run("pickup Coal").Ok); }},
+      {"terrain", [] {
+         engine::terrain::ModifyRequest dig;
+         dig.Position = {0.0f, -1.0f, -30.0f};
+         ASSERT_TRUE(game::GameManager::Inst().TerrainMaster->ModifyBuffered(dig));
+       }}};
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(BeginGame());
+    change();
+    Step();
+    Open();
+    ASSERT_TRUE(Click("SettingsPanel/m_HomeBtn").Ok);
+    EXPECT_TRUE(SettingsPanel::Inst().HomeConfirmShown());
+    for (int i = 0; i < 5; ++i) Step();
+    EXPECT_EQ(SceneName(), "Digging");
+    EXPECT_TRUE(GameConfig::IsInGame);
+    EXPECT_TRUE(SettingsPanel::Inst().IsShown());
+    // No: the question goes, the settings stay, and so does the game.
+    ASSERT_TRUE(Click("SettingsPanel/m_HomeNoBtn").Ok);
+    EXPECT_FALSE(SettingsPanel::Inst().HomeConfirmShown());
+    EXPECT_TRUE(SettingsPanel::Inst().IsShown());
+    for (int i = 0; i < 5; ++i) Step();
+    EXPECT_EQ(SceneName(), "Digging");
+    // Yes: the flag cleared, the panel closed, the menu loaded.
+    ASSERT_TRUE(Click("SettingsPanel/m_HomeBtn").Ok);
+    ASSERT_TRUE(Click("SettingsPanel/m_HomeYesBtn").Ok);
+    EXPECT_FALSE(SettingsPanel::Inst().HomeConfirmShown());
+    EXPECT_FALSE(GameConfig::IsInGame);
+    EXPECT_FALSE(SettingsPanel::Inst().IsShown());
+    ASSERT_TRUE(StepUntilScene("MenuUI"));
+  }
+
+  // Once saved there is nothing to lose again.
+  ASSERT_TRUE(BeginGame());
+  ASSERT_TRUE(Run("addmoney 10").Ok);
+  ASSERT_TRUE(Run("save wait").Ok);
+  Open();
+  ASSERT_TRUE(Click("SettingsPanel/m_HomeBtn").Ok);
+  EXPECT_FALSE(SettingsPanel::Inst().HomeConfirmShown());
   ASSERT_TRUE(StepUntilScene("MenuUI"));
 }
 

@@ -59,7 +59,7 @@ TEST_F(LayoutCheck, EachKindOfFaultIsFoundAndNamed) {
     rect("HudPanel/m_InventoryBtn")->AnchoredPosition =
         rect("HudPanel/m_SettingsBtn")->AnchoredPosition + glm::vec2(0, -40);
     rect("HudPanel/m_RechargeBtn")->AnchoredPosition.x += 100.0f;  // past the right edge
-    rect("HudPanel/m_StoreBtn")->SizeDelta = {80.0f, 80.0f};       // under a fingertip
+    rect("HudPanel/m_AutoDigBtn")->SizeDelta = {80.0f, 80.0f};     // under a fingertip
     engine::ui::FindWidgetObject(g.Engine(), "HudPanel/Money/Amount")
         ->GetComponent<engine::ui::Text>()
         ->SetText("123456789012345678901234567890$");
@@ -78,7 +78,7 @@ TEST_F(LayoutCheck, EachKindOfFaultIsFoundAndNamed) {
   EXPECT_EQ(pair, (std::set<std::string>{"GameCanvas/HudPanel/m_SettingsBtn", "GameCanvas/HudPanel/m_InventoryBtn"}));
   EXPECT_EQ(Names(report["offscreen"], "widget"),
             (std::vector<std::string>{"GameCanvas/HudPanel/m_RechargeBtn", "GameCanvas/HudPanel/m_RechargeBtn/Label"}));
-  EXPECT_EQ(Names(report["too_small"], "widget"), std::vector<std::string>{"GameCanvas/HudPanel/m_StoreBtn"});
+  EXPECT_EQ(Names(report["too_small"], "widget"), std::vector<std::string>{"GameCanvas/HudPanel/m_AutoDigBtn"});
   EXPECT_EQ(Names(report["clipped_texts"], "widget"), std::vector<std::string>{"GameCanvas/HudPanel/Money/Amount"});
   EXPECT_EQ(Names(report["missing_phrases"], "phrase"),
             (std::vector<std::string>{"Hud/NoSuchPhrase", "Hud/NoSuchPhrase"}));
@@ -91,7 +91,7 @@ TEST_F(LayoutCheck, EachKindOfFaultIsFoundAndNamed) {
   ASSERT_TRUE(Begin(false));
   o.Touch = false;
   o.Prepare = [](game::HeadlessGame& g) {
-    engine::ui::FindWidgetObject(g.Engine(), "HudPanel/m_StoreBtn")
+    engine::ui::FindWidgetObject(g.Engine(), "HudPanel/m_AutoDigBtn")
         ->GetComponent<engine::ui::RectTransform>()
         ->SizeDelta = {80.0f, 80.0f};
   };

@@ -155,7 +155,7 @@ TEST(DesktopKeys, TabOpensAndClosesTheBagAndAStationInReachIsPromptedWithE) {
   ASSERT_TRUE(run.Ok()) << run.Output;
   EXPECT_EQ(PanelShown(run, "InventoryPanel", true), 1);
   EXPECT_EQ(PanelShown(run, "InventoryPanel", false), 1);
-  EXPECT_EQ(run.ConsoleResult("uitext DesktopHud/m_PromptTxt"), "E  Sell");
+  EXPECT_EQ(run.ConsoleResult("uitext DesktopHud/m_PromptTxt"), "E  Sell desk");
 }
 
 TEST(DesktopMenu, QuitEndsTheProgramAtOnce) {

@@ -51,6 +51,8 @@ public:
   virtual ~TerrainMaster() = default;
   // Queues a request for the workers; false when the bounded queue is full (the request is lost).
   virtual bool ModifyBuffered(ModifyRequest request) = 0;
+  // How many requests ModifyBuffered has queued so far: it moves whenever the terrain may change.
+  virtual std::uint64_t ModificationsQueued() const { return 0; }
   // Persists every terrain's modifications under the persistent data folder. False on failure.
   virtual bool PersistAll() = 0;
   // Deletes everything persisted.

@@ -70,6 +70,7 @@ public:
   // TerrainMaster. A request goes to the first terrain its brush reaches; one that reaches none
   // changes nothing and completes at the next swap.
   bool ModifyBuffered(ModifyRequest request) override;
+  std::uint64_t ModificationsQueued() const override { return m_ModificationsQueued; }
   bool PersistAll() override;
   void DeleteAllPersisted() override;
   bool LoadAll() override;
@@ -123,6 +124,7 @@ private:
   std::vector<std::unique_ptr<TerrainScratch>> m_Scratch;  // [0] main thread, [1..] workers
   std::vector<std::thread> m_Threads;
   double m_LastSwapSeconds = 0.0;
+  std::uint64_t m_ModificationsQueued = 0;  // main thread
 };
 
 }  // namespace engine::terrain

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/event.h"
@@ -46,6 +47,10 @@ public:
   std::optional<SaveOutcome> FinishSaves();
   // Raised on the main thread when a save asked for by this game is written or has failed.
   engine::Event<const SaveOutcome&> OnSaveFinished;
+  // Whether leaving now would lose something: the player state, the ores or the terrain have
+  // changed since the game started or since the last save that was written (one still being
+  // written, or one that failed, leaves the progress unsaved).
+  bool HasUnsavedProgress() const;
 
   // What the last continue could not read, empty when it went well. The menu shows it.
   static const std::string& LoadFailure() { return s_LoadFailure; }
@@ -65,9 +70,14 @@ private:
   bool ContinueGame();
   void PollSaves();
   void KeepRefusedTerrain(const std::vector<std::filesystem::path>& refused);
+  // What a save keeps, in a form that tells whether it changed: the role and ore records and how
+  // many terrain modifications have been asked for.
+  std::string ProgressMark() const;
 
   bool m_Started = false;
+  std::string m_SavedMark;  // ProgressMark() at the start or at the last save written
   std::vector<std::uint64_t> m_PendingSaves;
+  std::vector<std::pair<std::uint64_t, std::string>> m_PendingMarks;  // a pending save's ProgressMark()
   std::vector<std::string> m_LoadNotices;
   static inline std::string s_LoadFailure;
 };

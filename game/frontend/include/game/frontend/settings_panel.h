@@ -2,7 +2,8 @@
 // SettingsPanel: the settings overlay the menu and the HUD open (scene singleton; it survives
 // scene loads). Four sliders, master, music and effects volume and look sensitivity, each with
 // its text; the field of view and inverted look beside them; a close button; and a
-// back-to-menu button shown only while the player is in the game. The language row offers
+// back-to-menu button shown only while the player is in the game. With progress the last save
+// does not hold, that button asks first (yes goes back to the menu, no stays in the settings). The language row offers
 // English, Simplified Chinese and "System" (the device's); a choice applies at once.
 //   Volumes act at once on the mixer's "MasterVolume", "BGMVolume" and "SFXVolume" parameters
 //   (decibels, -144 at 0) and every change is stored, so the values survive restarts.
@@ -38,6 +39,8 @@ public:
   void SetActive(bool isActive);
   bool IsShown() const;
   bool HomeButtonShown() const;
+  // The back-to-menu question, while it waits for an answer.
+  bool HomeConfirmShown() const;
   bool PausesGame() const { return m_Paused; }
 
   // The texts of the rules the panel shows.
@@ -50,6 +53,8 @@ public:
 private:
   void Bind();
   void SetMixer(const char* parameter, float volume);
+  void AskBackToMenu();
+  void ShowHomeConfirm(bool show);
   void BackToMenu();
   void Pause(bool pause);
   void ShowLanguage(const std::string& choice);
@@ -71,6 +76,9 @@ private:
   engine::ui::Button* m_LanguageEnBtn = nullptr;
   engine::ui::Button* m_LanguageZhBtn = nullptr;
   engine::ui::Button* m_LanguageSystemBtn = nullptr;
+  engine::ui::CanvasGroup* m_HomeConfirm = nullptr;
+  engine::ui::Button* m_HomeYesBtn = nullptr;
+  engine::ui::Button* m_HomeNoBtn = nullptr;
   std::string m_LanguageShown;
   bool m_Paused = false;
   float m_TimeScaleBeforePause = 1.0f;
