@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "engine/core/log.h"
+#include "engine/services/persistent_storage.h"
 
 namespace engine {
 
@@ -63,6 +64,7 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) 
     ::fsync(dfd);
     ::close(dfd);
   }
+  PersistentStorage::Changed();
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/services/files.h"
 #include "engine/services/json_limits.h"
 #include "engine/services/md5.h"
+#include "engine/services/persistent_storage.h"
 
 namespace game {
 namespace {
@@ -488,6 +489,7 @@ void SaveStore::DeleteAll() {
   if (ec) engine::Log::Line("Could not delete the previous save: ", ec.message());
   m_Ops->Remove(CurrentPath(CharacterName));
   RemoveTemps();
+  engine::PersistentStorage::Changed();
 }
 
 }  // namespace game

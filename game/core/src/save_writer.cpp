@@ -4,15 +4,21 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/services/persistent_storage.h"
 #include "game/core/game_config.h"
 
 namespace game {
 namespace {
+
+// How long a save waits for the browser to keep it before it counts as failed.
+constexpr std::chrono::milliseconds PushTimeout{15'000};
 
 // The program's one writer; made on first use, finished when the program ends.
 std::unique_ptr<SaveWriter> g_Shared;
@@ -134,6 +140,20 @@ void SaveWriter::Run() {
     SaveOutcome outcome = Write(job);
     lock.lock();
     m_Writing = false;
+    if (outcome.Ok && engine::PersistentStorage::Installed()) {
+      // Where the folder lives in memory (a browser), a save counts once the browser has kept
+      // it. The files are in place already, so a continue need not wait for that (and the main
+      // thread, which the push runs on, must not).
+      if (!m_Waiting) m_Idle.notify_all();
+      lock.unlock();
+      if (!engine::PersistentStorage::WaitPushed(PushTimeout)) {
+        outcome.Ok = false;
+        outcome.Failure = SaveFailure::Other;
+        outcome.Detail = "the browser did not keep the save in its storage";
+        engine::Log::Line("The game was not saved: ", outcome.Detail);
+      }
+      lock.lock();
+    }
     for (std::uint64_t id : job.Ids) {
       SaveOutcome copy = outcome;
       copy.Id = id;
@@ -174,6 +194,7 @@ SaveOutcome SaveWriter::Write(Job& job) {
   int picked = 0;
   for (const OreSave& o : s.Ores.oreSave) (o.IsPickUp ? picked : ores) += 1;
   SaveStore store(s.DataRoot, *ops);
+  std::optional<engine::PersistentStorage::WriteScope> hold(std::in_place);
   SaveCommitResult result = store.Commit(files, [&](const SaveManifest& m) {
     if (journal.empty()) return;
     nlohmann::json line{{"Generation", m.Generation},
@@ -184,6 +205,7 @@ SaveOutcome SaveWriter::Write(Job& job) {
     for (const SaveManifest::Entry& e : m.Files) line["Files"][e.Name] = e.Md5;
     AppendDurable(journal, line.dump());
   });
+  hold.reset();
   outcome.Ok = result.Ok;
   outcome.Failure = result.Ok ? SaveFailure::None : SaveFailureOf(result.Errno);
   if (!result.Ok && outcome.Failure == SaveFailure::None) outcome.Failure = SaveFailure::Other;
