@@ -1,3 +1,6 @@
+// The desktop's and the phone's backend; the web build has web_request_fetch.cpp.
+#ifndef __EMSCRIPTEN__
+
 #include "engine/services/web_request.h"
 
 #include <curl/curl.h>
@@ -229,3 +232,5 @@ void WebRequestService::Run() {
 }
 
 }  // namespace engine
+
+#endif  // __EMSCRIPTEN__

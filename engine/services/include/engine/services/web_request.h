@@ -1,5 +1,6 @@
 #pragma once
-// The web-request service: HTTP(S) GET requests on libcurl.
+// The web-request service: HTTP(S) GET requests, on libcurl on the desktop and the phone and on
+// the browser's fetch (emscripten_fetch) in the web build.
 //
 //   WebRequestService web(services.Dispatcher());   one per program, made at start-up
 //   web.Get(url, [](WebReply& reply){ ... });       completion runs on the main thread
@@ -9,6 +10,11 @@
 // failure is an error text in the reply, never an exception. Every request is bounded: connect
 // and total time-outs, a low-speed limit, a maximum reply size enforced as the bytes arrive,
 // a bounded number of redirects, HTTP and HTTPS only (after redirects too), TLS verified.
+//
+// In the browser the page's rules come on top: another origin answers only with CORS headers
+// (Access-Control-Allow-Origin), a plain-http address from an https page is blocked (mixed
+// content), and the browser follows redirects and checks certificates itself. The connect and
+// low-speed limits have no counterpart there; the total time-out and the size limit hold.
 
 #include <atomic>
 #include <chrono>
@@ -18,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -44,6 +51,18 @@ struct WebReply {
 
   bool Ok() const { return Error.empty(); }
 };
+
+// The rules both backends share. Whether a request for url is refused before it is sent (any
+// address that is not http:// or https://); the reason, empty when it may go.
+std::string RefusedAddressReason(std::string_view url);
+// Whether a reply has gone past the limit: received bytes so far, or the length the server
+// announced (0 when it announced none).
+bool ReplyTooLarge(std::size_t received, std::size_t announced, std::size_t limit);
+// What a finished transfer is to the caller: a transport error (non-empty transportError, or a
+// reply too large) drops the body; an HTTP status of 400 and above is an error that keeps it; no
+// status at all is an error.
+WebReply FinishReply(std::string url, long status, std::string contentType, std::string body, bool tooLarge,
+                     std::size_t limit, std::string transportError);
 
 class WebRequestService {
 public:
@@ -75,17 +94,19 @@ public:
   struct Request;
 
 private:
-  void Run();
-
   MainThreadDispatcher& m_Dispatcher;
   WebRequestOptions m_Defaults;
+  std::vector<std::shared_ptr<Request>> m_Live;  // sent, completion not run
+  Id m_NextId = 1;
+#ifndef __EMSCRIPTEN__
+  // curl's worker; the browser's fetch needs none.
+  void Run();
   mutable std::mutex m_Mutex;
   std::vector<std::shared_ptr<Request>> m_Incoming;  // waiting for the worker
-  std::vector<std::shared_ptr<Request>> m_Live;      // sent, completion not run
   bool m_Stop = false;
-  Id m_NextId = 1;
   void* m_Multi = nullptr;  // CURLM*, touched by the worker only after construction
   std::thread m_Worker;
+#endif
 };
 
 }  // namespace engine
