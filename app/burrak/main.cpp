@@ -219,7 +219,9 @@ int Run(int argc, char** argv) {
       const engine::Scene* active = engine.ActiveScene();
       // The pointer is captured for looking while the game is played, free in the menu.
       app.GetDevice().SetCursorLockWanted(active && active->Name() == "Digging");
-      if (active && active->Name() == "MenuUI" && !musicStarted) {
+      // The music starts with the first scene, the menu or a game started straight away (--new,
+      // --continue), and runs on through every load.
+      if (active && !musicStarted) {
         game::EnsureBackgroundMusic();
         musicStarted = true;
       }

@@ -1,6 +1,7 @@
 // burrak-sim: the game without a window.
 //   burrak-sim play --new|--continue [--data-dir D] [--seed N] [--seconds T] [--script FILE] [--trace FILE] [--log]
 //                   [--bot]                 (--bot: the autoplay plays the run with the player's controls)
+//                   [--audio-out FILE.wav]  (the game's mix, music included, rendered by the stepped clock)
 //   burrak-sim save decode FILE        prints the JSON inside a save file
 //   burrak-sim save encode FILE|-      prints the save-file text of a JSON text
 // The last line of "play" is the final player state as one JSON object.
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -16,9 +18,11 @@
 #include <string_view>
 
 #include "balance_command.h"
+#include "engine/audio/offline_audio_backend.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/services/files.h"
+#include "game/audio/background_music.h"
 #include "game/core/game_config.h"
 #include "game/core/game_manager.h"
 #include "game/core/save_writer.h"
@@ -32,7 +36,8 @@ namespace {
 constexpr const char* Usage =
     "usage:\n"
     "  burrak-sim play --new|--continue [--data-dir D] [--seed N] [--seconds T] [--script FILE]\n"
-    "                  [--trace FILE] [--log] [--bot] [--save-journal FILE] [host options]\n"
+    "                  [--trace FILE] [--log] [--bot] [--save-journal FILE] [--audio-out FILE.wav]\n"
+    "                  [host options]\n"
     "  burrak-sim save decode FILE\n"
     "  burrak-sim save encode FILE|-\n"
     "  burrak-sim device --model M --gpu G [--no-instancing] [--android] [--screen WxH]\n"
@@ -50,6 +55,7 @@ int Play(int argc, char** argv) {
   // The simulator answers every rewarded advert with "watch" unless told otherwise.
   run.Host = game::HeadlessOptions::DefaultHeadlessHost();
   bool modeGiven = false;
+  std::filesystem::path audioOut;
   for (int i = 0; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--new" || arg == "--continue") {
@@ -62,6 +68,9 @@ int Play(int argc, char** argv) {
       // One line per committed save, what it holds (the crash test checks continues against it).
       if (i + 1 >= argc) return UsageError("--save-journal needs a file");
       game::SaveWriter::Shared().SetJournal(argv[++i]);
+    } else if (arg == "--audio-out") {
+      if (i + 1 >= argc) return UsageError("--audio-out needs a file");
+      audioOut = argv[++i];
     } else if (std::string error;
                int used = game::ParseRunOption(arg, i + 1 < argc ? argv[i + 1] : nullptr, run, &error)) {
       if (used < 0) return UsageError(error);
@@ -80,7 +89,20 @@ int Play(int argc, char** argv) {
     stderrSink = engine::Log::AddSink(
         [](std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); });
 
+  engine::OfflineAudioBackend* mix = nullptr;
+  if (!audioOut.empty()) {
+    options.MakeAudioBackend = [&mix, audioOut]() {
+      auto backend =
+          std::make_unique<engine::OfflineAudioBackend>(engine::OfflineAudioBackend::DefaultFrequency, audioOut);
+      mix = backend.get();  // the audio engine owns it
+      return backend;
+    };
+  }
   game::HeadlessGame sim(std::move(options));
+  if (mix && !mix->FileOk()) {
+    if (stderrSink) engine::Log::RemoveSink(stderrSink);
+    return UsageError("cannot write " + audioOut.string());
+  }
   std::vector<game::ScriptLine> script;
   if (!run.ScriptPath.empty()) {
     std::string error;
@@ -103,6 +125,8 @@ int Play(int argc, char** argv) {
   sim.PrintScript(true);
   sim.SetScript(std::move(script));
   if (sim.Start()) {
+    // As in the game: the music of a game started straight away.
+    if (mix) game::EnsureBackgroundMusic();
     if (run.Bot) {
       const game::ConsoleResult started = sim.Console().Execute("bot");
       if (!started.Ok) std::printf("The bot did not start: %s\n", started.Text.c_str());
@@ -114,6 +138,15 @@ int Play(int argc, char** argv) {
     std::printf("The game did not start: %s\n", game::GameManager::LoadFailure().c_str());
   }
   nlohmann::json state = sim.State();
+  if (mix) {
+    // What the mix came to; the file itself is finished when the game closes its audio.
+    const engine::AudioLevels& levels = mix->Levels();
+    state["Audio"] = {{"File", audioOut.string()},
+                      {"Seconds", levels.Seconds(mix->Frequency())},
+                      {"PeakDbfs", levels.PeakDecibels()},
+                      {"RmsDbfs", levels.RmsDecibels()},
+                      {"FullScaleSamples", levels.FullScaleSamples}};
+  }
   if (trace) {
     trace->DrainLog();
     sim.Engine().RemoveSystem(*trace);

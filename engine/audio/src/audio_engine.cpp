@@ -39,6 +39,11 @@ void AudioEngine::SetBackend(std::unique_ptr<AudioBackend> backend) {
   Log::Line("Audio backend: ", m_Backend->Name());
 }
 
+void AudioEngine::EndFrame() {
+  Flush();
+  m_Backend->EndFrame(m_Engine.Time().UnscaledTime());
+}
+
 void AudioEngine::Flush() {
   if (m_Queue.empty()) return;
   m_Backend->Submit(m_Queue);

@@ -2,7 +2,8 @@
 
 namespace engine {
 
-MixerStream::MixerStream(const AudioMixer& mixer, int outputFrequency) : m_Mixer(mixer), m_Voices(outputFrequency) {
+MixerStream::MixerStream(const AudioMixer& mixer, int outputFrequency)
+    : m_Mixer(mixer), m_Voices(outputFrequency), m_Limiter(outputFrequency) {
   m_Pending.reserve(256);
   m_Applying.reserve(256);
 }
@@ -22,6 +23,7 @@ void MixerStream::Render(float* out, int frames) {
   for (const VoiceCommand& command : m_Applying) m_Voices.Apply(command);
   m_Applying.clear();
   m_Voices.Render(out, frames, m_Mixer);
+  m_Limiter.Process(out, frames);
 }
 
 std::uint64_t MixerStream::RenderedFrames() const {

@@ -125,7 +125,6 @@ void VoiceMixer::Render(float* out, int frames, const AudioMixer& mixer) {
     last = Voice{};
     --m_Count;
   }
-  for (int i = 0; i < frames * OutputChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
 }  // namespace engine

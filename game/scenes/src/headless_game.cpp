@@ -14,6 +14,7 @@ HeadlessGame::HeadlessGame(HeadlessOptions options) : m_Options(std::move(option
   assembly.Host = m_Options.Host;
   assembly.TerrainWaitsEachFrame = m_Options.TerrainWaitsEachFrame;
   assembly.Without = m_Options.Without;
+  if (m_Options.MakeAudioBackend) assembly.AudioBackend = m_Options.MakeAudioBackend();
   m_Game = std::make_unique<GameAssembly>(std::move(assembly));
   m_Script.Print = false;
 }

@@ -95,14 +95,16 @@ TEST(VoiceMixerTest, VolumeAndUnknownVoices) {
   EXPECT_EQ(voices.ActiveVoices(), 1);
 }
 
-TEST(VoiceMixerTest, SumIsClampedAndExtraVoicesAreDropped) {
+// The voices' sum is what the master bus gets: its limiter, not a clamp here, keeps it under
+// full scale (MixerStream).
+TEST(VoiceMixerTest, SumIsLeftToTheMasterBusAndExtraVoicesAreDropped) {
   AudioMixer mixer;
   VoiceMixer voices(1000);
   const engine::AudioClipRef clip = audiotest::ConstantClip("c", 1.0f, 0.5f);
   for (int i = 0; i < VoiceMixer::MaxVoices + 3; ++i) voices.Apply(Play(static_cast<engine::VoiceId>(i + 1), clip));
   EXPECT_EQ(voices.ActiveVoices(), VoiceMixer::MaxVoices);
   EXPECT_EQ(voices.DroppedVoices(), 3u);
-  EXPECT_EQ(Render(voices, mixer, 4)[0], 1.0f);
+  EXPECT_FLOAT_EQ(Render(voices, mixer, 4)[0], 0.5f * VoiceMixer::MaxVoices);
 }
 
 }  // namespace

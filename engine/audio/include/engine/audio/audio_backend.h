@@ -4,6 +4,8 @@
 //   Open     once, when the engine takes the backend; the mixer stays alive until Close
 //   Submit   at the end of every frame, with that frame's voice commands in the order made
 //   Close    once, before the engine lets go of the backend or its mixer
+//   EndFrame at the end of every frame, after Submit, with the frame's real time (a backend
+//            that renders by the frame clock instead of a device's, the offline one, mixes then)
 // What a sound does in the game (its length, when it stops, which player the pool hands out)
 // is decided on the main thread from the frame clock, not by the backend, so every backend
 // (the device, the null one) gives the game the same timing.
@@ -28,6 +30,7 @@ public:
   virtual void Open(const AudioMixer& mixer) = 0;
   virtual void Submit(std::span<const VoiceCommand> commands) = 0;
   virtual void Close() = 0;
+  virtual void EndFrame(double /*unscaledSeconds*/) {}
   // Paused, the device plays nothing and the mix stands still (the game is in the background);
   // unpaused it carries on where it stopped.
   virtual void SetPaused(bool paused) { m_Paused = paused; }

@@ -44,7 +44,8 @@ public:
   void Flush();
   std::size_t QueuedCommands() const { return m_Queue.size(); }
 
-  void EndFrame() override { Flush(); }
+  // Flushes, then tells the backend the frame's time.
+  void EndFrame() override;
 
 private:
   Engine& m_Engine;

@@ -4,7 +4,10 @@
 // either side holds only to append or to swap the queue; the voices themselves belong to the
 // rendering thread alone, and the mixer's volumes are atomics.
 //   Submit   main thread: queues commands, applied at the start of the next Render
-//   Render   audio thread: applies what was queued, then mixes frames
+//   Render   audio thread: applies what was queued, mixes frames, and runs them through the
+//            master bus's PeakLimiter, so what comes out never passes its ceiling (-1.5 dBFS)
+// Every way the game is heard renders through one of these: the device's audio thread, and the
+// offline renderer of a stepped run.
 // The mixer passed in must outlive every Render call.
 
 #include <cstdint>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "engine/audio/audio_mixer.h"
+#include "engine/audio/peak_limiter.h"
 #include "engine/audio/voice_mixer.h"
 
 namespace engine {
@@ -27,6 +31,7 @@ public:
   int OutputFrequency() const { return m_Voices.OutputFrequency(); }
   // Read from the rendering thread, or once it has stopped.
   const VoiceMixer& Voices() const { return m_Voices; }
+  const PeakLimiter& Limiter() const { return m_Limiter; }
   // Frames rendered so far (any thread).
   std::uint64_t RenderedFrames() const;
 
@@ -37,6 +42,7 @@ private:
   std::uint64_t m_RenderedFrames = 0;    // guarded by m_Mutex
   std::vector<VoiceCommand> m_Applying;  // rendering thread only
   VoiceMixer m_Voices;                   // rendering thread only
+  PeakLimiter m_Limiter;                 // rendering thread only
 };
 
 }  // namespace engine

@@ -7,7 +7,8 @@
 //   Render         writes frames of output, advancing every voice; a non-looping voice ends by
 //                  itself at its clip's end, a stopped one fades out over FadeSeconds
 // Clips at other rates than the output are resampled (linear interpolation); mono clips play
-// on both channels. The sum is clamped to [-1, 1].
+// on both channels. The sum is left as it is: the master bus (MixerStream's PeakLimiter) keeps
+// what is heard under full scale.
 
 #include <array>
 #include <cstdint>

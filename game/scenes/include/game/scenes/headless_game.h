@@ -48,6 +48,9 @@ struct HeadlessOptions {
   }
   // A part left out on purpose (the end-to-end checks' own check); Host() is then unusable.
   LeftOut Without = LeftOut::Nothing;
+  // Makes where the game is heard, when set: an OfflineAudioBackend renders the mix by the
+  // stepped clock. Unset, the null backend.
+  std::function<std::unique_ptr<engine::AudioBackend>()> MakeAudioBackend;
 };
 
 class HeadlessGame {
