@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <string_view>
 
 #include "engine/core/log.h"
 
@@ -15,6 +15,11 @@ constexpr std::size_t HeaderBytes = 58;  // RIFF, fmt (18 bytes: float needs the
 void PutU16(char* at, std::uint16_t v) {
   at[0] = static_cast<char>(v & 0xff);
   at[1] = static_cast<char>(v >> 8);
+}
+
+// A chunk's four-letter name (no terminating zero in the file).
+void PutTag(char* at, std::string_view tag) {
+  for (std::size_t i = 0; i < 4; ++i) at[i] = tag[i];
 }
 
 void PutU32(char* at, std::uint32_t v) {
@@ -107,9 +112,10 @@ void OfflineAudioBackend::WriteHeader(std::uint64_t frames) {
   const std::uint64_t limit = (0xffffffffull - HeaderBytes) / BytesPerFrame;
   const auto data = static_cast<std::uint32_t>(std::min(frames, limit) * BytesPerFrame);
   char h[HeaderBytes] = {};
-  std::memcpy(h, "RIFF", 4);
+  PutTag(h, "RIFF");
   PutU32(h + 4, static_cast<std::uint32_t>(HeaderBytes - 8) + data);
-  std::memcpy(h + 8, "WAVEfmt ", 8);
+  PutTag(h + 8, "WAVE");
+  PutTag(h + 12, "fmt ");
   PutU32(h + 16, 18);
   PutU16(h + 20, 3);  // IEEE float
   PutU16(h + 22, Channels);
@@ -118,10 +124,10 @@ void OfflineAudioBackend::WriteHeader(std::uint64_t frames) {
   PutU16(h + 32, BytesPerFrame);
   PutU16(h + 34, 32);
   PutU16(h + 36, 0);
-  std::memcpy(h + 38, "fact", 4);
+  PutTag(h + 38, "fact");
   PutU32(h + 42, 4);
   PutU32(h + 46, static_cast<std::uint32_t>(std::min(frames, limit)));
-  std::memcpy(h + 50, "data", 4);
+  PutTag(h + 50, "data");
   PutU32(h + 54, data);
   m_File.seekp(0);
   m_File.write(h, HeaderBytes);
