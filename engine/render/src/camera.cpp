@@ -66,6 +66,13 @@ glm::mat4 Camera::CameraToWorldMatrix() const {
   return CameraToWorld(t.Position(), t.Rotation());
 }
 
+glm::mat4 Camera::RenderCameraToWorldMatrix() const {
+  glm::mat4 m = CameraToWorldMatrix();
+  if (RenderShift != glm::vec3(0.0f)) m = glm::translate(m, RenderShift);
+  if (RenderTurn != glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) m = m * glm::mat4_cast(RenderTurn);
+  return m;
+}
+
 glm::mat4 Camera::WorldToCameraMatrix() const { return glm::inverse(CameraToWorldMatrix()); }
 
 Ray Camera::ScreenPointToRay(glm::vec3 screenPoint) const {

@@ -11,6 +11,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/render/light.h"
+#include "engine/render/particles.h"
 
 namespace engine::render_detail {
 namespace {
@@ -50,6 +51,7 @@ struct Collected {
   std::vector<const Light*> PointLights;
   std::vector<const MeshRenderer*> Renderers;
   std::vector<TerrainView*> Terrains;
+  std::vector<const ParticleField*> Particles;
 };
 
 void Gather(const Scene& scene, Collected& out) {
@@ -72,6 +74,8 @@ void Gather(const Scene& scene, Collected& out) {
         if (!out.Env) out.Env = env;
       } else if (auto* terrain = dynamic_cast<TerrainView*>(c)) {
         if (terrain->Source) out.Terrains.push_back(terrain);
+      } else if (auto* field = dynamic_cast<const ParticleField*>(c)) {
+        if (field->Pool().Count() > 0) out.Particles.push_back(field);
       }
     }
   }
@@ -188,6 +192,7 @@ void BuildFramePlan(Engine& engine, const QualitySettings& quality, RenderSize r
   plan.Opaque.clear();
   plan.Transparent.clear();
   plan.ViewModel.clear();
+  plan.Particles.clear();
   plan.Shadows = false;
   plan.Quality = quality;
   plan.Resolution = resolution;
@@ -208,7 +213,10 @@ void BuildFramePlan(Engine& engine, const QualitySettings& quality, RenderSize r
   plan.Lens = cam.Lens;
   plan.Lens.PixelWidth = resolution.Width;
   plan.Lens.PixelHeight = resolution.Height;
-  const glm::mat4 camToWorld = cam.CameraToWorldMatrix();
+  // The picture's eye: the camera's with its kick or shake; the hand follows it.
+  const glm::mat4 camToWorld = cam.RenderCameraToWorldMatrix();
+  const bool handShifted = cam.RenderShift != glm::vec3(0.0f) || cam.RenderTurn != glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  const glm::mat4 handShift = handShifted ? camToWorld * glm::inverse(cam.CameraToWorldMatrix()) : glm::mat4(1.0f);
   plan.View = glm::inverse(camToWorld);
   plan.Projection = plan.Lens.Projection();
   plan.ViewProjection = plan.Projection * plan.View;
@@ -304,7 +312,8 @@ void BuildFramePlan(Engine& engine, const QualitySettings& quality, RenderSize r
   // Mesh renderers into batches.
   std::unordered_map<BatchKey, std::size_t, BatchKeyHash> opaqueIndex, viewModelIndex;
   for (const MeshRenderer* mr : got.Renderers) {
-    const glm::mat4 model = mr->GetTransform().LocalToWorld();
+    glm::mat4 model = mr->GetTransform().LocalToWorld();
+    if (handShifted && mr->Layer == RenderLayer::ViewModel) model = handShift * model;
     const Mesh& mesh = *mr->Mesh;
     if (mr->Layer == RenderLayer::World && !plan.ViewFrustum.Intersects(mesh.LocalBounds.Transformed(model))) continue;
     const float distance = glm::length(glm::vec3(model[3]) - plan.Eye);
@@ -336,6 +345,24 @@ void BuildFramePlan(Engine& engine, const QualitySettings& quality, RenderSize r
                                         [&](const glm::mat4& m) { return local.Transformed(m).Max.y >= shadowFloor; });
     batch.ShadowInstances = static_cast<std::size_t>(casters - batch.Instances.begin());
   }
+  // Particles in the view, as many as one draw takes.
+  for (const ParticleField* field : got.Particles) {
+    for (const Particle& p : field->Pool().Live()) {
+      if (plan.Particles.size() >= MaxPlannedParticles) break;
+      const float size = p.Size();
+      if (size <= 0.0f || !plan.ViewFrustum.Intersects(p.Position, size)) continue;
+      const glm::vec4 c = glm::clamp(p.Colour(), glm::vec4(0.0f), glm::vec4(1.0f));
+      if (c.a <= 0.0f) continue;
+      auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+      const float turns = p.Angle / 3.14159265f;
+      ParticleInstance inst{glm::vec4(p.Position, size),
+                            {byte(c.r), byte(c.g), byte(c.b), byte(c.a)},
+                            {byte(p.Glow), static_cast<std::uint8_t>(p.Additive ? 255 : 0),
+                             static_cast<std::uint8_t>(p.Soft ? 255 : 0), byte(turns - std::floor(turns))}};
+      plan.Particles.push_back(inst);
+    }
+  }
+
   auto nearFirst = [](const Batch& a, const Batch& b) { return a.SortDistance < b.SortDistance; };
   std::sort(plan.Opaque.begin(), plan.Opaque.end(), nearFirst);
   std::sort(plan.Transparent.begin(), plan.Transparent.end(),

@@ -76,6 +76,15 @@ struct TerrainDraw {
   bool ShadowCaster = false;  // in the sun's shadow box
 };
 
+// One particle as the particle shader reads it (an instance of the quad).
+struct ParticleInstance {
+  glm::vec4 PositionSize;  // xyz world position, w the quad's side
+  std::uint8_t Colour[4];  // sRGB, alpha
+  std::uint8_t Params[4];  // glow, additive (255), soft (255), angle (0..255 a half turn)
+};
+static_assert(sizeof(ParticleInstance) == 24);
+inline constexpr std::size_t MaxPlannedParticles = 8192;
+
 struct FramePlan {
   bool HasCamera = false;
   CameraLens Lens;
@@ -102,6 +111,7 @@ struct FramePlan {
   std::vector<Batch> Opaque;       // world layer
   std::vector<Batch> Transparent;  // one instance each, back to front
   std::vector<Batch> ViewModel;
+  std::vector<ParticleInstance> Particles;  // at most MaxPlannedParticles, in no order
 
   bool Shadows = false;
   glm::mat4 ShadowViewProjection{1.0f};

@@ -88,6 +88,7 @@ bool GlRenderer::Init(GlProcLoader loader, std::string* error) {
   gl.BindVertexArray(0);
 
   MakeStaticTextures();
+  MakeParticleBuffers();
   m_Ready = true;
   const GLenum err = gl.GetError();
   if (err != GL_NO_ERROR) Log::Line("OpenGL error 0x", std::hex, err, " while setting up the renderer");
@@ -314,6 +315,7 @@ void GlRenderer::DrawScene(const FramePlan& plan, RenderStats& stats) {
     DrawBatches(object, plan.Transparent, m_TransparentOffsets, stats, true);
     gl.Disable(GL_BLEND);
   }
+  DrawParticles(plan, stats);
   gl.DepthMask(GL_TRUE);
 
   // The hand: over the world, never cut by a wall in front of the face.

@@ -2,6 +2,7 @@
 // The OpenGL renderer's private parts, shared by its source files:
 //   gl_renderer.cpp   set-up, the frame (shadows, scene, sky, view model, interface), read-back
 //   gl_resources.cpp  programs, GPU copies of meshes and terrain chunks, textures, targets
+//   gl_particles.cpp  the particle pass: one instanced draw of every particle of the frame
 
 #include <array>
 #include <cstdint>
@@ -115,6 +116,12 @@ private:
   GLuint ImageTexture(UiImageId id);
   void ReleaseAll();
 
+  // gl_particles.cpp
+  void MakeParticleBuffers();
+  void DrawParticles(const FramePlan& plan, RenderStats& stats);
+  void ReleaseParticles();
+  void ForgetParticles();
+
   // gl_renderer.cpp
   void FillFrameBlock(const FramePlan& plan);
   void UploadLights(const FramePlan& plan);
@@ -134,6 +141,9 @@ private:
   ShaderDialect m_Dialect = ShaderDialect::Glsl330;  // ES 3.0 contexts take the ES text
   std::string m_Description, m_GpuName;
   Program m_Terrain, m_Object, m_TerrainShadowed, m_ObjectShadowed, m_ShadowObject, m_ShadowTerrain, m_Sky, m_Ui;
+  Program m_Particle;
+  GLuint m_ParticleVao = 0, m_ParticleQuad = 0, m_ParticleIndices = 0, m_ParticleInstances = 0;
+  std::size_t m_ParticleCapacity = 0;  // bytes of m_ParticleInstances' store
   GLuint m_FrameUbo = 0, m_LightUbo = 0;
   GLuint m_LightTiles = 0;
   std::unordered_map<const TerrainPalette*, GpuPalette> m_Palettes;

@@ -83,7 +83,8 @@ bool GlRenderer::BuildPrograms(std::string* error) {
   };
   return build("terrain", m_Terrain) && build("object", m_Object) && build("terrain_shadowed", m_TerrainShadowed) &&
          build("object_shadowed", m_ObjectShadowed) && build("shadow_object", m_ShadowObject) &&
-         build("shadow_terrain", m_ShadowTerrain) && build("sky", m_Sky) && build("ui", m_Ui);
+         build("shadow_terrain", m_ShadowTerrain) && build("sky", m_Sky) && build("ui", m_Ui) &&
+         build("particle", m_Particle);
 }
 
 GpuPalette& GlRenderer::PaletteFor(const std::shared_ptr<const TerrainPalette>& wanted) {
@@ -381,6 +382,7 @@ GLuint GlRenderer::ImageTexture(UiImageId id) {
 
 void GlRenderer::ReleaseAll() {
   if (!m_Ready) return;
+  ReleaseParticles();
   for (auto& [mesh, gpu] : m_Meshes) {
     gl.DeleteVertexArrays(1, &gpu.Vao);
     gl.DeleteBuffers(1, &gpu.Vbo);
@@ -416,6 +418,7 @@ void GlRenderer::ReleaseAll() {
 }
 
 void GlRenderer::ForgetGpuObjects() {
+  ForgetParticles();
   m_Meshes.clear();
   m_Chunks.clear();
   m_ImageTextures.clear();

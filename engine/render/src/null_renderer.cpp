@@ -52,6 +52,11 @@ void NullRenderer::DrawFrame(Engine& engine, RenderStats& stats) {
     count(plan.Opaque, true);
     count(plan.ViewModel, false);
     count(plan.Transparent, false);
+    if (!plan.Particles.empty()) {
+      stats.Particles = static_cast<int>(plan.Particles.size());
+      ++stats.DrawCalls;
+      stats.Triangles += plan.Particles.size() * 2;
+    }
     ++stats.DrawCalls;  // the sky
     ++stats.Triangles;
   }

@@ -346,11 +346,64 @@ void main() {
 }
 )";
 
+// Particles: camera-facing quads, one instance each. Lit as the world where they float unless
+// they glow; drawn with premultiplied alpha, so an additive one (alpha written as 0) adds its
+// light and a plain one covers what lies behind.
+constexpr const char* ParticleVertex = R"(
+#include frame
+layout(location = 0) in vec2 a_Corner;        // -0.5 .. 0.5
+layout(location = 1) in vec4 a_PositionSize;  // the instance's: world position, side
+layout(location = 2) in vec4 a_Colour;
+layout(location = 3) in vec4 a_Params;        // glow, additive, soft, angle (a half turn)
+out vec3 v_World;
+out vec4 v_Colour;
+out vec3 v_Params;
+out vec2 v_Corner;
+void main() {
+  vec3 f = u_ViewForward.xyz;
+  vec3 up = abs(f.y) > 0.99 ? vec3(0.0, 0.0, 1.0) : vec3(0.0, 1.0, 0.0);
+  vec3 right = normalize(cross(up, f));
+  up = cross(f, right);
+  float a = a_Params.w * 3.14159265;
+  float ca = cos(a), sa = sin(a);
+  vec2 c = vec2(a_Corner.x * ca - a_Corner.y * sa, a_Corner.x * sa + a_Corner.y * ca);
+  vec3 world = a_PositionSize.xyz + (right * c.x + up * c.y) * a_PositionSize.w;
+  v_World = world;
+  v_Colour = a_Colour;
+  v_Params = a_Params.xyz;
+  v_Corner = a_Corner;
+  gl_Position = u_ViewProj * vec4(world, 1.0);
+}
+)";
+
+constexpr const char* ParticleFragment = R"(
+#include frame
+#include lighting
+in vec3 v_World;
+in vec4 v_Colour;
+in vec3 v_Params;
+in vec2 v_Corner;
+layout(location = 0) out vec4 o_Colour;
+void main() {
+  // A soft one is a round puff fading to its edge; a chip is the whole square.
+  float r2 = dot(v_Corner, v_Corner) * 4.0;
+  float puff = clamp(1.0 - r2, 0.0, 1.0);
+  float shape = mix(1.0, puff * puff, v_Params.z);
+  if (shape <= 0.004) discard;
+  vec3 albedo = ToLinear(v_Colour.rgb);
+  vec3 v = normalize(u_EyeTime.xyz - v_World);
+  vec3 lit = albedo * Lighting(v_World, v, v, 0.0);
+  vec3 c = mix(lit, albedo * 2.0, v_Params.x);
+  float alpha = v_Colour.a * shape;
+  o_Colour = vec4(Finish(c, v_World) * alpha, alpha * (1.0 - v_Params.y));
+}
+)";
+
 // The lit shaders come twice: with the sun's shadow map read, and without (underground and at
 // quality 0), so a frame that needs no shadow pays nothing for one.
 constexpr const char* Shadowed = "#define SUN_SHADOWS 1\n";
 
-constexpr std::array<ShaderSource, 8> Shaders{{
+constexpr std::array<ShaderSource, 9> Shaders{{
     {"terrain", TerrainVertex, TerrainFragment},
     {"terrain_shadowed", TerrainVertex, TerrainFragment, Shadowed},
     {"object", ObjectVertex, ObjectFragment},
@@ -359,6 +412,7 @@ constexpr std::array<ShaderSource, 8> Shaders{{
     {"shadow_terrain", ShadowTerrainVertex, DepthOnlyFragment},
     {"sky", SkyVertex, SkyFragment},
     {"ui", UiVertex, UiFragment},
+    {"particle", ParticleVertex, ParticleFragment},
 }};
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particles.h"
 #include "engine/render/sample_scene.h"
 #include "engine/render/terrain_mesh.h"
 #include "engine/render/terrain_palette.h"
@@ -280,6 +281,48 @@ TEST_F(OffscreenRenderTest, TextDrawsInLatinAndChinese) {
   EXPECT_GT(ChangedPixels(before, after, 0, 0, 200, 60), 150);
   EXPECT_GT(ChangedPixels(before, after, 0, 90, 200, 150), 150);
   EXPECT_TRUE(m_Rig.Renderer().Fonts().HasGlyph(U'挖'));
+}
+
+// Particles: one instanced draw; a glowing additive spark brightens the picture where it floats,
+// a dark chip covers what lies behind it; a render-only turn of the camera moves the picture and
+// nothing else.
+TEST_F(OffscreenRenderTest, ParticlesDrawInOneCallAndTheCameraTurnMovesOnlyThePicture) {
+  engine::ParticleField* field = nullptr;
+  engine::Camera* camera = nullptr;
+  m_Rig.Load([&](engine::Scene& s) {
+    engine::GameObject* eye = s.CreateObject("Camera");
+    camera = eye->AddComponent<engine::Camera>();
+    field = s.CreateObject("Particles")->AddComponent<engine::ParticleField>(64);
+  });
+  const engine::Image empty = m_Rig.Render();
+  engine::Particle spark;
+  spark.Position = {0.0f, 0.0f, 4.0f};
+  spark.Life = 10.0f;
+  spark.StartSize = spark.EndSize = 1.0f;
+  spark.StartColour = spark.EndColour = {1.0f, 0.8f, 0.4f, 1.0f};
+  spark.Glow = 1.0f;
+  spark.Additive = true;
+  ASSERT_TRUE(field->Emit(spark));
+  engine::Particle chip = spark;
+  chip.Position = {-1.5f, 0.0f, 4.0f};
+  chip.Glow = 0.0f;
+  chip.Additive = false;
+  chip.StartColour = chip.EndColour = {0.9f, 0.2f, 0.2f, 1.0f};
+  ASSERT_TRUE(field->Emit(chip));
+  const engine::Image drawn = m_Rig.Render(1);
+  Keep(drawn, "particles");
+  EXPECT_EQ(m_Rig.Renderer().Stats().Particles, 2);
+  const glm::ivec4 centre(drawn.At(Width / 2, Height / 2));
+  EXPECT_GT(centre.r, 200);
+  EXPECT_GT(ChangedPixels(empty, drawn), 2000);
+
+  const glm::vec3 position = camera->GetTransform().Position();
+  const engine::Ray aim = camera->ScreenPointToRay({Width / 2.0f, Height / 2.0f, 0.0f});
+  camera->RenderTurn = glm::angleAxis(glm::radians(10.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+  const engine::Image turned = m_Rig.Render(1);
+  EXPECT_GT(ChangedPixels(drawn, turned), 2000);  // the spark and the chip moved across
+  EXPECT_EQ(camera->GetTransform().Position(), position);
+  EXPECT_EQ(camera->ScreenPointToRay({Width / 2.0f, Height / 2.0f, 0.0f}).Direction, aim.Direction);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 // (the renderer sets it every frame; tests and the headless runner may set it themselves).
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/component.h"
 
@@ -64,6 +65,14 @@ public:
 
   glm::mat4 CameraToWorldMatrix() const;
   glm::mat4 WorldToCameraMatrix() const;
+
+  // A turn and a shift in the camera's own axes that only the picture sees (a kick, a shake):
+  // the aim ray and every projection above keep to the transform, so the game plays the same
+  // whatever the picture does.
+  glm::quat RenderTurn{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 RenderShift{0.0f};
+  // What the renderer draws from: the transform with the turn and the shift on top.
+  glm::mat4 RenderCameraToWorldMatrix() const;
   glm::mat4 ProjectionMatrix() const { return Lens.Projection(); }
 };
 

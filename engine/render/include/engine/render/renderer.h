@@ -37,6 +37,7 @@ struct RenderStats {
   int Batches = 0;      // instanced mesh draws of the scene
   int Instances = 0;    // mesh renderers drawn
   int LightsDrawn = 0;  // point lights in use this frame
+  int Particles = 0;    // particles drawn (one draw call for all of them)
   int TerrainQueueDepth = 0;
   RenderSize Resolution;  // of the 3D scene
   double CpuMs = 0.0;     // time spent in Render
