@@ -177,6 +177,12 @@ int Run(int argc, char** argv) {
     game::GameAssembly game(std::move(assembly));
     engine::Engine& engine = game.Engine();
 
+    // "screenshot FILE": the picture of the frame drawn next, as a PNG (a script takes several).
+    game.Console().Register("screenshot", [&app](const std::vector<std::string>& args) -> game::ConsoleResult {
+      if (args.size() != 2) return {false, "usage: screenshot FILE"};
+      app.RequestScreenshot(args[1]);
+      return {};
+    });
     game::ScriptRunner script;
     if (!options.Run.ScriptPath.empty()) {
       std::optional<std::vector<game::ScriptLine>> loaded =

@@ -10,6 +10,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/services/services.h"
 #include "game/core/game_manager.h"
+#include "game/player/feedback_effects.h"
 
 namespace game {
 
@@ -31,7 +32,15 @@ void DynamiteCharge::Throw(glm::vec3 dir) {
         },
         engine::TimerService::Clock::Game, this);
   }
+  m_Thrown = true;
   BURRAK_TRACE("dynamite", {{"event", "throw"}});
+  BURRAK_TRACE("effect", {{"name", "fuse"}});
+}
+
+void DynamiteCharge::Update() {
+  if (!m_Thrown || m_Exploded || !FeedbackEffects::Exists()) return;
+  // The fuse sticks out of the charge's top, whichever way it lies.
+  FeedbackEffects::Inst().FuseBurning(GetTransform().Position() + GetTransform().Up() * 0.14f);
 }
 
 void DynamiteCharge::Explode() {
@@ -83,6 +92,7 @@ void DynamiteCharge::Explode() {
     }
   }
   BURRAK_TRACE("dynamite", {{"event", "explode"}, {"carved", carved}, {"destroyed", destroyed}});
+  if (FeedbackEffects::Exists()) FeedbackEffects::Inst().Blast(p, m_BlastRadius);
 
   // Hidden at once, gone two seconds later. The audio source stays on the charge's object, so
   // the bang still plays: only the model is hidden, and the body and colliders are switched off.

@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char* InvertLookKey = "InvertLook";
 constexpr const char* FieldOfViewKey = "FieldOfView";
+constexpr const char* ReduceMotionKey = "ReduceMotion";
 
 float ClampFieldOfView(float degrees) {
   if (std::isnan(degrees)) return LookSettings::DefaultFieldOfView;
@@ -36,6 +37,12 @@ float LookSettings::FieldOfView() {
 
 void LookSettings::SetFieldOfView(float degrees) {
   engine::Services::Get().Prefs().SetFloat(FieldOfViewKey, ClampFieldOfView(degrees));
+}
+
+bool LookSettings::ReduceMotion() { return engine::Services::Get().Prefs().GetInt(ReduceMotionKey, 0) != 0; }
+
+void LookSettings::SetReduceMotion(bool reduce) {
+  engine::Services::Get().Prefs().SetInt(ReduceMotionKey, reduce ? 1 : 0);
 }
 
 }  // namespace game

@@ -18,6 +18,7 @@
 #include "engine/ui/event_system.h"
 #include "game/core/game_config.h"
 #include "game/core/role_manager.h"
+#include "game/player/feedback_effects.h"
 #include "game/player/hurt_flash.h"
 #include "game/player/look_settings.h"
 #include "game/player/player_controls.h"
@@ -215,7 +216,14 @@ void MoveController::FixedUpdate() {
     m_Velocity += gravity * m_GravityScale * s;
   }
 
-  if (controller && controller->Enabled()) controller->Move(m_Velocity * s);
+  if (controller && controller->Enabled()) {
+    const engine::CollisionFlags flags = controller->Move(m_Velocity * s);
+    // The head meeting a roof on the way up: one bump per contact.
+    const bool roofed = engine::HasFlag(flags, engine::CollisionFlags::Above) && m_Velocity.y > 0.5f;
+    if (roofed && !m_Roofed && FeedbackEffects::Exists()) FeedbackEffects::Inst().RoofBump();
+    m_Roofed = roofed;
+  }
+  if (m_IsFlying && FeedbackEffects::Exists()) FeedbackEffects::Inst().JetFlame(body.Position(), body.Forward());
 
   UpdateFootsteps(std::min(glm::length(glm::vec2(m_Velocity.x, m_Velocity.z)), StepSpeedCap));
 }

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/input/input_kit.h"
+#include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "game/audio/audio_manager.h"
@@ -18,6 +19,7 @@
 #include "game/core/role_manager.h"
 #include "game/player/dig_tool.h"
 #include "game/player/dynamite_charge.h"
+#include "game/player/feedback_effects.h"
 #include "game/player/lamp_obj.h"
 #include "game/player/player_controls.h"
 #include "game/world/interact_station.h"
@@ -29,6 +31,13 @@ namespace {
 constexpr float SameSpot = 1e-5f;
 
 }  // namespace
+
+float ToolController::FeetHeight() const {
+  const engine::CharacterController* body = GetGameObject().GetComponent<engine::CharacterController>();
+  return GetTransform().Position().y - (body ? body->Height * 0.5f : 1.0f);
+}
+
+namespace {}  // namespace
 
 bool ToolController::IsDeath() const { return m_Role && m_Role->IsDeath(); }
 
@@ -137,6 +146,7 @@ void ToolController::DigBurst(glm::vec3 direction) {
   if (level == 1) dig->Dig(m_TerrainRuntime, m_LastGroundPoint + 1.0f * direction);
   BURRAK_TRACE("dig",
                {{"level", level}, {"x", m_LastGroundPoint.x}, {"y", m_LastGroundPoint.y}, {"z", m_LastGroundPoint.z}});
+  if (FeedbackEffects::Exists()) FeedbackEffects::Inst().Strike(m_LastGroundPoint, m_LastAim.Normal, FeetHeight());
 }
 
 void ToolController::TryPickUpOre(const engine::Ray& ray) {
@@ -290,6 +300,9 @@ void ToolController::Update() {
     if (m_CurrentTool == ToolType::BurrakTool && dig && dig->IsDrill()) dig->StopDigSound();
   }
 
+  // A held drill marks where it bites (and sprays while it does, below).
+  const bool drillInHand = m_CurrentTool == ToolType::BurrakTool && dig && dig->IsDrill();
+
   // Held: read after the press above, so a throw or a placement this frame already counts as the
   // digging tool.
   if (kit && kit->GetButton(GameConfig::InputShoot) && m_CurrentTool == ToolType::BurrakTool && dig) {
@@ -317,6 +330,8 @@ void ToolController::Update() {
       TryPickUpOre(ray);
     }
   }
+  if (drillInHand && groundHit && FeedbackEffects::Exists())
+    FeedbackEffects::Inst().DrillBite(m_LastGroundPoint, m_LastAim.Normal, m_Drilling, FeetHeight());
 }
 
 }  // namespace game

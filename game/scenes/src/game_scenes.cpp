@@ -13,6 +13,7 @@
 #include "game/core/ore_item.h"
 #include "game/core/role_manager.h"
 #include "game/frontend/menu_scene.h"
+#include "game/player/feedback_effects.h"
 #include "game/player/hurt_flash.h"
 #include "game/player/move_controller.h"
 #include "game/player/player_controls.h"
@@ -93,6 +94,7 @@ void BuildDigging(engine::Scene& scene, GameAssets& assets, const SceneExtension
 
   scene.CreateObject("AudioManager")->AddComponent<AudioManager>();
   scene.CreateObject(names::HurtFlash)->AddComponent<HurtFlash>();
+  scene.CreateObject("FeedbackEffects")->AddComponent<FeedbackEffects>()->m_Camera = player.Camera;
   // The HUD's marker points the way to the workbench (a battery refill) when the charge runs low.
   engine::Ref<engine::Camera> eye(player.Camera);
   EnsureSettingsPanel();

@@ -15,6 +15,7 @@
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/null_renderer.h"
+#include "engine/render/particles.h"
 #include "engine/render/sample_scene.h"
 
 namespace {
@@ -160,6 +161,48 @@ TEST_F(NullRendererTest, TerrainChunksOutOfViewAreCulled) {
   EXPECT_GT(s.TerrainChunksDrawn, 0);
   EXPECT_LT(s.TerrainChunksDrawn, s.TerrainChunksTotal);
   EXPECT_LT(s.DrawCalls, 300);
+}
+
+}  // namespace
+
+namespace {
+
+// The particle pool: bounded, the dead leave it, nothing falls through its floor; with the null
+// renderer (or none) a field takes no particles at all.
+TEST(ParticlePool, HoldsAtMostItsCapacityAndLetsTheDeadGo) {
+  engine::ParticlePool pool(8);
+  engine::Particle p;
+  p.Life = 0.5f;
+  p.Velocity = {0.0f, -4.0f, 0.0f};
+  p.Gravity = 1.0f;
+  p.FloorY = -0.5f;
+  int kept = 0;
+  for (int i = 0; i < 20; ++i) kept += pool.Emit(p) ? 1 : 0;
+  EXPECT_EQ(kept, 8);
+  EXPECT_EQ(pool.Count(), 8u);
+  EXPECT_EQ(pool.Dropped(), 12u);
+  EXPECT_EQ(pool.Live().capacity(), 8u);  // no growth past the capacity
+  for (int i = 0; i < 20; ++i) pool.Step(0.02f, {0.0f, -9.81f, 0.0f});
+  EXPECT_EQ(pool.Count(), 8u);
+  for (const engine::Particle& q : pool.Live()) EXPECT_GE(q.Position.y, -0.5f);
+  pool.Step(0.2f, {0.0f, -9.81f, 0.0f});
+  EXPECT_EQ(pool.Count(), 0u);
+  p.Life = 0.0f;
+  EXPECT_FALSE(pool.Emit(p));  // a particle without a life is not kept
+}
+
+TEST(ParticlePool, TheNullRendererTakesNoParticles) {
+  engine::ManualClock clock;
+  engine::Engine engine(clock);
+  EXPECT_FALSE(engine::ParticleField::Drawing());
+  engine::NullRenderer renderer;
+  engine.AddSystem(renderer, engine::SystemOrder::Render);
+  EXPECT_FALSE(engine::ParticleField::Drawing());
+  engine::ParticleField field(4);
+  engine::Particle p;
+  EXPECT_FALSE(field.Emit(p));
+  EXPECT_EQ(field.Pool().Count(), 0u);
+  engine.RemoveSystem(renderer);
 }
 
 }  // namespace

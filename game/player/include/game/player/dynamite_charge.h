@@ -48,8 +48,11 @@ public:
   void Explode();
 
   bool HasExploded() const { return m_Exploded; }
+  // The fuse's sparks while it burns.
+  void Update() override;
 
 private:
+  bool m_Thrown = false;
   std::array<engine::Collider*, MaxBlastHits> m_BlastHits{};
   bool m_Exploded = false;
 };

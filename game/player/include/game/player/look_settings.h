@@ -6,6 +6,7 @@
 //   InvertLook()      vertical look inverted (preference "InvertLook", 0 or 1)
 //   FieldOfView()     the player camera's vertical field of view in degrees (preference
 //                     "FieldOfView", default 60, kept within 50 to 100)
+//   ReduceMotion()    no camera kick, blast shake, sway or bob (preference "ReduceMotion", 0 or 1)
 // Main thread; the values are read from the preferences on every call, so they follow changes
 // at once.
 
@@ -24,6 +25,8 @@ public:
   static void SetInvertLook(bool invert);
   static float FieldOfView();
   static void SetFieldOfView(float degrees);
+  static bool ReduceMotion();
+  static void SetReduceMotion(bool reduce);
 };
 
 }  // namespace game

@@ -109,6 +109,7 @@ private:
   bool m_WasGrounded = false;
   float m_FallStartY = 0.0f;
   bool m_IsFalling = false;
+  bool m_Roofed = false;  // the head touched a roof in the last step
 };
 
 }  // namespace game

@@ -96,6 +96,7 @@ private:
   void DigBurst(glm::vec3 direction);
   void DigOnce();
   void StopDigSound();
+  float FeetHeight() const;  // where chips knocked loose come to rest
 
   engine::Ref<DigTool> m_DigTool;
   engine::Ref<LampObj> m_LampPreview;
