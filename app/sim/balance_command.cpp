@@ -1,5 +1,5 @@
 // burrak-sim balance --seeds A-B --seconds T [--json] [--jobs J] [--from SAVE_DIR] [--hold-levels]
-//                    [host options]
+//                    [--sight] [host options]
 // "{seed}" in SAVE_DIR stands for the seed, so that each seed continues a save of its own.
 // Runs the bot on each seed, each in its own child process (the engine and its services are one
 // per process), at most J at once (default: the machine's cores). A child plays one new game (or
@@ -7,6 +7,7 @@
 // its figures to a file; the parent prints a table (unless --json) and, as its last line, one
 // JSON object: {"median": {...}, "max": {...}, "seeds": [{"seed": N, ...}, ...]}.
 // --hold-levels: the bot buys no upgrades, so a run measures the levels it started with.
+// --sight: the bot knows only the ores it has seen, as a person playing does (see Bot).
 
 #include "balance_command.h"
 
@@ -46,6 +47,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* BalanceUsage =
     "usage: burrak-sim balance --seeds A-B --seconds T [--json] [--jobs J] [--from SAVE_DIR] [--hold-levels]\n"
+    "                          [--sight]\n"
     "       (SAVE_DIR may hold {seed}, which stands for each seed's number)\n"
     "                          [host options]\n";
 
@@ -96,6 +98,7 @@ struct Options {
   double Seconds = 0.0;
   bool Json = false;
   bool HoldLevels = false;
+  bool Sight = false;
   int Jobs = 0;
   std::string From;
   long One = -1;        // child mode: the seed to play
@@ -137,7 +140,10 @@ int PlayOne(const Options& o) {
                    game::GameManager::LoadFailure().c_str());
       return 1;
     }
-    const game::ConsoleResult bot = sim.Console().Execute(o.HoldLevels ? "bot hold" : "bot");
+    std::string command = "bot";
+    if (o.Sight) command += " sight";
+    if (o.HoldLevels) command += " hold";
+    const game::ConsoleResult bot = sim.Console().Execute(command);
     if (!bot.Ok) {
       std::fprintf(stderr, "burrak-sim balance: the bot did not start: %s\n", bot.Text.c_str());
       return 1;
@@ -169,6 +175,7 @@ pid_t Spawn(const std::string& self, const Options& o, long seed, const std::str
       self, "balance", "--one", std::to_string(seed), "--seconds", std::to_string(o.Seconds), "--out", outFile};
   if (!o.From.empty()) args.insert(args.end(), {"--from", o.From});
   if (o.HoldLevels) args.push_back("--hold-levels");
+  if (o.Sight) args.push_back("--sight");
   args.insert(args.end(), o.HostArgs.begin(), o.HostArgs.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -241,6 +248,8 @@ int RunBalanceCommand(int argc, char** argv) {
       o.Json = true;
     } else if (arg == "--hold-levels") {
       o.HoldLevels = true;
+    } else if (arg == "--sight") {
+      o.Sight = true;
     } else if (arg == "--jobs") {
       if (!next || !ParseWhole(next, n) || n < 1 || n > 256) return Fail("--jobs needs a number from 1 to 256");
       o.Jobs = static_cast<int>(n);

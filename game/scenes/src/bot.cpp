@@ -1,7 +1,10 @@
 #include "game/scenes/bot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -24,6 +27,7 @@
 #include "game/scenes/game_layers.h"
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/terrain_host.h"
+#include "game/scenes/tuning.h"
 #include "game/ui/recharge_panel.h"
 #include "game/ui/save_game_panel.h"
 #include "game/ui/sell_panel.h"
@@ -109,6 +113,22 @@ constexpr float FloorCutTime = 1.2f;
 constexpr float FloorCutAfter = 2.5f;
 // A trip caught on its way this many times walks back up the way it came.
 constexpr int MaxTripSnags = 2;
+// Sighted, the ways dug to find ores: each trip's runs straight away from the stations along its
+// own lane (x), these in turn, down a ramp to its depth and on to the far side of the ore field.
+constexpr float ExploreLanes[] = {0.0f,  6.0f, -6.0f, 12.0f, -12.0f, 18.0f, -18.0f, 3.0f,
+                                  -3.0f, 9.0f, -9.0f, 15.0f, -15.0f, 21.0f, -21.0f};
+constexpr float ExploreEndZ = 22.0f;
+// At the far end the way turns this far over along x and comes back level to this line.
+constexpr float ExploreTurnOver = 3.0f;
+constexpr float ExploreBackZ = RampStartZ + 4.0f;
+// The first such way runs this far under the ore field's top (just under the lowest ground), feet
+// height; one that met nothing worth the walk is followed by one this much deeper.
+constexpr float FirstExploreBelow = 2.0f;
+constexpr float ExploreDeeper = 3.0f;
+// A seam is worked with the ores at chest height: the feet this far under the ores seen.
+constexpr float SeamBelowOres = 1.2f;
+// Underway on such a way, the ores seen are weighed this often, seconds.
+constexpr float LookInterval = 0.5f;
 
 // Widgets of the panels the bot presses.
 constexpr const char* SellButton = "SellPanel/m_SellBtn";
@@ -214,11 +234,19 @@ void Bot::RegisterCommand(DebugConsole& console, engine::InputKit& kit) {
       if (existing) engine.Destroy(existing);
       return {true, "bot stopped"};
     }
-    const bool hold = args.size() == 2 && args[1] == "hold";
-    if (args.size() > 1 && !hold) return {false, "usage: bot [off|hold]"};
+    bool hold = false, sight = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+      if (args[i] == "hold" && !hold)
+        hold = true;
+      else if (args[i] == "sight" && !sight)
+        sight = true;
+      else
+        return {false, "usage: bot [off|hold|sight|sight hold]"};
+    }
     if (existing) return {true, "bot already running"};
     Bot* bot = scene->CreateObject("Bot")->AddComponent<Bot>();
     bot->BuyUpgrades = !hold;
+    bot->Sighted = sight;
     bot->m_Input = k;
     bot->RunCommand = [c](std::string_view line) { return c->Execute(line).Ok; };
     return {true, "bot started"};
@@ -236,6 +264,7 @@ bool Bot::Bind() {
   if (!m_Parts.Role || !m_Parts.Tools || !m_Parts.Move || !m_Parts.Tools->m_Camera) return false;
   m_Parts.Pivot = m_Parts.Move->m_CameraPivot.Get();
   m_Parts.Eye = &m_Parts.Tools->m_Camera->GetTransform();
+  if (Sighted && !m_Sight) m_Sight = std::make_unique<OreSight>(Tuning::Load().Sight);
   return m_Parts.Pivot != nullptr;
 }
 
@@ -397,7 +426,7 @@ OreItem* Bot::NearbyOre() const {
     if (!o.ActiveSelf() || o.IsDestroyPending()) continue;
     if (glm::distance(child->Position(), eye) > reach || child->Position().y < lowest) continue;
     OreItem* ore = o.GetComponent<OreItem>();
-    if (ore && std::find(m_GivenUp.begin(), m_GivenUp.end(), ore) == m_GivenUp.end()) return ore;
+    if (ore && Known(*ore) && std::find(m_GivenUp.begin(), m_GivenUp.end(), ore) == m_GivenUp.end()) return ore;
   }
   return nullptr;
 }
@@ -433,29 +462,11 @@ bool Bot::PlanTo(const OreItem& ore, glm::vec3 from, std::vector<glm::vec3>& pat
   return true;
 }
 
-void Bot::ChooseTarget() {
+OreItem* Bot::BestOre(bool underway, std::vector<glm::vec3>& bestPath) const {
+  // The cheapest ore to reach for its price, from here (in a trip) or from the ramp line.
   RoleManager& role = *m_Parts.Role;
   const DigTool* tool = m_Parts.Tools->CurrentDigTool();
-  const bool full = role.BagCount() >= role.BagCapacity();
-  const bool low = BatteryLow();
-  const bool underway = !m_Trail.empty();
-  if (underway && (full || low || m_TripTime > TripTimeLimit)) {
-    SetPhase(Phase::Return);
-    m_Path.assign(m_Trail.rbegin(), m_Trail.rend());
-    m_Climbing = false;
-    return;
-  }
-  if (!underway && role.Battery() < role.MaxBattery() * RefillBattery && role.Money() > 0) {
-    // Back from the dead or from a long trip: a refill at the workbench first.
-    SetPhase(Phase::Shop);
-    return;
-  }
-  if (m_PackStep > 0) {
-    WatchForMoney();
-    return;
-  }
-  if (!OreManager::Exists() || !tool || m_PhaseTime < m_NextChoice) return;
-  // The cheapest ore to reach for its price, from here (in a trip) or from the ramp line.
+  if (!OreManager::Exists() || !tool) return nullptr;
   const glm::vec3 feet = Feet();
   // A better tool cuts a stair out for less: it may go deeper on foot.
   const float footDepth = MaxDepthOnFoot + FootDepthPerLevel * static_cast<float>(role.ShovelLevel() - 1);
@@ -464,13 +475,12 @@ void Bot::ChooseTarget() {
     if (const TerrainHost* host = terrain->GetComponent<TerrainHost>())
       surfaceAt = [host](float x, float z) { return host->Generator().SurfaceHeight(x, z); };
   float best = -1.0f;
-  std::vector<glm::vec3> bestPath;
   OreItem* bestOre = nullptr;
   for (engine::Transform* child : OreManager::Inst().GetTransform().Children()) {
     engine::GameObject& o = child->Owner();
     if (!o.ActiveSelf() || o.IsDestroyPending()) continue;
     OreItem* ore = o.GetComponent<OreItem>();
-    if (!ore || std::find(m_GivenUp.begin(), m_GivenUp.end(), ore) != m_GivenUp.end()) continue;
+    if (!ore || !Known(*ore) || std::find(m_GivenUp.begin(), m_GivenUp.end(), ore) != m_GivenUp.end()) continue;
     const glm::vec3 p = child->Position();
     // On foot, nothing deeper than a stair up gets out of cheaply: the deep ores wait for the
     // jetpack.
@@ -515,6 +525,34 @@ void Bot::ChooseTarget() {
       bestPath = std::move(path);
     }
   }
+  return bestOre;
+}
+
+void Bot::ChooseTarget() {
+  RoleManager& role = *m_Parts.Role;
+  const DigTool* tool = m_Parts.Tools->CurrentDigTool();
+  const bool full = role.BagCount() >= role.BagCapacity();
+  const bool low = BatteryLow();
+  const bool underway = !m_Trail.empty();
+  if (underway && (full || low || m_TripTime > TripTimeLimit)) {
+    SetPhase(Phase::Return);
+    m_Path.assign(m_Trail.rbegin(), m_Trail.rend());
+    m_Climbing = false;
+    return;
+  }
+  if (!underway && role.Battery() < role.MaxBattery() * RefillBattery && role.Money() > 0) {
+    // Back from the dead or from a long trip: a refill at the workbench first.
+    SetPhase(Phase::Shop);
+    return;
+  }
+  if (m_PackStep > 0) {
+    WatchForMoney();
+    return;
+  }
+  if (!OreManager::Exists() || !tool || m_PhaseTime < m_NextChoice) return;
+  std::vector<glm::vec3> bestPath;
+  OreItem* bestOre = BestOre(underway, bestPath);
+  if (!bestOre && m_Sight && Explore(underway)) return;
   if (!bestOre) {
     m_NextChoice = m_PhaseTime + 0.5f;  // nothing in reach now; look again in a while
     if (!underway && role.Money() <= 0 && role.Battery() < role.MaxBattery() * RefillBattery) {
@@ -544,11 +582,115 @@ void Bot::ChooseTarget() {
     m_TripTime = 0.0f;
     m_ClimbTurns = 0;
     m_TripSnags = 0;
+    m_ExploreLegs.clear();
   }
+  m_Exploring = false;
   m_Target = bestOre;
   m_Path = std::move(bestPath);
   if (!underway) m_Trail.push_back(Feet());
   SetPhase(Phase::Travel);
+}
+
+float Bot::ExploreDepth(float surface) const {
+  // Where the best ores it has seen lay, among those it may go down to; with none seen, a few
+  // units under the lowest ground at first, deeper each time a way met nothing worth it.
+  const RoleManager& role = *m_Parts.Role;
+  const float footDepth = MaxDepthOnFoot + FootDepthPerLevel * static_cast<float>(role.ShovelLevel() - 1);
+  const float lowest = HasJetpack() ? layout::OreFieldTop - 150.0f : surface - footDepth;
+  std::array<int, OreTypeCount> seen{};
+  std::array<float, OreTypeCount> heights{};
+  for (const OreSight::Sighting& s : m_Sight->Sightings()) {
+    if (s.At.y - SeamBelowOres < lowest) continue;
+    const auto k = static_cast<std::size_t>(s.Type);
+    ++seen[k];
+    heights[k] += s.At.y;
+  }
+  float best = 0.0f;
+  float y = 0.0f;
+  for (std::size_t k = 0; k < seen.size(); ++k) {
+    if (seen[k] == 0) continue;
+    // The price, and more for a seam than for one ore on its own.
+    const float value = static_cast<float>(GameConfig::OrePrice(static_cast<OreType>(k))) *
+                        std::sqrt(static_cast<float>(std::min(seen[k], 9)));
+    if (value > best) {
+      best = value;
+      y = heights[k] / static_cast<float>(seen[k]) - SeamBelowOres;
+    }
+  }
+  if (best > 0.0f && m_ExploreTrips % 3 != 2) return y;
+  // Nothing seen yet (or every third way): deeper than the last one that found nothing.
+  const float first = layout::OreFieldTop - FirstExploreBelow;
+  const float next = m_ExploreTrips == 0 ? first : m_ExploreY - ExploreDeeper;
+  return next < lowest ? first : next;
+}
+
+bool Bot::Explore(bool underway) {
+  const RoleManager& role = *m_Parts.Role;
+  const glm::vec3 feet = Feet();
+  m_Exploring = false;
+  // A straight stretch of way to point, spot by spot.
+  auto stretch = [this](glm::vec3 from, glm::vec3 to) {
+    const int steps = std::max(1, static_cast<int>(std::ceil(glm::length(Flat(to) - Flat(from)) / WaypointSpacing)));
+    for (int i = 1; i <= steps; ++i)
+      m_Path.push_back(glm::mix(from, to, static_cast<float>(i) / static_cast<float>(steps)));
+  };
+  if (underway) {
+    // On along the way it was digging, once what it went for off it is taken: to the corner
+    // ahead, then round the rest.
+    while (!m_ExploreLegs.empty() && glm::length(Flat(m_ExploreLegs.front()) - Flat(feet)) < 1.0f)
+      m_ExploreLegs.erase(m_ExploreLegs.begin());
+    if (m_ExploreLegs.empty()) return false;
+    const glm::vec3 next = m_ExploreLegs.front();
+    if (std::fabs(feet.y - next.y) > glm::length(Flat(next) - Flat(feet)) * SlopeFor(role) + 0.3f) return false;
+    m_Path.clear();
+    glm::vec3 from = feet;
+    for (const glm::vec3& leg : m_ExploreLegs) {
+      stretch(from, leg);
+      from = leg;
+    }
+    m_Exploring = true;
+    SetPhase(Phase::Travel);
+    return true;
+  }
+  if (role.Battery() < role.MaxBattery() * RefillBattery) return false;
+  // A new lane each trip, straight away from the stations: down a ramp from the field's edge to
+  // the depth, level to the far side, a few units over, and level back.
+  const std::size_t lanes = std::size(ExploreLanes);
+  const float x = ExploreLanes[static_cast<std::size_t>(m_ExploreTrips) % lanes];
+  const float topY = GroundHeight(x, RampStartZ);
+  float surface = topY;
+  if (engine::GameObject* terrain = FindObject(names::Terrain))
+    if (const TerrainHost* host = terrain->GetComponent<TerrainHost>())
+      surface = host->Generator().SurfaceHeight(x, RampStartZ);
+  const float y = std::min(ExploreDepth(surface), topY - 1.0f);
+  const float slope = SlopeFor(role) * 0.9f;
+  const float bottomZ = std::min(ExploreEndZ - 2.0f, RampStartZ + (topY - y) / slope);
+  const glm::vec3 top{x, topY, RampStartZ};
+  const float over = x > 0.0f || (x == 0.0f && m_ExploreTrips % 2 == 1) ? -ExploreTurnOver : ExploreTurnOver;
+  m_ExploreLegs = {{x, y, bottomZ}, {x, y, ExploreEndZ}, {x + over, y, ExploreEndZ}, {x + over, y, ExploreBackZ}};
+  m_ExploreY = y;
+  ++m_ExploreTrips;
+  m_Path.clear();
+  if (feet.z < layout::YardMouth.z - 0.5f)
+    m_Path.push_back(
+        {layout::YardMouth.x, GroundHeight(layout::YardMouth.x, layout::YardMouth.z), layout::YardMouth.z});
+  m_Path.push_back(top);
+  glm::vec3 from = top;
+  for (const glm::vec3& leg : m_ExploreLegs) {
+    stretch(from, leg);
+    from = leg;
+  }
+  ++m_Trips;
+  m_TripTime = 0.0f;
+  m_NextLook = 0.0f;
+  m_ClimbTurns = 0;
+  m_TripSnags = 0;
+  m_Target.Reset();
+  m_Trail.push_back(feet);
+  m_Exploring = true;
+  BURRAK_TRACE("bot", {{"explore", m_ExploreTrips}, {"x", x}, {"y", y}});
+  SetPhase(Phase::Travel);
+  return true;
 }
 
 void Bot::WatchForMoney() {
@@ -642,7 +784,10 @@ bool Bot::ThrowDynamite() {
       if (OreManager::Exists())
         for (engine::Transform* child : OreManager::Inst().GetTransform().Children()) {
           const engine::GameObject& o = child->Owner();
-          if (o.ActiveSelf() && !o.IsDestroyPending() && glm::distance(child->Position(), spot) < clear) return false;
+          if (o.ActiveSelf() && !o.IsDestroyPending() && glm::distance(child->Position(), spot) < clear) {
+            const OreItem* ore = o.GetComponent<OreItem>();
+            if (ore && Known(*ore)) return false;
+          }
         }
       Walk(0.0f);
       if (m_ShootDown) {
@@ -699,6 +844,20 @@ void Bot::Travel(bool returning) {
     m_Climbing = false;
     return;
   }
+  if (!returning && m_Exploring && m_TripTime >= m_NextLook) {
+    // Digging to find ores: one seen that is worth the way from here is gone for (where this way
+    // ends is kept, for after it).
+    m_NextLook = m_TripTime + LookInterval;
+    std::vector<glm::vec3> path;
+    if (OreItem* ore = BestOre(true, path)) {
+      m_Exploring = false;
+      m_Target = ore;
+      m_Path = std::move(path);
+      BURRAK_TRACE("bot", {{"seen", OreTypeName(ore->GetOreType())}});
+      SetPhase(Phase::Travel);
+      return;
+    }
+  }
   if (!returning && m_Parts.Role->BagCount() < m_Parts.Role->BagCapacity()) {
     if (OreItem* ore = NearbyOre()) {
       // One within reach on the way (the planned one too, at the end): take it.
@@ -720,6 +879,8 @@ void Bot::Travel(bool returning) {
     if (!returning) {
       m_Trail.push_back(feet);
       Remember(feet);
+      if (m_Exploring && !m_ExploreLegs.empty() && glm::distance(w, m_ExploreLegs.front()) < 0.05f)
+        m_ExploreLegs.erase(m_ExploreLegs.begin());
     }
     m_FloorCut = false;
     m_Path.erase(m_Path.begin());
@@ -1214,6 +1375,7 @@ void Bot::Save() {
 void Bot::Update() {
   if (!Bind()) return;
   Release();
+  if (m_Sight && m_Parts.Tools->m_Camera) m_Sight->Look(*m_Parts.Tools->m_Camera);
   const float dt = engine::Engine::Get().Time().DeltaTime();
   m_DrillRest = std::max(0.0f, m_DrillRest - dt);
   m_PhaseTime += dt;

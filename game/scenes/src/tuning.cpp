@@ -102,6 +102,13 @@ Tuning Tuning::Load(std::vector<std::string>* errors) {
     m.JumpSpeed = ReadFloat(*player, "JumpSpeed", m.JumpSpeed);
     m.GravityScale = ReadFloat(*player, "GravityScale", m.GravityScale);
   }
+  if (std::optional<Json> sight = ReadTuning("sight.json", errors)) {
+    SightTuning& v = t.Sight;
+    v.UnlitSight = ReadFloat(*sight, "UnlitSight", v.UnlitSight);
+    v.LampSight = ReadFloat(*sight, "LampSight", v.LampSight);
+    v.LampReach = ReadFloat(*sight, "LampReach", v.LampReach);
+    v.DaySight = ReadFloat(*sight, "DaySight", v.DaySight);
+  }
   if (std::optional<Json> ores = ReadTuning("ores.json", errors)) {
     if (auto kinds = ores->find("Kinds"); kinds != ores->end() && kinds->is_object()) {
       for (auto& [name, kind] : kinds->items()) {

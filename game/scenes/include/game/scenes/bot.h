@@ -13,11 +13,18 @@
 //
 // It reads the world to decide (where the ores lie, what its rays see, what the role state
 // holds), as a player reads the screen; every change it makes goes through the controls.
+// Sighted, it knows no more than a person playing would: the stations, the lay of the ground, and
+// the ores that came into view of the camera (OreSight), which it remembers. With nothing known
+// worth the way it digs to find some: down a ramp from the stations' side to the depth where the
+// best ores it saw lay (at first a few units under the lowest ground), then on along that depth,
+// a new lane each trip, taking what shows in the walls.
 //   game.Console().Execute("bot")          starts it (the runner's --bot)
 //   game.Console().Execute("bot hold")     starts it buying no upgrades
+//   game.Console().Execute("bot sight")    starts it sighted (with hold too: "bot sight hold")
 // Main thread only; one per scene.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +34,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "game/core/debug_console.h"
+#include "game/scenes/sight.h"
 
 namespace engine {
 class InputKit;
@@ -48,6 +56,8 @@ public:
   engine::InputKit* m_Input = nullptr;
   // Off ("bot hold"): it keeps the levels it has, for measuring what a level earns.
   bool BuyUpgrades = true;
+  // On: it knows only the ores it has seen (set before its first update).
+  bool Sighted = false;
 
   void Update() override;
   void OnDestroy() override;
@@ -56,6 +66,10 @@ public:
   Phase CurrentPhase() const { return m_Phase; }
   static const char* PhaseName(Phase phase);
   int Trips() const { return m_Trips; }
+  // The ore it is going for or striking at, if any.
+  const OreItem* Target() const { return m_Target.Get(); }
+  // Sighted: what it has seen; null otherwise.
+  const OreSight* Sight() const { return m_Sight.get(); }
   // At a station's front, aiming at it or using its panel: a wait, not a stall.
   bool AtStation() const {
     return (m_Phase == Phase::Sell || m_Phase == Phase::Shop || m_Phase == Phase::Save) && m_Step >= 1;
@@ -101,6 +115,15 @@ private:
   bool OnSurface(float below = 0.8f) const;
   bool OreInSight(const OreItem& ore) const;
   OreItem* NearbyOre() const;
+  // The ore most worth its way from here (underway) or from the ramp line, with that way.
+  OreItem* BestOre(bool underway, std::vector<glm::vec3>& path) const;
+  // Whether it may know of ore: always, unless sighted and it has not seen it.
+  bool Known(const OreItem& ore) const { return !m_Sight || m_Sight->Seen(&ore); }
+  // Sighted, with nothing known to go for: a way dug to find ores (see the top). From the top a new
+  // trip; underway, on along the way it was digging. True when it set out on one.
+  bool Explore(bool underway);
+  // The feet's height for the next way dug to find ores.
+  float ExploreDepth(float surface) const;
 
   void ChooseTarget();
   void Travel(bool returning);
@@ -193,6 +216,12 @@ private:
   glm::vec2 m_OutWay{0.0f};      // flown out of a shaft's top: the way on to solid ground
   bool m_HasLastLamp = false;
   glm::vec3 m_LastLampAt{0.0f};
+  std::unique_ptr<OreSight> m_Sight;
+  bool m_Exploring = false;              // on a way dug to find ores, none known to go for
+  std::vector<glm::vec3> m_ExploreLegs;  // the corners of that way still ahead, its end last
+  int m_ExploreTrips = 0;
+  float m_ExploreY = 0.0f;  // the feet's height of the last way dug to find ores
+  float m_NextLook = 0.0f;  // underway on such a way: when it next weighs the ores it saw
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 // The game's tunables from data/tuning/*.json: the per-level tables of the role state and the
-// digging tool, and the ore rules. A missing or broken file is logged and the defaults below stay.
+// digging tool, the ore rules, and how far a person sees. A missing or broken file is logged and the defaults below
+// stay.
 
 #include <array>
 #include <string>
@@ -27,6 +28,15 @@ struct MovementTuning {
   float GravityScale = 2.0f;  // times the world's gravity while airborne
 };
 
+// How far a person sees an ore by the light on it, from sight.json (the renderer's light follows
+// the same figures): underground without a lamp, in a placed lamp's light, under the open sky.
+struct SightTuning {
+  float UnlitSight = 5.0f;  // units from the eye
+  float LampSight = 12.0f;
+  float LampReach = 6.0f;  // a point this close to a placed lamp is in its light
+  float DaySight = 40.0f;
+};
+
 struct Tuning {
   std::array<int, 7> InventoryCapacities{8, 12, 18, 25, 35, 50, 70};
   std::array<int, 7> BatteryCapacities{100, 160, 250, 380, 550, 800, 1200};
@@ -35,6 +45,7 @@ struct Tuning {
   std::array<float, OreTypeCount> OreSizes{0.6f, 0.6f, 0.55f, 0.55f, 0.5f, 0.5f, 0.45f, 0.4f};
   std::vector<OreRule> OreRules;
   MovementTuning Movement;
+  SightTuning Sight;
 
   // Reads data/tuning under the asset folder; errors collects a line per file that could not be used.
   static Tuning Load(std::vector<std::string>* errors = nullptr);
