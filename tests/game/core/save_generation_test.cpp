@@ -235,10 +235,10 @@ TEST_F(SaveGeneration, AFullDiskOrAReadOnlyFolderFailsTheSaveLeavesTheOldOneWhol
                         Case{"read-only file layer", false, true, "Save/FailedNotWritable"}}) {
     SCOPED_TRACE(c.Name);
     Stop();
-    // A first save fits (about 80 KB); a second one needs as much again beside it.
+    // A first save fits (about 195 KB); a second one needs as much again beside it.
     std::optional<SmallDisk> disk;
     if (c.Mount) {
-      disk.emplace(Dir.Path(), "120k");
+      disk.emplace(Dir.Path(), "300k");
       if (!disk->Mounted) {
         std::printf("%s: no tmpfs can be mounted here; the injected file layer covers it\n", c.Name);
         continue;

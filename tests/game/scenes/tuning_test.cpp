@@ -69,4 +69,28 @@ TEST(ShippedTuning, UpgradesCostMoreUpEachLineAndTheGroundPaysForAllOfThem) {
   EXPECT_LE(all * 4, worth * 3) << all << " for every upgrade against " << worth << " in the ground";
 }
 
+TEST(ShippedTuning, OresLieUnderTheGroundInSeamsThatPayMoreTheDeeperTheyLie) {
+  const game::Tuning t = game::Tuning::Load();
+  // Heights are offsets from the ore field's top, just under the lowest ground; the bedrock floor
+  // lies 156 units under it.
+  std::vector<game::OreRule> seams;
+  for (const game::OreRule& r : t.OreRules) {
+    EXPECT_LE(r.MaxHeight, 0.0f) << game::OreTypeName(r.Type) << ": over the lowest ground";
+    EXPECT_GE(r.MinHeight, -156.0f) << game::OreTypeName(r.Type) << ": in the bedrock";
+    EXPECT_LE(r.MinHeight, r.MaxHeight);
+    if (r.MaxHeight - r.MinHeight <= 2.0f) seams.push_back(r);
+  }
+  // A seam of every kind, each deeper one of a dearer kind, the cheap ones the most plentiful.
+  ASSERT_EQ(seams.size(), static_cast<std::size_t>(game::OreTypeCount));
+  for (std::size_t i = 1; i < seams.size(); ++i) {
+    EXPECT_LT(seams[i].MaxHeight, seams[i - 1].MinHeight) << game::OreTypeName(seams[i].Type);
+    EXPECT_GT(game::GameConfig::OrePrice(seams[i].Type), game::GameConfig::OrePrice(seams[i - 1].Type));
+    EXPECT_LE(seams[i].Count, seams[i - 1].Count);
+  }
+  // A person sees an exposed ore a few units off without a lamp, and further in a lamp's light.
+  EXPECT_GE(t.Sight.UnlitSight, 4.0f);
+  EXPECT_LE(t.Sight.UnlitSight, 6.0f);
+  EXPECT_GT(t.Sight.LampSight, t.Sight.UnlitSight);
+}
+
 }  // namespace
