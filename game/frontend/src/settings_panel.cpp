@@ -71,6 +71,7 @@ void SettingsPanel::Bind() {
   m_FieldOfViewSlider = b.Widget<engine::ui::Slider>("m_FieldOfViewSlider");
   m_FieldOfViewTxt = b.Widget<engine::ui::Text>("m_FieldOfViewTxt");
   m_InvertLookToggle = b.Widget<engine::ui::Toggle>("m_InvertLookToggle");
+  m_ReduceMotionToggle = b.Widget<engine::ui::Toggle>("m_ReduceMotionToggle");
   m_LanguageEnBtn = b.Widget<engine::ui::Button>("m_LanguageEnBtn");
   m_LanguageZhBtn = b.Widget<engine::ui::Button>("m_LanguageZhBtn");
   m_LanguageSystemBtn = b.Widget<engine::ui::Button>("m_LanguageSystemBtn");
@@ -101,6 +102,7 @@ void SettingsPanel::Start() {
   m_SensitivitySlider->SetValue(sensitivity);
   m_FieldOfViewSlider->SetValue(LookSettings::FieldOfView());
   m_InvertLookToggle->SetIsOnWithoutNotify(LookSettings::InvertLook());
+  m_ReduceMotionToggle->SetIsOnWithoutNotify(LookSettings::ReduceMotion());
   SetMixer("MasterVolume", master);
   SetMixer("BGMVolume", bgm);
   SetMixer("SFXVolume", sfx);
@@ -144,6 +146,7 @@ void SettingsPanel::Start() {
     m_FieldOfViewTxt->SetText(std::to_string(static_cast<int>(std::lround(LookSettings::FieldOfView()))));
   });
   m_InvertLookToggle->OnValueChanged.Subscribe([](bool on) { LookSettings::SetInvertLook(on); });
+  m_ReduceMotionToggle->OnValueChanged.Subscribe([](bool on) { LookSettings::SetReduceMotion(on); });
 
   // The language row: the picked choice is marked; a press switches every text at once.
   ShowLanguage(LanguageSetting::Choice());

@@ -60,6 +60,9 @@ TEST_F(Settings, AVolumeAtZeroIsSilenceAndEveryChangeIsKept) {
   EXPECT_FLOAT_EQ(game::LookSettings::FieldOfView(), 83.0f);
   ASSERT_TRUE(Click("SettingsPanel/m_InvertLookToggle").Ok);
   EXPECT_TRUE(game::LookSettings::InvertLook());
+  EXPECT_FALSE(game::LookSettings::ReduceMotion());
+  ASSERT_TRUE(Click("SettingsPanel/m_ReduceMotionToggle").Ok);
+  EXPECT_TRUE(game::LookSettings::ReduceMotion());
   engine::Services::Get().Prefs().Save();
 
   // A new run of the program reads them back.
@@ -69,6 +72,7 @@ TEST_F(Settings, AVolumeAtZeroIsSilenceAndEveryChangeIsKept) {
   EXPECT_FLOAT_EQ(SliderValue("m_SensitivitySlider"), 2.46f);
   EXPECT_FLOAT_EQ(SliderValue("m_FieldOfViewSlider"), 83.0f);
   EXPECT_TRUE(Widget<engine::ui::Toggle>("SettingsPanel/m_InvertLookToggle").IsOn());
+  EXPECT_TRUE(Widget<engine::ui::Toggle>("SettingsPanel/m_ReduceMotionToggle").IsOn());
   EXPECT_EQ(Mixer()["MasterVolume"], -144.0f);
 }
 

@@ -73,6 +73,7 @@ private:
   engine::ui::Slider* m_FieldOfViewSlider = nullptr;
   engine::ui::Text* m_FieldOfViewTxt = nullptr;
   engine::ui::Toggle* m_InvertLookToggle = nullptr;
+  engine::ui::Toggle* m_ReduceMotionToggle = nullptr;  // no camera kick, shake, sway or bob
   engine::ui::Button* m_LanguageEnBtn = nullptr;
   engine::ui::Button* m_LanguageZhBtn = nullptr;
   engine::ui::Button* m_LanguageSystemBtn = nullptr;
