@@ -22,9 +22,18 @@ foreach(font ${BURRAK_FONT_FILES})
     message(FATAL_ERROR "Font ${font} is missing: run scripts/install-deps")
   endif()
   get_filename_component(name ${font} NAME)
-  add_custom_command(OUTPUT ${BURRAK_ASSET_DIR}/fonts/${name}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${font} ${BURRAK_ASSET_DIR}/fonts/${name}
-    DEPENDS ${font} VERBATIM)
+  if(EMSCRIPTEN AND name MATCHES "^wqy-")
+    # The web page downloads its assets on the first visit: the Chinese font comes cut down to
+    # the characters of the game's texts (a twentieth of its size), under the same name.
+    add_custom_command(OUTPUT ${BURRAK_ASSET_DIR}/fonts/${name}
+      COMMAND ${CMAKE_SOURCE_DIR}/scripts/subset-cjk-font ${font} ${BURRAK_ASSET_DIR}/fonts/${name}
+              ${CMAKE_SOURCE_DIR}/data ${CMAKE_SOURCE_DIR}/engine ${CMAKE_SOURCE_DIR}/game ${CMAKE_SOURCE_DIR}/app
+      DEPENDS ${font} ${CMAKE_SOURCE_DIR}/scripts/subset-cjk-font ${burrak_asset_outputs} VERBATIM)
+  else()
+    add_custom_command(OUTPUT ${BURRAK_ASSET_DIR}/fonts/${name}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${font} ${BURRAK_ASSET_DIR}/fonts/${name}
+      DEPENDS ${font} VERBATIM)
+  endif()
   list(APPEND burrak_asset_outputs ${BURRAK_ASSET_DIR}/fonts/${name})
 endforeach()
 add_custom_target(burrak_assets ALL DEPENDS ${burrak_asset_outputs})

@@ -244,32 +244,38 @@ int Run(int argc, char** argv) {
       return true;
     };
 
-    if (counted) {
-      bool written = false;
-      app.OnScreenshot = [&written](const std::filesystem::path&, bool ok) { written = ok; };
-      bool ran = true;
-      for (int i = 0; i < frameCount && ran; ++i) {
-        if (i == frameCount - 1 && !options.Screenshot.empty()) app.RequestScreenshot(options.Screenshot);
-        stepped.Advance(1.0 / 60.0);
-        ran = frame();
+    // A counted run: frameCount frames on the stepped clock, the last one kept as a picture when asked.
+    bool written = false;
+    int framesRun = 0;
+    if (counted) app.OnScreenshot = [&written](const std::filesystem::path&, bool ok) { written = ok; };
+    auto step = [&]() {
+      if (!counted) return frame();
+      if (framesRun >= frameCount) return false;
+      if (framesRun == frameCount - 1 && !options.Screenshot.empty()) app.RequestScreenshot(options.Screenshot);
+      ++framesRun;
+      stepped.Advance(1.0 / 60.0);
+      return frame() && framesRun < frameCount;
+    };
+    auto finish = [&]() {
+      if (counted) {
+        app.OnScreenshot = nullptr;
+        if (written) std::printf("%s\n", options.Screenshot.c_str());
+        if (!options.Screenshot.empty() && !written) exitCode = 1;
       }
-      app.OnScreenshot = nullptr;
-      if (written) std::printf("%s\n", options.Screenshot.c_str());
-      if (!options.Screenshot.empty() && !written) exitCode = 1;
-    } else {
-      while (frame()) {
+      const nlohmann::json state = report.State();
+      if (trace) {
+        trace->DrainLog();
+        engine.RemoveSystem(*trace);
+        trace.reset();
       }
-    }
-    const nlohmann::json state = report.State();
-    if (trace) {
-      trace->DrainLog();
-      engine.RemoveSystem(*trace);
-      trace.reset();
-    }
-    app.OnLifeCycle.Unsubscribe(lifeCycle);
-    app.Detach();
-    // The final state is the last line of a counted run (a window the player closed has no end to report).
-    if (counted) std::printf("%s\n", state.dump().c_str());
+      app.OnLifeCycle.Unsubscribe(lifeCycle);
+      app.Detach();
+      // The final state is the last line of a counted run (a window the player closed has no end to report).
+      if (counted) std::printf("%s\n", state.dump().c_str());
+      std::fflush(stdout);
+    };
+    // In the browser a counted run takes a few frames each time the page shows one.
+    engine::Application::RunLoop(step, finish, counted ? 4 : 1);
   }
   engine::Log::RemoveSink(stderrSink);
   std::fflush(stdout);

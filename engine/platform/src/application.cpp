@@ -1,6 +1,9 @@
 #include "engine/platform/application.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -302,9 +305,14 @@ bool Application::Start(const ApplicationConfig& config, std::string* error) {
     return false;
   };
   // Desktop OpenGL 3.3 core; where only OpenGL ES is offered (phones), ES 3.0.
-  const bool made = config.OpenGlEs ? makeContext(SDL_GL_CONTEXT_PROFILE_ES, 3, 0)
-                                    : (makeContext(SDL_GL_CONTEXT_PROFILE_CORE, 3, 3) ||
-                                       makeContext(SDL_GL_CONTEXT_PROFILE_ES, 3, 0));
+#ifdef __EMSCRIPTEN__
+  const bool es = true;  // WebGL 2 is OpenGL ES 3.0
+#else
+  const bool es = config.OpenGlEs;
+#endif
+  const bool made =
+      es ? makeContext(SDL_GL_CONTEXT_PROFILE_ES, 3, 0)
+         : (makeContext(SDL_GL_CONTEXT_PROFILE_CORE, 3, 3) || makeContext(SDL_GL_CONTEXT_PROFILE_ES, 3, 0));
   if (!made) return fail(std::string("cannot open an OpenGL 3.3 window: ") + SDL_GetError());
   SDL_GL_MakeCurrent(m_Sdl->Window, m_Sdl->Context);
   SDL_GL_SetSwapInterval(config.VSync && !m_Offscreen ? 1 : 0);
@@ -819,8 +827,11 @@ bool Application::Frame() {
   if (m_QuitRequested) return false;
   UpdatePointerCapture();
   if (m_Clock.IsPaused()) {
-    // In the background: no frames; wake now and then for events.
+    // In the background: no frames; wake now and then for events. (In the browser the page's
+    // own frames pace the loop, and the main thread must never block.)
+#ifndef __EMSCRIPTEN__
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
+#endif
     return true;
   }
   const double start = m_Clock.Now();
@@ -832,13 +843,55 @@ bool Application::Frame() {
   if (m_Device->QuitRequested()) m_QuitRequested = true;
   ApplyDeviceRequests();
   // A target frame rate below the display's: sleep off the rest of the frame.
+  // (In the browser the page's frames set the pace: RunLoop.)
+#ifndef __EMSCRIPTEN__
   const int fps = m_Device->TargetFrameRate();
   if (fps > 0 && m_LimitFrameRate) {
     const double budget = 1.0 / fps;
     const double spent = m_Clock.Now() - start;
     if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
   }
+#endif
   return !m_QuitRequested;
+}
+
+#ifdef __EMSCRIPTEN__
+namespace {
+
+struct BrowserLoop {
+  std::function<bool()> Frame;
+  std::function<void()> Finished;
+  int PerCallback = 1;
+};
+
+void BrowserFrame(void* arg) {
+  auto* loop = static_cast<BrowserLoop*>(arg);
+  for (int i = 0; i < loop->PerCallback; ++i) {
+    if (loop->Frame()) continue;
+    emscripten_cancel_main_loop();
+    loop->Finished();
+    return;
+  }
+}
+
+}  // namespace
+#endif
+
+void Application::RunLoop(std::function<bool()> frame, std::function<void()> finished, int framesPerCall) {
+#ifdef __EMSCRIPTEN__
+  // The browser calls us once per frame it shows. The loop keeps the caller's stack as it is:
+  // the call never returns, and what the caller has on its stack stays alive for the frames.
+  static BrowserLoop loop;
+  loop.Frame = std::move(frame);
+  loop.Finished = std::move(finished);
+  loop.PerCallback = std::max(framesPerCall, 1);
+  emscripten_set_main_loop_arg(BrowserFrame, &loop, 0, 1);
+#else
+  (void)framesPerCall;
+  while (frame()) {
+  }
+  finished();
+#endif
 }
 
 void Application::DrawOverlay(UiDrawList& ui) {

@@ -101,10 +101,6 @@ using GLsizeiptr = std::ptrdiff_t;
 #define GL_DEPTH_ATTACHMENT 0x8D00
 #define GL_FRAMEBUFFER 0x8D40
 #define GL_RED_INTEGER 0x8D94
-#define GL_TEXTURE_SWIZZLE_R 0x8E42
-#define GL_TEXTURE_SWIZZLE_G 0x8E43
-#define GL_TEXTURE_SWIZZLE_B 0x8E44
-#define GL_TEXTURE_SWIZZLE_A 0x8E45
 
 // Entry points.
 typedef const GLubyte*(BURRAK_GL_CALL* PFNGLGETSTRINGPROC)(GLenum name);

@@ -355,9 +355,16 @@ void GlRenderer::DrawUi(RenderStats& stats) {
   gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.Indices().size() * sizeof(std::uint32_t)),
                 ui.Indices().data(), GL_STREAM_DRAW);
   gl.ActiveTexture(GL_TEXTURE0 + UnitUi);
+  int coverage = -1;  // what u_Coverage holds: unset at first
   for (const UiDrawCommand& cmd : ui.Commands()) {
     if (cmd.IndexCount == 0 || cmd.Clip.Width <= 0 || cmd.Clip.Height <= 0) continue;
-    gl.BindTexture(GL_TEXTURE_2D, ImageTexture(cmd.Texture));
+    const GLuint texture = ImageTexture(cmd.Texture);
+    gl.BindTexture(GL_TEXTURE_2D, texture);
+    const int isFont = texture == m_FontTexture ? 1 : 0;
+    if (isFont != coverage) {
+      gl.Uniform1i(m_Ui.Coverage, isFont);
+      coverage = isFont;
+    }
     // Scissor rectangles count from the bottom.
     const int x = static_cast<int>(std::floor(cmd.Clip.X));
     const int y = static_cast<int>(std::floor(static_cast<float>(ScreenHeight()) - cmd.Clip.Bottom()));

@@ -35,6 +35,7 @@ struct Program {
   GLuint Id = 0;
   GLint Colour = -1, Emission = -1, Specular = -1, Screen = -1;
   GLint LayerTop = -1, LayerGlow = -1;  // the terrain's: arrays of TerrainMaterialCount
+  GLint Coverage = -1;                  // the interface's: the texture is the font atlas
 };
 
 // A terrain palette's texture array, kept while its palette lives and is drawn.

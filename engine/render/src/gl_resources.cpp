@@ -77,6 +77,7 @@ bool GlRenderer::BuildPrograms(std::string* error) {
     program.Emission = gl.GetUniformLocation(program.Id, "u_Emission");
     program.Specular = gl.GetUniformLocation(program.Id, "u_Specular");
     program.Screen = gl.GetUniformLocation(program.Id, "u_Screen");
+    program.Coverage = gl.GetUniformLocation(program.Id, "u_Coverage");
     program.LayerTop = gl.GetUniformLocation(program.Id, "u_LayerTop");
     program.LayerGlow = gl.GetUniformLocation(program.Id, "u_LayerGlow");
     return true;
@@ -141,11 +142,7 @@ void GlRenderer::MakeStaticTextures() {
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  // Coverage in red; read as white with that alpha, so text and images share one shader.
-  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
-  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
-  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
-  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+  // Coverage in red: the interface shader reads it as white with that alpha (u_Coverage).
   gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::AtlasSize, FontAtlas::AtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
                 Fonts().Pixels().data());

@@ -338,11 +338,15 @@ void main() {
 
 constexpr const char* UiFragment = R"(
 uniform mediump sampler2D u_Texture;
+// The font atlas holds coverage in its red channel alone: read as white with that alpha, so text
+// and images share one shader (WebGL has no texture swizzle to do it in the sampler).
+uniform bool u_Coverage;
 in vec2 v_Uv;
 in vec4 v_Colour;
 layout(location = 0) out vec4 o_Colour;
 void main() {
-  o_Colour = v_Colour * texture(u_Texture, v_Uv);
+  vec4 t = texture(u_Texture, v_Uv);
+  o_Colour = v_Colour * (u_Coverage ? vec4(1.0, 1.0, 1.0, t.r) : t);
 }
 )";
 

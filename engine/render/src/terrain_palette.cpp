@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
+
+#include "engine/core/side_threads.h"
 
 namespace engine {
 namespace tile_noise {
@@ -74,9 +75,9 @@ std::vector<std::uint8_t> MakeTerrainTexels(const TerrainPalette& palette) {
       }
   };
   // One thread per layer: the first frame that shows the terrain waits for them.
-  std::vector<std::thread> workers;
-  for (int layer = 0; layer < layers; ++layer) workers.emplace_back(fill, layer);
-  for (std::thread& t : workers) t.join();
+  SideThreads workers;
+  for (int layer = 0; layer < layers; ++layer) workers.Start(fill, layer);
+  workers.JoinAll();
   return out;
 }
 

@@ -1,7 +1,6 @@
 #include "engine/terrain/surface_nets.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -109,10 +108,18 @@ inline std::uint32_t Pair(const std::int8_t* p) {
   return v;
 }
 
+// The same bits as another type of the same size. The compilers' builtin, which std::bit_cast is
+// made of: the web build's C++ library (libc++ 13) has no std::bit_cast.
+template <class To, class From>
+inline To BitCast(const From& from) {
+  static_assert(sizeof(To) == sizeof(From));
+  return __builtin_bit_cast(To, from);
+}
+
 // Byte k of each lane, sign extended.
 inline I4 CornerByte(I4 packed, int k) {
-  const U4 shifted = std::bit_cast<U4>(packed) << (24 - 8 * k);
-  return std::bit_cast<I4>(shifted) >> 24;
+  const U4 shifted = BitCast<U4>(packed) << (24 - 8 * k);
+  return BitCast<I4>(shifted) >> 24;
 }
 
 // Rows r[i] = (x, y, z, w) of four cells -> one vector per component.

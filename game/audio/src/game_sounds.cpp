@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/audio/audio_engine.h"
+#include "engine/core/side_threads.h"
 #include "sound_recipes.h"
 
 namespace game {
@@ -37,10 +38,10 @@ std::vector<engine::AudioClipRef> GameSounds::Make(int threads) {
   };
   unsigned count = threads > 0 ? static_cast<unsigned>(threads) : std::min(8u, std::thread::hardware_concurrency());
   count = std::clamp(count, 1u, static_cast<unsigned>(all.size()));
-  std::vector<std::thread> helpers;
-  for (unsigned t = 1; t < count; ++t) helpers.emplace_back(work);
+  engine::SideThreads helpers;
+  for (unsigned t = 1; t < count; ++t) helpers.Start(work);
   work();
-  for (std::thread& helper : helpers) helper.join();
+  helpers.JoinAll();
   return clips;
 }
 

@@ -12,9 +12,9 @@
 #include <cmath>
 #include <cstdint>
 #include <string_view>
-#include <thread>
 
 #include "engine/audio/synth.h"
+#include "engine/core/side_threads.h"
 #include "game/audio/game_sounds.h"
 
 namespace game::recipes {
@@ -471,7 +471,8 @@ Samples MusicCalm() {
       side[i] += low[k] + (low[k + 1] - low[k]) * frac;
     }
   };
-  std::thread rightPad(padSide, std::ref(right), 1.0015f);
+  engine::SideThreads rightPad;
+  rightPad.Start(padSide, std::ref(right), 1.0015f);
   padSide(left, 0.9985f);
 
   for (std::size_t c = 0; c < Chords.size(); ++c) {
@@ -489,7 +490,7 @@ Samples MusicCalm() {
     }
   }
 
-  rightPad.join();
+  rightPad.JoinAll();
 
   // The plucks in the middle, and their echoes at different delays on each side, softened on
   // every repeat. Only the last delay's worth of the dry line and of each echo is kept.

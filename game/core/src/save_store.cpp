@@ -6,9 +6,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <thread>
 
 #include "engine/core/log.h"
+#include "engine/core/side_threads.h"
 #include "engine/services/files.h"
 #include "engine/services/json_limits.h"
 #include "engine/services/md5.h"
@@ -355,10 +355,10 @@ namespace {
 // Runs the operations side by side (their fsyncs overlap) and returns the first failure.
 int RunTogether(std::vector<std::function<int()>> ops, std::size_t* failed = nullptr) {
   std::vector<int> results(ops.size(), 0);
-  std::vector<std::thread> threads;
-  for (std::size_t i = 1; i < ops.size(); ++i) threads.emplace_back([&ops, &results, i] { results[i] = ops[i](); });
+  engine::SideThreads threads;
+  for (std::size_t i = 1; i < ops.size(); ++i) threads.Start([&ops, &results, i] { results[i] = ops[i](); });
   if (!ops.empty()) results[0] = ops[0]();
-  for (std::thread& t : threads) t.join();
+  threads.JoinAll();
   for (std::size_t i = 0; i < results.size(); ++i)
     if (results[i]) {
       if (failed) *failed = i;

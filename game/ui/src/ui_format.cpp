@@ -1,7 +1,8 @@
 #include "game/ui/ui_format.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace game {
@@ -25,9 +26,15 @@ std::string WholeUp(float value) { return std::to_string(ToWhole(std::ceil(value
 std::string Money(int money) { return std::to_string(money) + "$"; }
 
 std::string ShortDecimal(float value) {
+  if (!std::isfinite(value)) return "0";
+  // The fewest significant digits that read back as the same float (nine always do). Not
+  // std::to_chars: the web build's C++ library (libc++ 13) has none for floats.
   char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
+    if (std::strtof(buffer, nullptr) == value) break;
+  }
+  return buffer;
 }
 
 }  // namespace game

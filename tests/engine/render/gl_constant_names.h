@@ -68,8 +68,4 @@
   X(GL_COLOR_ATTACHMENT0)           \
   X(GL_DEPTH_ATTACHMENT)            \
   X(GL_FRAMEBUFFER)                 \
-  X(GL_RED_INTEGER)                 \
-  X(GL_TEXTURE_SWIZZLE_R)           \
-  X(GL_TEXTURE_SWIZZLE_G)           \
-  X(GL_TEXTURE_SWIZZLE_B)           \
-  X(GL_TEXTURE_SWIZZLE_A)
+  X(GL_RED_INTEGER)
