@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/game_object.h"
+#include "engine/render/camera.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/ui_draw.h"
 #include "engine/services/services.h"
@@ -18,8 +19,10 @@
 #include "game/core/game_config.h"
 #include "game/core/game_manager.h"
 #include "game/core/ore_type.h"
+#include "game/core/scene_names.h"
 #include "game/frontend/language_setting.h"
 #include "game/frontend/settings_panel.h"
+#include "game/player/tool_controller.h"
 #include "game/scenes/headless_game.h"
 #include "game/ui/death_panel.h"
 #include "game/ui/hud_panel.h"
@@ -27,6 +30,7 @@
 #include "game/ui/recharge_panel.h"
 #include "game/ui/save_game_panel.h"
 #include "game/ui/sell_panel.h"
+#include "game/ui/station_name_tags.h"
 #include "game/ui/workbench_panel.h"
 
 namespace game {
@@ -91,6 +95,9 @@ private:
   void CheckView(const std::string& view, engine::GameObject* scope, bool withTouchControls);
   void CheckTexts(engine::GameObject& root);
   void CheckTextsUnderButtons(const std::string& view, engine::GameObject& scope, const std::vector<Target>& targets);
+  void CheckWorldLabels(const std::string& view, const std::vector<Target>& targets);
+  void ReportLabel(const std::string& view, const std::string& label, const Box& area,
+                   const std::vector<Target>& targets);
   void CheckPhrases();
   Box ScreenBox(const engine::ui::RectTransform& rect) const;
 
@@ -193,6 +200,61 @@ void Checker::CheckView(const std::string& view, engine::GameObject* scope, bool
   }
   CheckTextsUnderButtons(view, *scope, targets);
   CheckTexts(*scope);
+  if (view == "HUD") CheckWorldLabels(view, targets);
+}
+
+// A world label (a station's name plate, the HUD's target marker) over a button or a touch
+// control is an overlap like any other: the label hides the button or reads as a part of it.
+void Checker::ReportLabel(const std::string& view, const std::string& label, const Box& area,
+                          const std::vector<Target>& targets) {
+  for (const Target& t : targets) {
+    if (!area.Overlaps(t.Area) || !m_UnderSeen.insert(label + "\n" + t.Name).second) continue;
+    m_Report["overlaps"].push_back(
+        {{"view", view}, {"a", label}, {"b", t.Name}, {"a_rect", BoxJson(area)}, {"b_rect", BoxJson(t.Area)}});
+  }
+}
+
+void Checker::CheckWorldLabels(const std::string& view, const std::vector<Target>& targets) {
+  engine::Engine& engine = m_Game.Engine();
+  engine::Scene* scene = engine.ActiveScene();
+  if (!scene || !m_Fonts.HasFonts()) return;
+  // The name plates as the player meets them at the spawn, the stations in view.
+  engine::GameObject* player = scene->FindObject(names::Player);
+  ToolController* tools = player ? player->GetComponent<ToolController>() : nullptr;
+  engine::Camera* camera = tools ? tools->m_Camera.Get() : nullptr;
+  StationNameTags* tags = nullptr;
+  for (const auto& object : scene->Objects())
+    if (auto* t = object->GetComponent<StationNameTags>()) tags = t;
+  if (camera && tags) {
+    camera->SetPixelSize(static_cast<int>(m_Options.Screen.x), static_cast<int>(m_Options.Screen.y));
+    engine::UiDrawList plates(m_Fonts, m_Images);
+    plates.Begin(static_cast<int>(m_Options.Screen.x), static_cast<int>(m_Options.Screen.y));
+    tags->Place(plates);
+    for (const StationNameTags::Plate& p : tags->Plates())
+      ReportLabel(view, "label:" + p.Station, {{p.Area.X, p.Area.Y}, {p.Area.Right(), p.Area.Bottom()}}, targets);
+  }
+  // The target marker wherever it can stand: round the border, and over the screen.
+  if (!HudPanel::Exists()) return;
+  HudPanel& hud = HudPanel::Inst();
+  engine::GameObject* marker = engine::ui::FindWidgetObject(engine, "HudPanel/m_CG");
+  if (!marker) return;
+  auto place = [&](glm::vec3 viewport) {
+    hud.PlaceMarker(viewport);
+    std::vector<engine::ui::RectTransform*> parts;
+    marker->GetComponentsInChildren<engine::ui::RectTransform>(parts, true);
+    Box all{glm::vec2(1e9f), glm::vec2(-1e9f)};
+    for (const engine::ui::RectTransform* part : parts) {
+      const Box b = ScreenBox(*part);
+      all = {glm::min(all.Min, b.Min), glm::max(all.Max, b.Max)};
+    }
+    ReportLabel(view, "label:marker", all, targets);
+  };
+  for (int degrees = 0; degrees < 360; degrees += 5) {
+    const float a = glm::radians(static_cast<float>(degrees));
+    place({0.5f + std::cos(a), 0.5f + std::sin(a), 1.0f});
+  }
+  for (int i = 0; i <= 10; ++i)
+    for (int j = 0; j <= 10; ++j) place({i / 10.0f, j / 10.0f, 1.0f});
 }
 
 // A text of its own (not a button's label) that a button partly covers: the button hides some of

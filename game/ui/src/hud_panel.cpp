@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/input/input_kit.h"
 #include "engine/services/services.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -12,9 +13,12 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 #include "game/core/game_manager.h"
 #include "game/core/role_manager.h"
+#include "game/player/player_controls.h"
+#include "game/ui/game_ui.h"
 #include "game/ui/inventory_panel.h"
 #include "game/ui/recharge_panel.h"
 #include "game/ui/ui_format.h"
@@ -91,10 +95,14 @@ void HudPanel::Start() {
   ShowObject(m_FreeIcon, !storeUsed);
   ShowObject(m_StoreBtn, false);
 
-  // The marker area: the canvas less a margin of half of 105 units on each side, once.
-  const engine::ui::Canvas* canvas = GetGameObject().GetComponent<engine::ui::RectTransform>()
-                                         ? GetGameObject().GetComponent<engine::ui::RectTransform>()->RootCanvas()
-                                         : nullptr;
+  UpdateMarkerArea();
+}
+
+void HudPanel::UpdateMarkerArea() {
+  // The canvas less a margin of half of 105 units on each side. The canvas follows the screen,
+  // so this is taken again each frame: after a resize or a rotation the border is the new one.
+  const auto* rect = GetGameObject().GetComponent<engine::ui::RectTransform>();
+  const engine::ui::Canvas* canvas = rect ? rect->RootCanvas() : nullptr;
   const glm::vec2 size = canvas ? canvas->Size() : glm::vec2(1920.0f, 1080.0f);
   width = size.x - MarkerMargin;
   height = size.y - MarkerMargin;
@@ -195,16 +203,83 @@ void HudPanel::Update() {
 void HudPanel::UpdateMarker() {
   engine::GameObject* target = m_TargetTrans.Get();
   const RoleManager* role = GameManager::Exists() ? GameManager::Inst().Role : nullptr;
-  if (!target || !target->ActiveInHierarchy() || !role || !role->ShowIcon || !m_Cam) {
+  // Nor over a panel in front of the game.
+  const engine::ui::EventSystem* events = engine::ui::EventSystem::Find();
+  const bool covered = AnyGamePanelShown() || (events && events->AnyModalOpen());
+  if (!target || !target->ActiveInHierarchy() || !role || !role->ShowIcon || !m_Cam || covered) {
     m_CG->Alpha = 0.0f;
     return;
   }
   m_CG->Alpha = 1.0f;
+  UpdateMarkerArea();
   PlaceMarker(m_Cam(target->GetTransform().Position()));
+}
+
+glm::vec2 HudPanel::MarkerPosition() const { return m_Rect ? m_Rect->AnchoredPosition : glm::vec2(0.0f); }
+
+void HudPanel::KeepMarkerClear() {
+  if (!m_MarkerKeepsClear) return;
+  const auto* own = GetGameObject().GetComponent<engine::ui::RectTransform>();
+  const engine::ui::Canvas* canvas = own ? own->RootCanvas() : nullptr;
+  if (!canvas) return;
+  // What it must not cover, in canvas units: the HUD's buttons that show, and the touch controls.
+  std::vector<engine::ui::Rect> keepOff;
+  std::vector<engine::ui::Selectable*> selectables;
+  canvas->GetGameObject().GetComponentsInChildren<engine::ui::Selectable>(selectables, true);
+  for (const engine::ui::Selectable* s : selectables) {
+    const engine::GameObject& object = s->GetGameObject();
+    const auto* rect = object.GetComponent<engine::ui::RectTransform>();
+    if (!rect || !object.ActiveInHierarchy() || engine::ui::CanvasGroup::EffectiveAlpha(object) <= 0.0f) continue;
+    keepOff.push_back(rect->CanvasRect());
+  }
+  if (const engine::InputKit* kit = PlayerControls::Kit(); kit && kit->TouchControlsShown()) {
+    const glm::vec2 screen = kit->ScreenSize();
+    const float scale = canvas->ScaleFactor(screen);
+    for (const engine::TouchControl& c : kit->Controls()) {
+      if (!c.Visible || c.Type == engine::TouchControl::Kind::LookPad || scale <= 0.0f) continue;
+      const engine::InputKit::ScreenArea a = kit->AreaOnScreen(c);
+      // Screen pixels (y down) to canvas units (y up).
+      const glm::vec2 min((a.Center.x - a.Size.x * 0.5f) / scale, (screen.y - a.Center.y - a.Size.y * 0.5f) / scale);
+      keepOff.push_back({min, a.Size / scale});
+    }
+  }
+  // The marker's own extent (its ring and its name under it) about its anchored position.
+  const glm::vec2 at = m_Rect->AnchoredPosition;
+  engine::ui::Rect extent = m_Rect->CanvasRect();
+  std::vector<engine::ui::RectTransform*> parts;
+  m_Rect->GetGameObject().GetComponentsInChildren<engine::ui::RectTransform>(parts, true);
+  for (const engine::ui::RectTransform* part : parts) {
+    const engine::ui::Rect r = part->CanvasRect();
+    const glm::vec2 lo = glm::min(extent.Min, r.Min), hi = glm::max(extent.Max(), r.Max());
+    extent = {lo, hi - lo};
+  }
+  auto covers = [&](glm::vec2 position) {
+    const glm::vec2 shift = position - at;
+    const glm::vec2 lo = extent.Min + shift, hi = extent.Max() + shift;
+    return std::any_of(keepOff.begin(), keepOff.end(), [&](const engine::ui::Rect& r) {
+      return lo.x < r.Max().x && r.Min.x < hi.x && lo.y < r.Max().y && r.Min.y < hi.y;
+    });
+  };
+  if (!covers(at)) return;
+  // In towards the middle, along the line it points along, until it is clear.
+  const float length = glm::length(at);
+  constexpr float Step = 8.0f;
+  for (float d = Step; d < length; d += Step) {
+    const glm::vec2 p = at * ((length - d) / length);
+    if (!covers(p)) {
+      m_Rect->AnchoredPosition = p;
+      return;
+    }
+  }
 }
 
 void HudPanel::PlaceMarker(glm::vec3 viewport) {
   Bind();
+  PlaceMarkerOnBorder(viewport);
+  KeepMarkerClear();
+}
+
+void HudPanel::PlaceMarkerOnBorder(glm::vec3 viewport) {
   pos.z = viewport.z;
   const float s = viewport.z > 0.0f ? 1.0f : -1.0f;
   const float x = (viewport.x - 0.5f) * s;

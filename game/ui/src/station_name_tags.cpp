@@ -6,12 +6,14 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/input/input_kit.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/event_system.h"
 #include "game/core/game_config.h"
 #include "game/core/scene_names.h"
+#include "game/player/player_controls.h"
 #include "game/player/tool_controller.h"
 #include "game/ui/game_ui.h"
 
@@ -36,6 +38,13 @@ std::vector<engine::UiRect> HudAreas(glm::vec2 screen) {
   for (const engine::ui::DrawCommand& c : list.Commands)
     if (c.Colour.a > 0.01f && c.Area.Width * c.Area.Height < quarter)
       areas.push_back({c.Area.X, c.Area.Y, c.Area.Width, c.Area.Height});
+  // The touch controls are drawn over the widgets: they are the HUD's buttons on a phone.
+  if (const engine::InputKit* kit = PlayerControls::Kit(); kit && kit->TouchControlsShown())
+    for (const engine::TouchControl& c : kit->Controls()) {
+      if (!c.Visible || c.Type == engine::TouchControl::Kind::LookPad) continue;
+      const engine::InputKit::ScreenArea a = kit->AreaOnScreen(c);
+      areas.push_back({a.Center.x - a.Size.x * 0.5f, a.Center.y - a.Size.y * 0.5f, a.Size.x, a.Size.y});
+    }
   return areas;
 }
 
@@ -47,12 +56,16 @@ void StationNameTags::LateUpdate() {
   // Nor behind the settings or an advert, which dim the game behind them.
   const engine::ui::EventSystem* events = engine::ui::EventSystem::Find();
   if (!renderer || AnyGamePanelShown() || (events && events->AnyModalOpen())) return;
+  Place(renderer->Ui());
+}
+
+void StationNameTags::Place(engine::UiDrawList& ui) {
+  m_Plates.clear();
   engine::Scene& scene = GetGameObject().GetScene();
   engine::GameObject* player = scene.FindObject(names::Player);
   const ToolController* tools = player ? player->GetComponent<ToolController>() : nullptr;
   const engine::Camera* camera = tools ? tools->m_Camera.Get() : nullptr;
   if (!camera) return;
-  engine::UiDrawList& ui = renderer->Ui();
   const glm::vec2 screen = ui.ScreenSize();
   const float k = screen.y / 720.0f;
   std::optional<std::vector<engine::UiRect>> hud;  // looked up once a plate is in view
@@ -99,7 +112,7 @@ void StationNameTags::LateUpdate() {
     // the plate slides in rather than being cut off mid-word.
     if (plate.Width + 2.0f * margin <= screen.x) plate.X = std::clamp(plate.X, margin, screen.x - margin - plate.Width);
     if (physics && physics->Raycast(eye, s.At - eye, glm::length(s.At - eye), Occluders)) continue;
-    if (!hud) hud = HudAreas(screen);
+    if (!hud) hud = KeepClearOfHud ? HudAreas(screen) : std::vector<engine::UiRect>();
     auto blocked = [&](const engine::UiRect& r) {
       if (r.X < 0.0f || r.Right() > screen.x || r.Y < 0.0f || r.Bottom() > screen.y) return true;
       const engine::UiRect spaced{r.X - margin * 0.5f, r.Y - margin * 0.5f, r.Width + margin, r.Height + margin};

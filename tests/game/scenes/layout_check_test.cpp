@@ -13,6 +13,8 @@
 
 #include "game/core/ore_type.h"
 #include "game/scenes/layout_check.h"
+#include "game/ui/hud_panel.h"
+#include "game/ui/station_name_tags.h"
 #include "game_fixture.h"
 
 namespace {
@@ -176,6 +178,39 @@ TEST(PhraseTables, EveryPhraseTheLayoutsAndTheCodeNameIsInBothTables) {
     const nlohmann::json lang = nlohmann::json::parse(in);
     for (const std::string& phrase : phrases) EXPECT_TRUE(lang.contains(phrase)) << phrase << " is not in " << table;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The name plates and the target marker keep clear of the HUD's buttons and touch controls; with
+// that switched off, the check finds a plate over a button at the spawn, and the marker over the
+// buttons along the border, and names them as overlaps.
+TEST_F(LayoutCheck, AWorldLabelOverAButtonIsAnOverlap) {
+  ASSERT_TRUE(Begin(false));
+  game::LayoutCheckOptions o;
+  o.Screen = {1280, 720};
+  o.Prepare = [](game::HeadlessGame& g) {
+    for (const auto& object : g.Engine().ActiveScene()->Objects())
+      if (auto* tags = object->GetComponent<game::StationNameTags>()) tags->KeepClearOfHud = false;
+    game::HudPanel::Inst().m_MarkerKeepsClear = false;
+    // The dig-mode buttons stand where the save station's plate reads from the spawn.
+    engine::ui::FindWidgetObject(g.Engine(), "HudPanel/m_ContinuousDigBtn")
+        ->GetComponent<engine::ui::RectTransform>()
+        ->AnchoredPosition.y += 170.0f;
+  };
+  const nlohmann::json report = game::CheckLayouts(*Game, o);
+  std::set<std::string> labels, buttons;
+  for (const nlohmann::json& f : report["overlaps"]) {
+    labels.insert(f.value("a", ""));
+    buttons.insert(f.value("b", ""));
+  }
+  EXPECT_TRUE(labels.count("label:SaveStation")) << report["overlaps"].dump(1);
+  EXPECT_TRUE(labels.count("label:marker")) << report["overlaps"].dump(1);
+  EXPECT_TRUE(buttons.count("GameCanvas/HudPanel/m_ContinuousDigBtn")) << report["overlaps"].dump(1);
+  EXPECT_TRUE(buttons.count("GameCanvas/HudPanel/m_SettingsBtn")) << report["overlaps"].dump(1);
+  EXPECT_TRUE(buttons.count("touch:Jump")) << report["overlaps"].dump(1);
 }
 
 }  // namespace

@@ -114,6 +114,7 @@ TEST_P(Marker, PlacesTheTargetInsideOrOnTheBorderOfTheArea) {
   const MarkerCase c = GetParam();
   const glm::vec2 area = Panel().MarkerArea();
   EXPECT_EQ(area, glm::vec2(1920 - 105, 1080 - 105));  // the headless screen is the reference size
+  Panel().m_MarkerKeepsClear = false;                  // the border rule alone
   Panel().PlaceMarker(c.Viewport);
   const glm::vec2 placed = Widget<engine::ui::RectTransform>("HudPanel/m_CG").AnchoredPosition;
   EXPECT_NEAR(placed.x, c.Expected.x * area.x / 2, 0.01f) << c.What;
@@ -137,6 +138,25 @@ INSTANTIATE_TEST_SUITE_P(
                       // Straight behind: no direction at all, so the bottom edge's middle.
                       MarkerCase{"straight behind", {0.5f, 0.5f, -2.0f}, {0.0f, -1.0f}}),
     testsupport::NameFrom(&MarkerCase::What));
+
+// Where the border rule puts it over the buttons down the right side, it moves in along the
+// line towards the middle until it is clear of them.
+TEST_F(Hud, TheMarkerMovesInOffTheButtons) {
+  const glm::vec3 corner{1.5f, 1.5f, 5.0f};
+  Panel().PlaceMarker(corner);
+  const glm::vec2 placed = Panel().MarkerPosition();
+  const glm::vec2 area = Panel().MarkerArea();
+  EXPECT_LT(placed.x, area.x / 2 - 1.0f);
+  EXPECT_NEAR(placed.x / placed.y, area.x / area.y, 0.01f);  // still on the line to the corner
+  const auto* marker = engine::ui::FindWidgetObject(Engine(), "HudPanel/m_CG");
+  const engine::ui::Rect ring = marker->GetComponent<engine::ui::RectTransform>()->CanvasRect();
+  for (const char* button : {"HudPanel/m_SettingsBtn", "HudPanel/m_InventoryBtn", "HudPanel/m_RechargeBtn"}) {
+    const engine::ui::Rect b = Widget<engine::ui::RectTransform>(button).CanvasRect();
+    const bool overlaps =
+        ring.Min.x < b.Max().x && b.Min.x < ring.Max().x && ring.Min.y < b.Max().y && b.Min.y < ring.Max().y;
+    EXPECT_FALSE(overlaps) << button;
+  }
+}
 
 TEST_F(Hud, TheMarkerShowsOnlyAtLowBatteryWithAnActiveTarget) {
   engine::GameObject* target = Scene().CreateObject("Target");

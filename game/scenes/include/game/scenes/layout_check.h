@@ -8,7 +8,10 @@
 // The report is one JSON object, each list empty when the screen is fine:
 //   overlaps        pairs of interactable widgets (or touch controls) on the same view whose
 //                   rectangles overlap, each named by its path ("HudPanel/m_SettingsBtn") and the
-//                   view ("HUD", "SettingsPanel")
+//                   view ("HUD", "SettingsPanel"); on the HUD also a world label over one of
+//                   them: a station's name plate as seen from the spawn ("label:SellDesk"), or
+//                   the target marker anywhere round the border or over the screen
+//                   ("label:marker")
 //   offscreen       widgets that are not wholly inside the screen
 //   too_small       in touch mode, touch targets whose shorter side is under a tenth of the
 //                   screen's shorter side (about 7 mm on a phone: 108 px at 1080)

@@ -7,7 +7,10 @@
 //   IsAutoDig, IsContinuousDig   the two timed dig modes, 30 s each, bought with a rewarded advert;
 //                        the tool controller reads them every frame through the same PlayerHud
 //   the target marker    points at m_TargetTrans while the battery is at or below 30 %, sliding
-//                        along the screen border when the target is off screen
+//                        along the screen border when the target is off screen; where that
+//                        would put it over one of the HUD's buttons or touch controls it moves
+//                        in towards the middle until it is clear of them. Its area follows the
+//                        canvas, so a new window size lays it out anew.
 // Its buttons open the inventory, settings, store (workbench, remotely) and recharge panels and
 // grant 50 money after a rewarded advert. The first store use of the installation is free
 // (preference "FreeStore"). The back key with no panel open brings up the settings.
@@ -74,6 +77,11 @@ public:
   glm::vec2 MarkerArea() const { return {width, height}; }
   // Places the marker for a projected target (x, y viewport, z depth); the per-frame step uses it.
   void PlaceMarker(glm::vec3 viewport);
+  // The marker's anchored position, as last placed.
+  glm::vec2 MarkerPosition() const;
+  // Off: the marker stands where the border rule puts it, over a button or not (the rule's own
+  // tests, and the layout check's test of what it finds then).
+  bool m_MarkerKeepsClear = true;
 
 private:
   void Bind();
@@ -81,6 +89,9 @@ private:
   void UpdateTimer(bool& running, float& time, float maxTime, engine::ui::Image* bar, engine::ui::Text* text);
   void SetDigButtonsInteractable(bool interactable);
   void UpdateMarker();
+  void UpdateMarkerArea();
+  void PlaceMarkerOnBorder(glm::vec3 viewport);
+  void KeepMarkerClear();
 
   engine::ui::Slider* m_HPBar = nullptr;
   engine::ui::Text* m_HPTxt = nullptr;

@@ -5,7 +5,8 @@
 // whole. A plate that would meet the HUD (a button, a bar, a notice) or a nearer station's plate
 // slides towards the middle by up to its width, or stacks over that plate, to clear it, or is left
 // out; so is one the ground stands in front of (underground the
-// stations are out of sight), and one the screen's top or bottom would cut.
+// stations are out of sight), and one the screen's top or bottom would cut. The touch controls,
+// while they show, count as the HUD's buttons.
 // Nothing is drawn while a panel is open in front of the game, or without a renderer (headless runs).
 //   scene.CreateObject("StationNameTags")->AddComponent<StationNameTags>();   with the stations
 
@@ -32,8 +33,13 @@ public:
   engine::LayerMask Occluders = 0;
 
   void LateUpdate() override;
+  // Places this frame's plates for ui's screen and draws them into it (the layout check measures
+  // them this way, without a renderer).
+  void Place(engine::UiDrawList& ui);
   // The plates drawn in the last frame.
   const std::vector<Plate>& Plates() const { return m_Plates; }
+  // Off only to show what the layout check finds when a plate does not keep clear of the HUD.
+  bool KeepClearOfHud = true;
 
 private:
   std::vector<Plate> m_Plates;
