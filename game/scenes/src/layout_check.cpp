@@ -254,7 +254,7 @@ void Checker::CheckWorldLabels(const std::string& view, const std::vector<Target
     place({0.5f + std::cos(a), 0.5f + std::sin(a), 1.0f});
   }
   for (int i = 0; i <= 10; ++i)
-    for (int j = 0; j <= 10; ++j) place({i / 10.0f, j / 10.0f, 1.0f});
+    for (int j = 0; j <= 10; ++j) place({static_cast<float>(i) / 10.0f, static_cast<float>(j) / 10.0f, 1.0f});
 }
 
 // A text of its own (not a button's label) that a button partly covers: the button hides some of
