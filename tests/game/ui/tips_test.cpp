@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "game/ui/action_bar.h"
 #include "game/ui/money_label.h"
@@ -121,12 +122,48 @@ TEST_F(ActionBarTest, ButtonsFollowTheCountsAndTheJetpackItsLevel) {
 }
 
 TEST_F(ActionBarTest, EveryMoneyLabelShowsTheLatestMoneyEvent) {
-  EXPECT_EQ(TextOf("HudPanel/Money/Amount"), "5$");  // the new game's money event
+  EXPECT_EQ(TextOf("HudPanel/Money/Amount"), "5$");  // the new game's money event, at once
   Role().SetMoney(0);
+  RunFor(game::MoneyLabel::CountTime(5) + 0.05);
   EXPECT_EQ(TextOf("HudPanel/Money/Amount"), "0$");
-  EXPECT_EQ(TextOf("SellPanel/Money"), "0$");
+  EXPECT_EQ(TextOf("SellPanel/Money"), "0$");  // a hidden panel's label jumps there
   Role().SetMoney(125);
   EXPECT_EQ(TextOf("WorkbenchPanel/Money"), "125$");
+}
+
+// A change counts up over its time and ends on the exact amount, whatever the frames; the trace
+// hears only that amount; the moment (the drifting change) comes and goes; a purchase counts down.
+TEST_F(ActionBarTest, TheHudMoneyCountsToTheExactAmountAndHasItsMoment) {
+  auto& label = *engine::ui::FindWidgetObject(*Eng, "HudPanel/Money/Amount")->GetComponent<game::MoneyLabel>();
+  Events.clear();
+  Role().SetMoney(1234);
+  EXPECT_EQ(TextOf("HudPanel/Money/Amount"), "5$");
+  ASSERT_TRUE(label.ChangeText()->GetGameObject().ActiveSelf());
+  EXPECT_EQ(label.ChangeText()->Value(), "+1229$");
+  int previous = label.ShownMoney();
+  for (int i = 0; i < 8; ++i) {
+    Step();
+    EXPECT_GE(label.ShownMoney(), previous);
+    EXPECT_LE(label.ShownMoney(), 1234);
+    previous = label.ShownMoney();
+  }
+  EXPECT_LT(label.ShownMoney(), 1234);  // still on the way after 8 frames
+  RunFor(game::MoneyLabel::CountTime(1229));
+  EXPECT_EQ(TextOf("HudPanel/Money/Amount"), "1234$");
+  EXPECT_FALSE(label.Counting());
+  int texts = 0;
+  for (const nlohmann::json& e : Events)
+    if (e.value("type", "") == "text" && e.value("name", "") == "HudPanel/Money/Amount") {
+      ++texts;
+      EXPECT_EQ(e.value("text", ""), "1234$");
+    }
+  EXPECT_EQ(texts, 1);
+  RunFor(game::MoneyLabel::MomentTime);
+  EXPECT_FALSE(label.ChangeText()->GetGameObject().ActiveSelf());
+  Role().SetMoney(1200);
+  EXPECT_EQ(label.ChangeText()->Value(), "-34$");
+  RunFor(game::MoneyLabel::CountTime(34) + 0.05);
+  EXPECT_EQ(TextOf("HudPanel/Money/Amount"), "1200$");
 }
 
 }  // namespace
