@@ -138,7 +138,7 @@ float AudioSource::Time() const {
   return static_cast<float>(m_Loop ? std::fmod(elapsed, length) : elapsed);
 }
 
-void AudioSource::PlayOneShot(const AudioClipRef& clip, float volumeScale) {
+void AudioSource::PlayOneShot(const AudioClipRef& clip, float volumeScale, float pitch) {
   if (!IsActiveAndEnabled()) {
     Log::Line("AudioSource on '", GetGameObject().Name(), "': cannot play while disabled");
     return;
@@ -146,13 +146,15 @@ void AudioSource::PlayOneShot(const AudioClipRef& clip, float volumeScale) {
   if (!clip || clip->Frames() == 0) return;
   Prune();
   const float scale = std::isnan(volumeScale) ? 0.0f : std::clamp(volumeScale, 0.0f, 1.0f);
-  OneShot shot{NewVoice(), Now() + static_cast<double>(clip->Length()), scale};
+  const float speed = std::isnan(pitch) ? 1.0f : std::clamp(pitch, VoiceMixer::MinPitch, VoiceMixer::MaxPitch);
+  OneShot shot{NewVoice(), Now() + static_cast<double>(clip->Length()) / static_cast<double>(speed), scale};
   m_OneShots.push_back(shot);
   VoiceCommand command;
   command.Type = VoiceCommand::Kind::Play;
   command.Voice = shot.Voice;
   command.Clip = clip;
   command.Volume = m_Volume * scale;
+  command.Pitch = speed;
   command.Loop = false;
   command.Group = m_Group;
   Send(std::move(command));

@@ -40,7 +40,8 @@ void VoiceMixer::Apply(const VoiceCommand& command) {
     voice->Id = command.Voice;
     voice->Clip = command.Clip;
     voice->Position = 0.0;
-    voice->Step = static_cast<double>(command.Clip->Frequency()) / m_OutputFrequency;
+    const float pitch = std::isnan(command.Pitch) ? 1.0f : std::clamp(command.Pitch, MinPitch, MaxPitch);
+    voice->Step = static_cast<double>(command.Clip->Frequency()) * static_cast<double>(pitch) / m_OutputFrequency;
     voice->Volume = std::clamp(command.Volume, 0.0f, 1.0f);
     voice->Gain = -1.0f;
     voice->Loop = command.Loop;

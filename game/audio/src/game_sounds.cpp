@@ -75,6 +75,25 @@ std::vector<std::string> GameSounds::EventClipNames(SoundType type) {
   return names;
 }
 
+std::string GameSounds::CrunchName(StrikeMaterial material, int variant) {
+  return Numbered((std::string("Crunch") + StrikeMaterialName(material)).c_str(), variant, CrunchVariants);
+}
+
+std::vector<engine::AudioClipRef> GameSounds::Crunches(StrikeMaterial material) {
+  std::vector<std::string> names;
+  for (int v = 1; v <= CrunchVariants; ++v) names.push_back(CrunchName(material, v));
+  return Lookup(names);
+}
+
+float GameSounds::CrunchPitch(float depth, std::uint32_t strike) {
+  const float deep = std::clamp(depth / 150.0f, 0.0f, 1.0f);
+  // A small hash of the count, spread over [-1, 1].
+  std::uint32_t h = strike * 2654435761u;
+  h ^= h >> 15;
+  const float jitter = static_cast<float>(h % 2001u) / 1000.0f - 1.0f;
+  return (1.0f - 0.2f * deep) * (1.0f + 0.03f * jitter);
+}
+
 std::string GameSounds::DigStrikeName(int level) { return Numbered("DigStrike", level, ToolLevels); }
 std::string GameSounds::DigDrillName(int level) { return Numbered("DigDrill", level, ToolLevels); }
 std::string GameSounds::GroundStepName(int variant) { return Numbered("StepGround", variant, StepVariants); }

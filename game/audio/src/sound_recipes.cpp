@@ -34,7 +34,33 @@ using Samples = std::vector<float>;
 using Shape = Oscillator::Shape;
 
 constexpr int Rate = GameSounds::Frequency;
-constexpr float Peak = 0.8f;  // every effect is normalised to this; the music sits lower
+constexpr float Peak = 0.8f;  // what a sound is normalised to unless its level below says otherwise
+
+// How loud each sound is made: its peak, before its source's and its group's volumes (all 1
+// but the music's). Together they make the mix: a strike some 10 dB over the music, the alerts
+// and the money moments over both, the blast far over everything, and the sounds that start
+// together (the tool's clink and the crunch, a pick-up and a new kind) under -1 dBFS before the
+// master bus's limiter has to do anything.
+namespace level {
+constexpr float ToolClink = 0.26f;  // + a crunch at up to 0.62: at most 0.88
+constexpr float Crunch = 0.72f;     // times the material's own share
+constexpr float Drill = 0.5f;
+constexpr float PickUp = 0.45f;  // + FindOre: at most 0.87
+constexpr float FindOre = 0.42f;
+constexpr float OreDestroy = 0.6f;
+constexpr float Sale = 0.72f;
+constexpr float Purchase = 0.66f;
+constexpr float Alert = 0.42f;  // bag full, battery low: square waves, dense for their peak
+constexpr float BatteryEmpty = 0.55f;
+constexpr float OutOfReach = 0.5f;
+constexpr float RoofBump = 0.6f;
+constexpr float Lamp = 0.6f;
+constexpr float Step = 0.5f;
+constexpr float Jetpack = 0.35f;
+constexpr float Throw = 0.55f;
+constexpr float Fuse = 0.7f;
+constexpr float Blast = 0.84f;  // the ceiling of the master bus: the loudest the game gets
+}  // namespace level
 
 std::size_t Frames(float seconds) { return engine::synth::Frames(seconds, Rate); }
 float Seconds(std::size_t frame) { return static_cast<float>(frame) / static_cast<float>(Rate); }
@@ -56,6 +82,13 @@ Samples Finish(Samples s, float peak = Peak) {
   engine::synth::FadeIn(s, Frames(0.001f));
   engine::synth::FadeOut(s, Frames(0.004f));
   return s;
+}
+
+// A rational tanh: about x for small x, bending smoothly towards +-1 (only + * /, the same on
+// every platform).
+float SoftClip(float x) {
+  const float c = std::clamp(x, -3.0f, 3.0f);
+  return c * (27.0f + c * c) / (27.0f + 9.0f * c * c);
 }
 
 // Frames from start until a decay of time constant tau has fallen 60 dB, clipped to the buffer.
@@ -176,7 +209,7 @@ Samples PickUp(int variant) {
   AddTone(s, 0.0f, NoteHz(note + 12.0f), 0.12f, 0.003f, 0.03f);
   AddTone(s, 0.07f, NoteHz(note + 7.0f), 0.65f, 0.003f, 0.08f);
   AddTone(s, 0.07f, NoteHz(note + 19.0f), 0.12f, 0.003f, 0.04f);
-  return Finish(std::move(s));
+  return Finish(std::move(s), level::PickUp);
 }
 
 Samples InventoryFull() {
@@ -187,7 +220,7 @@ Samples InventoryFull() {
   AddHeldTone(square, 0.17f, NoteHz(50.0f), 0.25f, env, Shape::Triangle);
   OnePole soften = OnePole::LowPass(1800.0f, Rate);
   for (float& x : square) x = soften.Process(x);
-  return Finish(std::move(square));
+  return Finish(std::move(square), level::Alert);
 }
 
 Samples OreDestroy(int variant) {
@@ -196,7 +229,7 @@ Samples OreDestroy(int variant) {
   AddThud(s, 0.0f, 120.0f + 20.0f * static_cast<float>(variant), 60.0f, 0.06f, 0.9f, 0.07f);
   AddNoiseBurst(s, 0.0f, 0.9f, 0.03f, 900.0f, 0.8f, seed);
   AddGrains(s, 16, 0.01f, 0.35f, 0.7f, 0.012f, 700.0f, 2400.0f, seed + 1);
-  return Finish(std::move(s));
+  return Finish(std::move(s), level::OreDestroy);
 }
 
 Samples Sell() {
@@ -210,7 +243,7 @@ Samples Sell() {
     const float at = pick.Range(0.04f, 0.26f);
     AddTone(s, at, pick.Range(3000.0f, 6000.0f), 0.12f, 0.001f, 0.03f);
   }
-  return Finish(std::move(s));
+  return Finish(std::move(s), level::Sale);
 }
 
 Samples Upgrade() {
@@ -222,7 +255,7 @@ Samples Upgrade() {
     AddTone(s, at, NoteHz(Notes[i]), 0.45f, 0.004f, tau, Shape::Triangle);
     AddTone(s, at, NoteHz(Notes[i] + 12.0f), 0.18f, 0.004f, tau * 0.7f);
   }
-  return Finish(std::move(s));
+  return Finish(std::move(s), level::Purchase);
 }
 
 Samples FindOre() {
@@ -237,7 +270,7 @@ Samples FindOre() {
     const float at = pick.Range(0.1f, 0.8f);
     AddTone(s, at, pick.Range(4000.0f, 8000.0f), 0.06f, 0.001f, 0.04f);
   }
-  return Finish(std::move(s));
+  return Finish(std::move(s), level::FindOre);
 }
 
 Samples PlaceLamp() {
@@ -245,7 +278,7 @@ Samples PlaceLamp() {
   AddNoiseBurst(s, 0.0f, 0.5f, 0.003f, 2500.0f, 1.0f, Seed("PlaceLamp"));
   AddThud(s, 0.0f, 260.0f, 170.0f, 0.02f, 0.4f, 0.03f);
   AddBell(s, 0.005f, 2637.0f, 0.35f, 0.12f);
-  return Finish(std::move(s));
+  return Finish(std::move(s), level::Lamp);
 }
 
 Samples DestroyLamp() {
@@ -261,7 +294,7 @@ Samples DestroyLamp() {
     const float tau = pick.Range(0.02f, 0.06f);
     AddTone(s, 0.35f * r * r, hz, level, 0.0005f, tau);
   }
-  return Finish(std::move(s));
+  return Finish(std::move(s), level::Lamp);
 }
 
 Samples BatteryTips() {
@@ -273,21 +306,129 @@ Samples BatteryTips() {
   }
   OnePole soften = OnePole::LowPass(3500.0f, Rate);
   for (float& x : s) x = soften.Process(x);
-  return Finish(std::move(s));
+  return Finish(std::move(s), level::Alert);
+}
+
+// The tool swung at nothing in its reach: a short whoosh through the air and a dry tick.
+Samples OutOfReach() {
+  const float length = 0.22f;
+  Samples s = Silence(length);
+  Noise noise(Seed("OutOfReach"));
+  StateVariable filter(500.0f, 0.9f, Rate);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const float phase = Seconds(i) / length;
+    const float arc = SineTurns(0.5f * phase);  // 0 -> 1 -> 0
+    filter.SetCutoff(500.0f + 1300.0f * arc);
+    filter.Process(noise.Next());
+    s[i] = filter.Band() * arc * arc;
+  }
+  AddNoiseBurst(s, 0.12f, 0.5f, 0.004f, 1600.0f, 2.0f, Seed("OutOfReach", 1));
+  AddTone(s, 0.12f, 700.0f, 0.15f, 0.001f, 0.02f, Shape::Triangle);
+  return Finish(std::move(s), level::OutOfReach);
+}
+
+// The helmet against the roof: a dull knock and a trickle of dirt.
+Samples RoofBump() {
+  const std::uint32_t seed = Seed("RoofBump");
+  Samples s = Silence(0.5f);
+  AddThud(s, 0.0f, 120.0f, 60.0f, 0.04f, 1.0f, 0.05f);
+  AddNoiseBurst(s, 0.0f, 0.6f, 0.02f, 600.0f, 1.0f, seed);
+  AddBell(s, 0.0f, 620.0f, 0.12f, 0.04f);  // the helmet's own knock
+  AddGrains(s, 12, 0.05f, 0.45f, 0.35f, 0.01f, 500.0f, 2500.0f, seed + 1);
+  return Finish(std::move(s), level::RoofBump);
+}
+
+// The battery running flat: a whine that winds down and dies, then a last click.
+Samples BatteryEmpty() {
+  const float length = 0.9f;
+  const float fall = 0.7f;
+  Samples s = Silence(length);
+  Oscillator whine(Shape::Square, 900.0f, Rate);
+  Oscillator body(Shape::Sine, 450.0f, Rate);
+  OnePole soften = OnePole::LowPass(2500.0f, Rate);
+  for (std::size_t i = 0; i < Frames(fall); ++i) {
+    const float t = Seconds(i) / fall;             // 0 .. 1
+    const float hz = 900.0f * std::pow(0.12f, t);  // 900 Hz down to about 110 Hz
+    whine.SetFrequency(hz);
+    body.SetFrequency(0.5f * hz);
+    const float level = std::min(1.0f, Seconds(i) / 0.01f) * (1.0f - t) * (1.0f - t);
+    s[i] = soften.Process(0.35f * whine.Next() + 0.5f * body.Next()) * level;
+  }
+  AddNoiseBurst(s, fall + 0.05f, 0.5f, 0.004f, 1200.0f, 1.5f, Seed("BatteryEmpty"));
+  AddThud(s, fall + 0.05f, 140.0f, 90.0f, 0.02f, 0.4f, 0.03f);
+  return Finish(std::move(s), level::BatteryEmpty);
 }
 
 // --- digging tool ---------------------------------------------------------------------------
 
-// A tap tool striking earth: a thud, gravel, and a metal clink that grows with the tool's level.
+// A tap tool's own part of a strike: the swing's whoosh and the blade's metal clink, which grows
+// with the tool's level. What the ground gives back is the crunch, played over it.
 Samples DigStrike(int level) {
   const std::uint32_t seed = Seed("DigStrike", static_cast<std::uint32_t>(level));
   const auto l = static_cast<float>(level);
   Samples s = Silence(0.3f);
-  AddThud(s, 0.0f, 120.0f + 6.0f * l, 55.0f, 0.06f, 0.9f, 0.05f);
-  AddNoiseBurst(s, 0.0f, 0.6f, 0.05f, 500.0f + 60.0f * l, 0.9f, seed);
-  AddGrains(s, 6, 0.03f, 0.2f, 0.25f, 0.008f, 800.0f, 2500.0f, seed + 1);
-  AddBell(s, 0.0f, 1400.0f + 220.0f * l, 0.06f + 0.04f * l, 0.03f + 0.01f * l);
-  return Finish(std::move(s));
+  AddNoiseBurst(s, 0.0f, 0.25f, 0.02f, 900.0f + 80.0f * l, 0.7f, seed, 0.012f);
+  AddThud(s, 0.0f, 150.0f + 6.0f * l, 80.0f, 0.03f, 0.35f, 0.03f);
+  AddBell(s, 0.0f, 1400.0f + 220.0f * l, 0.1f + 0.04f * l, 0.03f + 0.01f * l);
+  return Finish(std::move(s), level::ToolClink);
+}
+
+// What the struck ground gives back, one recipe per material: how heavy its thud is, how sharp
+// its crack, how many chips fly and how high, and whether it rings. Soft ground crumbles low;
+// the deeper the rock, the sharper the crack and the longer the ring. Bedrock gives nothing: a
+// clang that bounces the tool off. Magma hisses.
+struct CrunchShape {
+  float ThudHz, ThudTau, ThudAmp;         // the body's thud (falls to half the pitch)
+  float CrackHz, CrackTau, CrackAmp;      // the crack: high-passed noise
+  float GritHz, GritQ, GritTau, GritAmp;  // the crumble: band-passed noise
+  int Chips;
+  float ChipLow, ChipHigh, ChipAmp, ChipTau, ChipSpread;
+  float RingHz, RingAmp, RingTau;
+  float HissAmp;  // magma: a long high hiss
+  float Peak;
+};
+
+constexpr std::array<CrunchShape, 7> CrunchShapes{{
+    // Soil: a soft thump and crumbling earth.
+    {95.0f,  0.09f,   1.0f, 2500.0f, 0.004f, 0.15f, 450.0f, 0.7f, 0.09f, 0.9f, 22,
+     300.0f, 1400.0f, 0.6f, 0.016f,  0.24f,  0.0f,  0.0f,   0.0f, 0.0f,  0.8f},
+    // Clay: dense and muffled, a short squelch.
+    {80.0f,  0.08f,  1.0f, 2000.0f, 0.003f, 0.1f, 260.0f, 1.4f, 0.06f, 1.0f, 10,
+     200.0f, 900.0f, 0.5f, 0.02f,   0.16f,  0.0f, 0.0f,   0.0f, 0.0f,  0.78f},
+    // Stone: a crack and bright chips.
+    {130.0f,  0.1f,    1.0f, 2200.0f, 0.012f, 0.45f,   900.0f, 0.9f,  0.06f, 0.9f, 24,
+     1500.0f, 5000.0f, 0.7f, 0.009f,  0.25f,  2300.0f, 0.1f,   0.05f, 0.0f,  0.82f},
+    // Dark stone: harder, a little ring.
+    {110.0f,  0.14f,   1.0f,  2600.0f, 0.014f, 0.45f,   800.0f, 1.0f,  0.07f, 0.9f, 22,
+     1200.0f, 4200.0f, 0.75f, 0.011f,  0.24f,  1750.0f, 0.16f,  0.08f, 0.0f,  0.84f},
+    // Deep rock: a heavy blow, a sharp crack and a ping.
+    {85.0f,  0.13f,   1.0f, 3000.0f, 0.016f, 0.55f,   700.0f, 1.1f,  0.06f, 0.8f, 16,
+     900.0f, 3200.0f, 0.7f, 0.013f,  0.2f,   1300.0f, 0.22f,  0.12f, 0.0f,  0.86f},
+    // Bedrock: a hard clang and nothing breaks.
+    {160.0f, 0.06f, 0.8f, 3500.0f, 0.006f, 0.5f,   1200.0f, 1.5f,  0.015f, 0.2f, 0,
+     0.0f,   0.0f,  0.0f, 0.0f,    0.0f,   880.0f, 0.9f,    0.32f, 0.0f,   0.8f},
+    // Magma: a soft blow into a hiss and crackle.
+    {70.0f,   0.08f,   0.8f,  2500.0f, 0.004f, 0.2f, 400.0f, 0.8f, 0.05f, 0.5f, 26,
+     2000.0f, 6000.0f, 0.35f, 0.005f,  0.28f,  0.0f, 0.0f,   0.0f, 0.35f, 0.75f},
+}};
+
+Samples Crunch(StrikeMaterial material, int variant) {
+  const auto m = static_cast<std::uint32_t>(material);
+  const std::uint32_t seed = Seed("Crunch", m * 16u + static_cast<std::uint32_t>(variant));
+  const CrunchShape& c = CrunchShapes[m];
+  // The second variant: a slightly lower, slightly longer blow.
+  const float v = variant == 1 ? 1.0f : 0.92f;
+  Samples s = Silence(0.3f);
+  AddThud(s, 0.0f, c.ThudHz * v, 0.5f * c.ThudHz * v, 0.05f, c.ThudAmp, c.ThudTau / v);
+  AddNoiseBurst(s, 0.0f, c.CrackAmp, c.CrackTau, c.CrackHz, 0.0f, seed);
+  AddNoiseBurst(s, 0.0f, c.GritAmp, c.GritTau / v, c.GritHz * v, c.GritQ, seed + 1, 0.002f);
+  if (c.Chips > 0)
+    AddGrains(s, c.Chips, 0.005f, c.ChipSpread, c.ChipAmp, c.ChipTau, c.ChipLow * v, c.ChipHigh * v, seed + 2);
+  if (c.RingAmp > 0.0f) AddBell(s, 0.0f, c.RingHz * v, c.RingAmp, c.RingTau);
+  if (c.HissAmp > 0.0f) {
+    AddNoiseBurst(s, 0.01f, c.HissAmp, 0.12f, 3500.0f, 0.0f, seed + 3, 0.03f);
+  }
+  return Finish(std::move(s), c.Peak * level::Crunch);
 }
 
 // A drill grinding, one second made to loop: a motor whose pitch rises with the level, and grit.
@@ -309,7 +450,7 @@ Samples DigDrill(int level) {
     x = body + grit.Process(noise.Next()) * 0.5f * (0.7f + 0.3f * chatter.Next());
   }
   engine::synth::CrossfadeLoop(s, Frames(loop));
-  engine::synth::Normalize(s, 0.7f);
+  engine::synth::Normalize(s, level::Drill);
   return s;
 }
 
@@ -327,7 +468,7 @@ Samples StepGround(int variant) {
   for (std::size_t i = 0; i < Frames(0.2f); ++i) s[i] += low2.Process(low1.Process(noise.Next())) * 4.0f * thump.Next();
   AddNoiseBurst(s, 0.0f, 0.5f, 0.035f, 1100.0f + 250.0f * v, 0.8f, seed + 1, 0.005f);
   AddGrains(s, 4, 0.01f, 0.08f, 0.2f, 0.006f, 1500.0f, 3500.0f, seed + 2);
-  return Finish(std::move(s), 0.7f);
+  return Finish(std::move(s), level::Step);
 }
 
 // On anything else (stone, metal, wood): a click and a short resonant knock.
@@ -345,7 +486,7 @@ Samples StepOther(int variant) {
     const float x = noise.Next() * strike.Next();
     s[i] += 6.0f * first.Process(x) + 3.0f * second.Process(x);
   }
-  return Finish(std::move(s), 0.7f);
+  return Finish(std::move(s), level::Step);
 }
 
 // --- jetpack and dynamite -----------------------------------------------------------------------
@@ -367,7 +508,7 @@ Samples Jetpack() {
         (1.0f + 0.08f * flutter.Next());
   }
   engine::synth::CrossfadeLoop(s, Frames(loop));
-  engine::synth::Normalize(s, 0.7f);
+  engine::synth::Normalize(s, level::Jetpack);
   return s;
 }
 
@@ -384,7 +525,7 @@ Samples DynamiteThrow() {
     filter.Process(noise.Next());
     s[i] = filter.Band() * arc * arc;
   }
-  return Finish(std::move(s), 0.7f);
+  return Finish(std::move(s), level::Throw);
 }
 
 // A burning fuse, one and a half seconds made to loop: hiss with crackles.
@@ -401,7 +542,7 @@ Samples DynamiteFuse() {
   }
   AddGrains(s, 36, 0.0f, loop + 0.05f, 0.9f, 0.0015f, 1500.0f, 5000.0f, seed + 1);
   engine::synth::CrossfadeLoop(s, Frames(loop));
-  engine::synth::Normalize(s, 0.6f);
+  engine::synth::Normalize(s, level::Fuse);
   return s;
 }
 
@@ -423,8 +564,14 @@ Samples DynamiteExplode() {
     s[i] += boom.Low() * 1.6f * attack * body.Next();
   }
   AddThud(s, 0.0f, 48.0f, 32.0f, 0.5f, 0.9f, 0.3f);
-  AddGrains(s, 30, 0.2f, 1.5f, 0.25f, 0.01f, 1000.0f, 4000.0f, seed + 2);
-  s = Finish(std::move(s), 0.9f);
+  AddThud(s, 0.0f, 90.0f, 40.0f, 0.15f, 0.6f, 0.12f);
+  AddGrains(s, 40, 0.15f, 1.6f, 0.3f, 0.012f, 800.0f, 4000.0f, seed + 2);
+  // Driven into a soft saturation, so the boom stays near its peak for its first half second
+  // instead of one spike and a tail: the loudest sound in the game by far, not only on its
+  // first millisecond.
+  engine::synth::Normalize(s, 1.0f);
+  for (float& x : s) x = SoftClip(3.5f * x);
+  s = Finish(std::move(s), level::Blast);
   engine::synth::FadeOut(s, Frames(0.3f));
   return s;
 }
@@ -564,8 +711,16 @@ std::vector<Recipe> All() {
   add("PlaceLamp1", PlaceLamp);
   add("DestroyLamp1", DestroyLamp);
   add("BatteryTips1", BatteryTips);
+  add("OutOfReach1", OutOfReach);
+  add("RoofBump1", RoofBump);
+  add("BatteryEmpty1", BatteryEmpty);
   for (int l = 1; l <= GameSounds::ToolLevels; ++l) add(GameSounds::DigStrikeName(l), [l]() { return DigStrike(l); });
   for (int l = 1; l <= GameSounds::ToolLevels; ++l) add(GameSounds::DigDrillName(l), [l]() { return DigDrill(l); });
+  for (int m = 0; m < StrikeMaterialCount; ++m)
+    for (int v = 1; v <= GameSounds::CrunchVariants; ++v) {
+      const auto material = static_cast<StrikeMaterial>(m);
+      add(GameSounds::CrunchName(material, v), [material, v]() { return Crunch(material, v); });
+    }
   for (int v = 1; v <= GameSounds::StepVariants; ++v)
     add(GameSounds::GroundStepName(v), [v]() { return StepGround(v); });
   for (int v = 1; v <= GameSounds::StepVariants; ++v) add(GameSounds::OtherStepName(v), [v]() { return StepOther(v); });

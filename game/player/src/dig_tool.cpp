@@ -1,5 +1,7 @@
 #include "game/player/dig_tool.h"
 
+#include <algorithm>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/audio/audio_source.h"
@@ -7,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/services/services.h"
 #include "engine/terrain/custom_brush.h"
+#include "game/audio/game_sounds.h"
 
 namespace game {
 
@@ -61,6 +64,16 @@ void DigTool::Dig(engine::terrain::TerrainMaster* runtime, glm::vec3 hitPoint, s
   request.Custom = m_CustomBrush.Get();
   request.Callback = std::move(callback);
   runtime->ModifyBuffered(std::move(request));
+}
+
+void DigTool::PlayCrunch(StrikeGround ground) {
+  engine::AudioSource* source = m_AudioSource.Get();
+  const auto material =
+      static_cast<std::size_t>(std::clamp(static_cast<int>(ground.Material), 0, StrikeMaterialCount - 1));
+  const std::vector<engine::AudioClipRef>& clips = m_CrunchClips[material];
+  if (!source || !source->IsActiveAndEnabled() || clips.empty()) return;
+  const std::uint32_t strike = m_Strikes++;
+  source->PlayOneShot(clips[strike % clips.size()], 1.0f, GameSounds::CrunchPitch(ground.Depth, strike));
 }
 
 void DigTool::StartDigSound() {

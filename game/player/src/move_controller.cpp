@@ -16,6 +16,7 @@
 #include "engine/render/camera.h"
 #include "engine/services/services.h"
 #include "engine/ui/event_system.h"
+#include "game/audio/audio_manager.h"
 #include "game/core/game_config.h"
 #include "game/core/role_manager.h"
 #include "game/player/feedback_effects.h"
@@ -28,6 +29,7 @@ namespace {
 
 constexpr const char* InputJump = "Jump";
 constexpr const char* InputSprint = "Sprint";
+constexpr double BumpSoundGap = 0.4;  // seconds
 
 float StepTime() { return engine::Engine::Get().Time().DeltaTime(); }
 
@@ -220,7 +222,15 @@ void MoveController::FixedUpdate() {
     const engine::CollisionFlags flags = controller->Move(m_Velocity * s);
     // The head meeting a roof on the way up: one bump per contact.
     const bool roofed = engine::HasFlag(flags, engine::CollisionFlags::Above) && m_Velocity.y > 0.5f;
-    if (roofed && !m_Roofed && FeedbackEffects::Exists()) FeedbackEffects::Inst().RoofBump();
+    if (roofed && !m_Roofed) {
+      if (FeedbackEffects::Exists()) FeedbackEffects::Inst().RoofBump();
+      // Jetting up against a low roof knocks again and again: one knock is heard at a time.
+      const double now = engine.Time().Time();
+      if (m_BumpSoundAt < 0.0 || now - m_BumpSoundAt >= BumpSoundGap) {
+        m_BumpSoundAt = now;
+        AudioManager::Inst().PlaySound(SoundType::RoofBump, false);
+      }
+    }
     m_Roofed = roofed;
   }
   if (m_IsFlying && FeedbackEffects::Exists()) FeedbackEffects::Inst().JetFlame(body.Position(), body.Forward());

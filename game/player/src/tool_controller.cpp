@@ -147,16 +147,18 @@ void ToolController::DigBurst(glm::vec3 direction) {
   BURRAK_TRACE("dig",
                {{"level", level}, {"x", m_LastGroundPoint.x}, {"y", m_LastGroundPoint.y}, {"z", m_LastGroundPoint.z}});
   if (FeedbackEffects::Exists()) FeedbackEffects::Inst().Strike(m_LastGroundPoint, m_LastAim.Normal, FeetHeight());
+  // The crunch of what the strike meets, a little inside the ground.
+  dig->PlayCrunch(m_StrikeGround ? m_StrikeGround(m_LastGroundPoint - 0.2f * m_LastAim.Normal) : StrikeGround{});
 }
 
-void ToolController::TryPickUpOre(const engine::Ray& ray) {
+bool ToolController::TryPickUpOre(const engine::Ray& ray) {
   engine::PhysicsWorld* physics = engine::PhysicsWorld::TryGet();
   const DigTool* dig = m_DigTool.Get();
-  if (!physics || !dig || !m_Role) return;
+  if (!physics || !dig || !m_Role) return false;
   std::optional<engine::RaycastHit> hit = physics->Raycast(ray.Origin, ray.Direction, dig->Reach(), m_OreMask);
-  if (!hit || !hit->Collider->CompareTag(GameConfig::TagOre)) return;
+  if (!hit || !hit->Collider->CompareTag(GameConfig::TagOre)) return false;
   OreItem* ore = hit->Object().GetComponent<OreItem>();
-  if (!ore) return;
+  if (!ore) return false;
   const glm::vec3 p = hit->Object().GetTransform().Position();
   const engine::Camera* camera = m_Camera.Get();
   const glm::vec3 c = camera ? camera->GetTransform().Position() : ray.Origin;
@@ -170,10 +172,11 @@ void ToolController::TryPickUpOre(const engine::Ray& ray) {
   if (length > 0.0f) {
     if (std::optional<engine::RaycastHit> block = physics->Raycast(c, toTarget, length, m_AimMask)) {
       engine::Log::Line("Ore pick-up blocked by ", block->Object().Name());
-      return;
+      return true;
     }
   }
   m_Role->PickUpOre(*ore, false);
+  return true;
 }
 
 void ToolController::Update() {
@@ -286,7 +289,8 @@ void ToolController::Update() {
             if (IsDeath()) return;
             if (dig->CanBurrak()) DigBurst(ray.Direction);
           }
-          TryPickUpOre(ray);
+          // Nothing in the tool's reach, neither ground nor an ore: the swing meets air.
+          if (!TryPickUpOre(ray) && !hit) AudioManager::Inst().PlaySound(SoundType::OutOfReach, false);
         }
         break;
     }
@@ -320,7 +324,8 @@ void ToolController::Update() {
       } else {
         dig->StopDigSound();
       }
-      TryPickUpOre(ray);
+      const bool ore = TryPickUpOre(ray);
+      if (down(GameConfig::InputShoot) && !ore && !hit) AudioManager::Inst().PlaySound(SoundType::OutOfReach, false);
     } else if (groundHit && hud && hud->IsContinuousDig()) {
       if (dig->CanBurrak()) {
         if (m_Role) m_Role->UseBattery(dig->BatteryCost());

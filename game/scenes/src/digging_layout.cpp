@@ -76,6 +76,9 @@ engine::ObjectTemplate DigToolTemplate(const ToolLevelConfig& config) {
             source->SetClip(config.IsDrill ? GameSounds::DigDrill(config.Level) : GameSounds::DigStrike(config.Level));
             source->SetLoop(config.IsDrill);
             tool->m_AudioSource = source;
+            if (!config.IsDrill)
+              for (int m = 0; m < StrikeMaterialCount; ++m)
+                tool->m_CrunchClips[static_cast<std::size_t>(m)] = GameSounds::Crunches(static_cast<StrikeMaterial>(m));
             engine::GameObject* brush = o.GetScene().CreateObject("Brush", &o.GetTransform());
             tool->m_CustomBrush = brush->AddComponent<engine::terrain::CustomBrush>();
           }};

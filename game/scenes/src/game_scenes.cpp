@@ -1,5 +1,7 @@
 #include "game/scenes/game_scenes.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
@@ -23,12 +25,43 @@
 #include "game/scenes/terrain_host.h"
 #include "game/ui/game_ui.h"
 #include "game/ui/icon_pictures.h"
+#include "game/world/dig_site_generator.h"
 #include "game/world/dig_site_palette.h"
 #include "game/world/ore_manager.h"
 #include "game/world/ore_models.h"
 
 namespace game {
 namespace {
+
+// The sound a strike at p makes: the site's material there and the depth under the undug ground.
+StrikeGround StrikeGroundAt(const DigSiteGenerator& site, glm::vec3 p) {
+  StrikeGround g;
+  g.Depth = std::max(0.0f, site.SurfaceHeight(p.x, p.z) - p.y);
+  switch (site.MaterialAt(p)) {
+    case materials::Clay:
+      g.Material = StrikeMaterial::Clay;
+      break;
+    case materials::Stone:
+      g.Material = StrikeMaterial::Stone;
+      break;
+    case materials::DarkStone:
+      g.Material = StrikeMaterial::DarkStone;
+      break;
+    case materials::DeepRock:
+      g.Material = StrikeMaterial::DeepRock;
+      break;
+    case materials::Bedrock:
+      g.Material = StrikeMaterial::Bedrock;
+      break;
+    case materials::Magma:
+      g.Material = StrikeMaterial::Magma;
+      break;
+    default:  // grass and dirt
+      g.Material = StrikeMaterial::Soil;
+      break;
+  }
+  return g;
+}
 
 // A magma volume reaches this far past its cavern's open space, into the glowing lining.
 constexpr float MagmaTouch = 0.3f;
@@ -76,6 +109,7 @@ void BuildDigging(engine::Scene& scene, GameAssets& assets, const SceneExtension
                         layout::SpawnPoint.z};
   PlayerParts player = BuildPlayer(scene, assets, spawn);
   player.Tools->m_TerrainRuntime = manager->TerrainMaster;
+  player.Tools->m_StrikeGround = [site](glm::vec3 p) { return StrikeGroundAt(*site, p); };
   manager->Role = player.Role;
   manager->Ores = ores;
   if (engine::PhysicsWorld* physics = engine::PhysicsWorld::TryGet()) {

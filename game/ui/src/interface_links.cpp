@@ -62,7 +62,11 @@ void InterfaceLinks::BagFull(bool withSound) {
 
 void InterfaceLinks::BagHasRoom() { TipsPanel::Inst().SetInventoryFull(false); }
 
-void InterfaceLinks::ShowDeath(bool isHPZero) { DeathPanel::Inst().SetActive(true, isHPZero); }
+void InterfaceLinks::ShowDeath(bool isHPZero) {
+  // A flat battery winds down audibly: the player hears why the lights went out.
+  if (!isHPZero) Play(SoundType::BatteryEmpty);
+  DeathPanel::Inst().SetActive(true, isHPZero);
+}
 
 void InterfaceLinks::SetSprint(bool isSprint) { ActionBar::Inst().SetSprint(isSprint); }
 

@@ -141,6 +141,15 @@ std::uint8_t LayerAt(float ly) {
 
 }  // namespace
 
+std::uint8_t DigSiteGenerator::MaterialAt(glm::vec3 point) const {
+  const float side = std::max(std::fabs(point.x), std::fabs(point.z)) - m_Params.WallInner;
+  if (FloorDistance(point.y) > 0.0f || (side > 0.0f && m_Params.WallTop > point.y)) return materials::Bedrock;
+  for (const MagmaPocket& pocket : m_Pockets)
+    if (glm::distance(point, pocket.Center) < pocket.Radius + m_Params.MagmaShell) return materials::Magma;
+  if (SurfaceHeight(point.x, point.z) - point.y < GrassDepth) return materials::Grass;
+  return LayerAt(point.y + LayerShift(point.x, point.z));
+}
+
 void DigSiteGenerator::Generate(glm::ivec3 firstSample, ChunkVoxels& out) const {
   constexpr int N = ChunkSamples;
   const float voxel = m_Layout.VoxelSize;

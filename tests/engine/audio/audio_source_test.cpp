@@ -87,6 +87,17 @@ TEST_F(AudioSourceTest, OneShotsPlayOverTheClip) {
   EXPECT_EQ(source->OneShotCount(), 0) << "Stop ends the one-shots too";
 }
 
+// A pitched one-shot plays faster or slower and lasts as long as that takes.
+TEST_F(AudioSourceTest, APitchedOneShotLastsItsPlayingTime) {
+  AudioSource* source = MakeSource(nullptr);
+  source->PlayOneShot(audiotest::ConstantClip("high", 0.5f), 1.0f, 2.0f);
+  source->PlayOneShot(audiotest::ConstantClip("low", 0.25f), 1.0f, 0.5f);
+  RunFor(0.25);
+  EXPECT_EQ(source->OneShotCount(), 1) << "the high one is over after 0.25 s";
+  RunFor(0.25);
+  EXPECT_EQ(source->OneShotCount(), 0) << "the low one after 0.5 s";
+}
+
 TEST_F(AudioSourceTest, DisabledSourcesStopAndRefuseToPlay) {
   AudioSource* source = MakeSource(audiotest::ConstantClip("c", 1.0f));
   source->Play();

@@ -59,6 +59,21 @@ TEST(VoiceMixerTest, LoopWrapsAndResamplesToTheOutputRate) {
   EXPECT_EQ(voices.ActiveVoices(), 1);
 }
 
+TEST(VoiceMixerTest, PitchPlaysTheClipFasterOrSlower) {
+  AudioMixer mixer;
+  for (float pitch : {2.0f, 0.5f}) {
+    VoiceMixer voices(1000);
+    VoiceCommand play = Play(1, audiotest::ConstantClip("c", 0.1f));  // 100 frames
+    play.Pitch = pitch;
+    voices.Apply(play);
+    const auto heard = static_cast<int>(100.0f / pitch);
+    std::vector<float> out = Render(voices, mixer, heard + 10);
+    EXPECT_GT(out[2 * (heard - 2)], 0.0f) << pitch;
+    EXPECT_EQ(out[2 * (heard + 1)], 0.0f) << pitch;
+    EXPECT_EQ(voices.ActiveVoices(), 0) << pitch;
+  }
+}
+
 TEST(VoiceMixerTest, StereoClipKeepsItsChannels) {
   AudioMixer mixer;
   VoiceMixer voices(1000);

@@ -41,7 +41,8 @@ public:
   bool IsPlaying() const;
   // Seconds into the clip (wrapped when looping); 0 when not playing.
   float Time() const;
-  void PlayOneShot(const AudioClipRef& clip, float volumeScale = 1.0f);
+  // pitch: the playback speed (1: as made; 0.9 a little lower and 1/0.9 times as long), 0.25..4.
+  void PlayOneShot(const AudioClipRef& clip, float volumeScale = 1.0f, float pitch = 1.0f);
   // One-shots still sounding.
   int OneShotCount() const;
 

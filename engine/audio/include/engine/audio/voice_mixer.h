@@ -26,6 +26,7 @@ struct VoiceCommand {
   VoiceId Voice = 0;
   AudioClipRef Clip;                      // Play
   float Volume = 1.0f;                    // Play, SetVolume: linear 0..1
+  float Pitch = 1.0f;                     // Play: playback speed, 0.25..4 (2: an octave up, half as long)
   bool Loop = false;                      // Play, SetLoop
   MixerGroup Group = MixerGroup::Master;  // Play, SetGroup
 };
@@ -36,6 +37,8 @@ public:
   static constexpr int OutputChannels = 2;
   // Length of the fade applied when a voice is stopped, and of gain changes, so neither clicks.
   static constexpr float FadeSeconds = 0.005f;
+  static constexpr float MinPitch = 0.25f;
+  static constexpr float MaxPitch = 4.0f;
 
   explicit VoiceMixer(int outputFrequency);
 

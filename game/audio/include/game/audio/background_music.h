@@ -11,7 +11,8 @@ namespace game {
 
 class BackgroundMusic : public engine::Component {
 public:
-  float Volume = 0.8f;
+  // Under everything the player does: a strike sits some 10 dB over it (the mix in sound_recipes.cpp).
+  float Volume = 0.22f;
 
   void Awake() override;
   void OnEnable() override;

@@ -5,9 +5,13 @@
 //   GameSounds::Synthesize(engine::AudioEngine::Get().Clips());
 // The clips come out the same on every run (fixed seeds, no clock). Names:
 //   event sounds     "PickUp1".."PickUp3", "InventoryFull1", "OreDestroy1", "OreDestroy2",
-//                    "Sell1", "Upgrade1", "FindOre1", "PlaceLamp1", "DestroyLamp1", "BatteryTips1"
-//   digging tool     "DigStrike1".."DigStrike7" (a tap tool's strike), "DigDrill1".."DigDrill7"
-//                    (a drill, made to loop), by tool level
+//                    "Sell1", "Upgrade1", "FindOre1", "PlaceLamp1", "DestroyLamp1", "BatteryTips1",
+//                    "OutOfReach1", "RoofBump1", "BatteryEmpty1"
+//   digging tool     "DigStrike1".."DigStrike7" (a tap tool's swing and clink), "DigDrill1"..
+//                    "DigDrill7" (a drill, made to loop), by tool level
+//   strike crunch    "CrunchSoil1", "CrunchSoil2", ... one pair per StrikeMaterial: what the
+//                    struck ground gives back, played over the tool's own sound, lower the
+//                    deeper the strike (CrunchPitch)
 //   footsteps        "StepGround1".."StepGround4" (tag "Ground"), "StepOther1".."StepOther4"
 //   jetpack          "Jetpack" (loops)
 //   dynamite         "DynamiteThrow", "DynamiteFuse" (loops), "DynamiteExplode"
@@ -15,6 +19,7 @@
 // The lookups below read AudioEngine::Get().Clips() and give null for a clip that is missing
 // (no audio engine, or Synthesize not run).
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -25,6 +30,7 @@
 #include "engine/audio/clip_library.h"
 #include "game/audio/sound_group.h"
 #include "game/audio/sound_type.h"
+#include "game/core/strike_ground.h"
 
 namespace game {
 
@@ -35,6 +41,7 @@ public:
   static constexpr int Frequency = 44100;
   static constexpr int ToolLevels = 7;
   static constexpr int StepVariants = 4;
+  static constexpr int CrunchVariants = 2;
 
   static constexpr const char* Jetpack = "Jetpack";
   static constexpr const char* DynamiteThrow = "DynamiteThrow";
@@ -58,6 +65,7 @@ public:
   static std::string DigDrillName(int level);
   static std::string GroundStepName(int variant);  // 1..4
   static std::string OtherStepName(int variant);
+  static std::string CrunchName(StrikeMaterial material, int variant);  // variant 1..2, clamped
 
   static engine::AudioClipRef Clip(std::string_view name);
   static std::vector<engine::AudioClipRef> EventClips(SoundType type);
@@ -65,6 +73,11 @@ public:
   static engine::AudioClipRef DigDrill(int level);
   static std::vector<engine::AudioClipRef> GroundSteps();
   static std::vector<engine::AudioClipRef> OtherSteps();
+  static std::vector<engine::AudioClipRef> Crunches(StrikeMaterial material);
+  // The playback speed of a crunch at a depth (metres below the surface): 1 at the top, falling
+  // to 0.8 at 150 m, so deeper strikes sound heavier; strike (a count) adds a small variation
+  // of its own, +-3 %, so a run of strikes is not one sound repeated.
+  static float CrunchPitch(float depth, std::uint32_t strike);
   // One group per sound kind with its clips, in SoundType order (kinds without clips are left out).
   static std::vector<SoundGroup> DefaultSoundGroups();
 

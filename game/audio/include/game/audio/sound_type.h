@@ -13,13 +13,18 @@ enum class SoundType : int {
   PlaceLamp = 6,
   DestroyLamp = 7,
   BatteryTips = 8,
+  // The game's own cues, after the kinds above.
+  OutOfReach = 9,     // the digging tool pressed with nothing in its reach
+  RoofBump = 10,      // the head hit a roof going up
+  BatteryEmpty = 11,  // the battery ran out (the player dies of it)
 };
 
-inline constexpr int SoundTypeCount = 9;
+inline constexpr int SoundTypeCount = 12;
 
 inline const char* SoundTypeName(SoundType type) {
-  static constexpr const char* Names[SoundTypeCount] = {
-      "PickUp", "InventoryFull", "OreDestroy", "Sell", "Upgrade", "FindOre", "PlaceLamp", "DestroyLamp", "BatteryTips"};
+  static constexpr const char* Names[SoundTypeCount] = {"PickUp",      "InventoryFull", "OreDestroy", "Sell",
+                                                        "Upgrade",     "FindOre",       "PlaceLamp",  "DestroyLamp",
+                                                        "BatteryTips", "OutOfReach",    "RoofBump",   "BatteryEmpty"};
   const int i = static_cast<int>(type);
   return i >= 0 && i < SoundTypeCount ? Names[i] : "Unknown";
 }

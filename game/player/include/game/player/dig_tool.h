@@ -8,13 +8,18 @@
 // The tool controller makes one per level change from the level's ToolLevelConfig and calls it
 // for every dig. Main thread only.
 
+#include <array>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include <glm/glm.hpp>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/terrain/terrain_api.h"
+#include "game/core/strike_ground.h"
 #include "game/core/tool_level_config.h"
 
 namespace engine {
@@ -43,6 +48,8 @@ public:
   float m_SpinSpeed = 180.0f;              // drill, degrees per second
   float m_DigInterval = 0.3f;              // tap tool, seconds
   engine::Ref<engine::AudioSource> m_AudioSource;
+  // The crunches of a tap tool's strikes, by StrikeMaterial (empty: strikes are the tool's sound only).
+  std::array<std::vector<engine::AudioClipRef>, StrikeMaterialCount> m_CrunchClips;
 
   int Level() const { return m_Config.Level; }
   float BatteryCost() const { return m_Config.BatteryCost; }
@@ -58,6 +65,9 @@ public:
   // Queues one dig request at hitPoint (world units) with this level's brush. A request the kit
   // refuses (queue full) is lost without notice.
   void Dig(engine::terrain::TerrainMaster* runtime, glm::vec3 hitPoint, std::function<void()> callback = {});
+  // What the ground gives back to a strike: a crunch of its material, lower the deeper it is,
+  // over the tool's own sound. Called by the tool controller for each strike (a drill has none).
+  void PlayCrunch(StrikeGround ground);
   void StartDigSound();
   void StopDigSound();
   bool IsDigSoundPlaying() const;
@@ -68,6 +78,7 @@ public:
 
 private:
   bool m_IsReady = true;
+  std::uint32_t m_Strikes = 0;  // counted for the crunches' variation
 };
 
 }  // namespace game

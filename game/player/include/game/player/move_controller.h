@@ -109,7 +109,8 @@ private:
   bool m_WasGrounded = false;
   float m_FallStartY = 0.0f;
   bool m_IsFalling = false;
-  bool m_Roofed = false;  // the head touched a roof in the last step
+  bool m_Roofed = false;        // the head touched a roof in the last step
+  double m_BumpSoundAt = -1.0;  // game time of the last bump's sound: one a BumpSoundGap at most
 };
 
 }  // namespace game

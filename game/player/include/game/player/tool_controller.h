@@ -13,6 +13,8 @@
 // Battery, counts, the bag and the death flag belong to the role state; the strike cadence and
 // the terrain request to the DigTool. Main thread only.
 
+#include <functional>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
@@ -21,6 +23,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/terrain/terrain_api.h"
 #include "game/core/role_links.h"
+#include "game/core/strike_ground.h"
 #include "game/player/player_hud.h"
 #include "game/player/tool_type.h"
 
@@ -51,6 +54,9 @@ public:
   const engine::ObjectTemplate* m_DynamiteTemplate = nullptr;
   const engine::ObjectTemplate* m_LampTemplate = nullptr;
   PlayerHud* m_Hud = nullptr;  // the dig modes the auto-dig perk and continuous digging follow
+  // What the ground is at a world point, for the sound of a strike there (none: strikes crunch
+  // as soil at the top).
+  std::function<StrikeGround(glm::vec3)> m_StrikeGround;
 
   // Called by the role state: level 1 on a new game, the saved level on a load, the raised level
   // on a shovel upgrade. Discards the current model and clones the level's one under the holder.
@@ -67,8 +73,9 @@ public:
   // Leaves the held item and takes the new one (not compared with the old one).
   void SetCurrentTool(ToolType tool);
 
-  // The ore pick-up attempt along ray (the per-frame update's).
-  void TryPickUpOre(const engine::Ray& ray);
+  // The ore pick-up attempt along ray (the per-frame update's). True when an ore lay on the ray
+  // within the tool's reach, whether or not it could be taken.
+  bool TryPickUpOre(const engine::Ray& ray);
 
   void Update() override;
 

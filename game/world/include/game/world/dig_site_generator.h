@@ -61,6 +61,10 @@ public:
   const std::vector<MagmaPocket>& MagmaPockets() const { return m_Pockets; }
   // Height of the undug ground at (x, z), world units (inside the walls).
   float SurfaceHeight(float x, float z) const;
+  // The material the site was made of at a world point, as generated (digging leaves the rock
+  // around a hole as it was): what a strike there meets. Grass near the top, the layer of its
+  // depth below, bedrock where nothing can be dug (the walls, the floor), magma round the pockets.
+  std::uint8_t MaterialAt(glm::vec3 point) const;
 
 private:
   float LayerShift(float x, float z) const;
