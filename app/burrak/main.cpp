@@ -232,7 +232,9 @@ int Run(int argc, char** argv) {
         musicStarted = true;
       }
       if (!app.Frame()) return false;
-      const double now = engine.Time().UnscaledTime();
+      // A counted run's script goes by the stepped clock, so it goes on while the game is paused
+      // (the window without focus) and can give the focus back.
+      const double now = counted ? stepped.Now() : engine.Time().UnscaledTime();
       if (startTime < 0.0) startTime = now;
       report.Watch();
       if (!botStarted && game::GameManager::Exists() && game::GameManager::Inst().Started()) {

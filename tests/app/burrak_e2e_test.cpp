@@ -163,6 +163,50 @@ TEST(BurrakEndToEnd, FliesWithTheJetpackHeldOnSpace) {
   EXPECT_LT(run.State["Battery"].get<double>(), run.State["MaxBattery"].get<double>()) << "flying uses charge";
 }
 
+// The window dragged to twice its size: the HUD, the settings on their own canvas and the
+// crosshair are laid out for the new size at once; losing the focus pauses the game until the
+// focus comes back.
+TEST(BurrakEndToEnd, AResizedWindowIsLaidOutForItsNewSizeAndLosingTheFocusPauses) {
+  testsupport::TempDir dir;
+  const char* widgets[] = {"HudPanel/m_SettingsBtn", "SettingsPanel/Window", "DesktopHud/m_Crosshair"};
+  std::string script;
+  for (const char* w : widgets) script += std::string("0.2 uirect ") + w + "\n";
+  script += "0.3 window size 640 360\n";
+  for (const char* w : widgets) script += std::string("0.4 uirect ") + w + "\n";
+  script += "0.5 window focus lost\n0.7 window focus gained\n0.8 where\n";
+  const BurrakRun run = RunBurrak(dir.Path(), script, 0.9);
+  ASSERT_TRUE(run.Ok()) << run.Output;
+  // x, y, width, height in pixels, before and after, for each widget.
+  std::vector<glm::vec4> rects;
+  for (const nlohmann::json& e : run.Events("console"))
+    if (e.value("command", "").rfind("uirect", 0) == 0) {
+      glm::vec4 r(0.0f);
+      ASSERT_EQ(std::sscanf(e.value("result", "").c_str(), "%f %f %f %f", &r.x, &r.y, &r.z, &r.w), 4) << e.dump();
+      rects.push_back(r);
+    }
+  ASSERT_EQ(rects.size(), 6u);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(widgets[i]);
+    EXPECT_NEAR(rects[i + 3].z, rects[i].z * 2.0f, 2.0f);  // the canvas scales with the height
+    // The same place relative to the new screen: its centre's share of the width and the height.
+    const glm::vec2 before = (glm::vec2(rects[i]) + glm::vec2(rects[i].z, rects[i].w) * 0.5f) / glm::vec2(320, 180);
+    const glm::vec2 after =
+        (glm::vec2(rects[i + 3]) + glm::vec2(rects[i + 3].z, rects[i + 3].w) * 0.5f) / glm::vec2(640, 360);
+    EXPECT_NEAR(after.x, before.x, 0.01f);
+    EXPECT_NEAR(after.y, before.y, 0.01f);
+  }
+  const std::vector<nlohmann::json> screens = run.Events("screen");
+  ASSERT_FALSE(screens.empty());
+  EXPECT_EQ(screens.back()["width"], 640);
+  EXPECT_EQ(screens.back()["height"], 360);
+  const std::vector<nlohmann::json> focus = run.Events("window");
+  ASSERT_EQ(focus.size(), 2u);
+  EXPECT_FALSE(focus[0]["focused"].get<bool>());
+  EXPECT_TRUE(focus[1]["focused"].get<bool>());
+  EXPECT_DOUBLE_EQ(focus[0]["t"].get<double>(), focus[1]["t"].get<double>()) << "no game time passes without focus";
+  EXPECT_FALSE(run.ConsoleResult("where").empty()) << "the game goes on once the focus is back";
+}
+
 TEST(BurrakEndToEnd, SavesAtTheStationLeavesAndContinuesFromTheMenu) {
   testsupport::TempDir dir;
   // With money and an ore in the bag, the save station's "yes"; then Escape opens the settings

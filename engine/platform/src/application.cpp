@@ -19,6 +19,7 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/trace.h"
 #include "engine/input/input_kit.h"
 #include "engine/platform/sdl_locale_source.h"
 #include "engine/platform/widget_drawing.h"
@@ -95,6 +96,18 @@ public:
     e.tfinger.y = std::clamp(at.y / size.y, 0.0f, 1.0f);
     e.tfinger.pressure = phase == TouchPhase::Up ? 0.0f : 1.0f;
     e.tfinger.windowID = WindowId();
+    Push(e);
+  }
+
+  void WindowSize(glm::ivec2 size) override {
+    // As a frame dragged to that size: the window system answers with its size events.
+    if (m_App.m_Sdl->Window) SDL_SetWindowSize(m_App.m_Sdl->Window, std::max(1, size.x), std::max(1, size.y));
+  }
+  void WindowFocus(bool focused) override {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = WindowId();
+    e.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
     Push(e);
   }
 
@@ -378,9 +391,21 @@ void Application::Detach() {
   m_Attached = false;
 }
 
+void Application::FollowScreenSize() {
+  // Size events can come before the drawable has its new size (a full-screen switch on X11
+  // answers later, or not at all when nothing changed), so the drawable is asked each frame.
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(m_Sdl->Window, &w, &h);
+  if (w != m_Device->Info().ScreenWidth || h != m_Device->Info().ScreenHeight) UpdateScreenSize();
+}
+
 void Application::UpdateScreenSize() {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(m_Sdl->Window, &w, &h);
+  if (w != m_Device->Info().ScreenWidth || h != m_Device->Info().ScreenHeight) {
+    Log::Line("Screen: ", w, "x", h);
+    BURRAK_TRACE("screen", {{"width", w}, {"height", h}});
+  }
   m_Device->SetScreenSize(w, h);
   m_Renderer->SetScreenSize(w, h);
   SDL_DisplayMode mode;
@@ -559,9 +584,11 @@ void Application::PumpEvents() {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+          BURRAK_TRACE("window", {{"focused", true}});
           m_Focused = true;
           if (m_PauseOnFocusLoss && !m_Background) m_Clock.SetPaused(false);
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          BURRAK_TRACE("window", {{"focused", false}});
           m_Focused = false;
           if (m_Input) m_Input->ReleaseAll();
           if (ui::EventSystem* widgets = ui::EventSystem::Find()) widgets->CancelPointers();
@@ -825,6 +852,7 @@ bool Application::Frame() {
   m_Events->BeginFrame();
   PumpEvents();
   if (m_QuitRequested) return false;
+  FollowScreenSize();
   UpdatePointerCapture();
   if (m_Clock.IsPaused()) {
     // In the background: no frames; wake now and then for events. (In the browser the page's

@@ -160,6 +160,19 @@ void RegisterEventCommands(DebugConsole& console, engine::InputEvents& events) {
     e->PadButton(button, down);
     return {};
   });
+  console.Register("window", [e](const std::vector<std::string>& args) -> ConsoleResult {
+    const char* usage = "usage: window size W H | window focus lost|gained";
+    if (args.size() == 3 && args[1] == "focus" && (args[2] == "lost" || args[2] == "gained")) {
+      e->WindowFocus(args[2] == "gained");
+      return {};
+    }
+    glm::vec2 size{0.0f};
+    if (args.size() != 4 || args[1] != "size" || !ParseNumber(args[2], size.x) || !ParseNumber(args[3], size.y) ||
+        size.x < 1.0f || size.y < 1.0f)
+      return Fail(usage);
+    e->WindowSize(glm::ivec2(size));
+    return {};
+  });
   console.Register("touch", [e](const std::vector<std::string>& args) -> ConsoleResult {
     const char* usage = "usage: touch down|move|up ID X Y";
     if (args.size() != 5) return Fail(usage);

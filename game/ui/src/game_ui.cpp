@@ -1,6 +1,7 @@
 #include "game/ui/game_ui.h"
 
 #include <charconv>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -330,6 +331,21 @@ void RegisterUiCommands(DebugConsole& console) {
     engine::ui::Selectable* selected = events.Selected();
     return {true, std::string(taken ? "taken" : "not taken") +
                       (selected ? ", selected " + engine::ui::WidgetPath(selected->GetGameObject()) : "")};
+  });
+  console.Register("uirect", [](const std::vector<std::string>& args) -> ConsoleResult {
+    // Where a widget is laid out now for the screen it is drawn on: "x y width height" in pixels.
+    if (args.size() != 2) return Fail("usage: uirect <Panel/Widget>");
+    engine::GameObject* object = engine::ui::FindWidgetObject(engine::Engine::Get(), args[1]);
+    const auto* rect = object ? object->GetComponent<engine::ui::RectTransform>() : nullptr;
+    const engine::ui::Canvas* canvas = rect ? rect->RootCanvas() : nullptr;
+    engine::ui::EventSystem* widgets = engine::ui::EventSystem::Find();
+    if (!canvas || !widgets) return Fail("no widget " + args[1]);
+    const engine::ui::Rect r = rect->CanvasRect();
+    const glm::vec2 topLeft = widgets->ToPixels(*canvas, {r.Min.x, r.Max().y});
+    const glm::vec2 bottomRight = widgets->ToPixels(*canvas, {r.Max().x, r.Min.y});
+    auto whole = [](float v) { return std::to_string(static_cast<int>(std::lround(v))); };
+    return {true, whole(topLeft.x) + " " + whole(topLeft.y) + " " + whole(bottomRight.x - topLeft.x) + " " +
+                      whole(bottomRight.y - topLeft.y)};
   });
   console.Register("uitext", [](const std::vector<std::string>& args) -> ConsoleResult {
     if (args.size() != 2) return Fail("usage: uitext <Panel/Text>");

@@ -32,6 +32,8 @@ public:
   void Touch(engine::TouchPhase phase, long long finger, glm::vec2 at) override {
     Add("touch " + std::to_string(static_cast<int>(phase)) + " " + std::to_string(finger) + " " + Xy(at));
   }
+  void WindowSize(glm::ivec2 size) override { Add("window " + Xy(glm::vec2(size))); }
+  void WindowFocus(bool focused) override { Add(focused ? "focus gained" : "focus lost"); }
   glm::vec2 ScreenPixelsPerWindowPixel() const override { return {1.0f, 1.0f}; }
 
 private:
@@ -86,6 +88,12 @@ TEST(EventCommands, EachLineAsksForItsEventOrIsRefused) {
       {"touch tap 3 1 1", ""},
       {"touch down x 1 1", ""},
       {"touch down 3 1", ""},
+      {"window size 800 600", "window 800,600"},
+      {"window focus lost", "focus lost"},
+      {"window focus gained", "focus gained"},
+      {"window size 0 600", ""},
+      {"window size 800", ""},
+      {"window focus away", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Line);

@@ -33,6 +33,10 @@ public:
   virtual void MouseClick(glm::vec2 windowPixels) = 0;
   virtual void PadButton(engine::PadButton button, bool down) = 0;
   virtual void Touch(TouchPhase phase, long long finger, glm::vec2 windowPixels) = 0;
+  // The window as a person changes it: dragged to a new size (or a phone turned), and the
+  // window losing or getting the keyboard's focus (another window clicked, the game clicked again).
+  virtual void WindowSize(glm::ivec2 windowPixels) = 0;
+  virtual void WindowFocus(bool focused) = 0;
   // Screen (drawable) pixels per window pixel: above 1 on a high-density display.
   virtual glm::vec2 ScreenPixelsPerWindowPixel() const = 0;
 };

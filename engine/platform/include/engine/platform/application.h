@@ -162,6 +162,7 @@ private:
   void PumpEvents();
   void ApplyDeviceRequests();
   void UpdateScreenSize();
+  void FollowScreenSize();
   void UpdatePointerCapture();
   void DrawOverlay(UiDrawList& ui);
   void DrawTouchControls(UiDrawList& ui);
