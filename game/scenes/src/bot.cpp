@@ -115,20 +115,29 @@ constexpr float FloorCutAfter = 2.5f;
 constexpr int MaxTripSnags = 2;
 // Sighted, the ways dug to find ores: each trip's runs straight away from the stations along its
 // own lane (x), these in turn, down a ramp to its depth and on to the far side of the ore field.
-constexpr float ExploreLanes[] = {0.0f,  6.0f, -6.0f, 12.0f, -12.0f, 18.0f, -18.0f, 3.0f,
-                                  -3.0f, 9.0f, -9.0f, 15.0f, -15.0f, 21.0f, -21.0f};
+// None runs straight out of the yard's mouth: a stair dug up out of one would come up in the yard.
+constexpr float ExploreLanes[] = {6.0f, -6.0f, 12.0f, -12.0f, 18.0f, -18.0f, 9.0f, -9.0f, 15.0f, -15.0f, 21.0f, -21.0f};
 constexpr float ExploreEndZ = 22.0f;
 // At the far end the way turns this far over along x and comes back level to this line.
 constexpr float ExploreTurnOver = 3.0f;
 constexpr float ExploreBackZ = RampStartZ + 4.0f;
 // The first such way runs this far under the ore field's top (just under the lowest ground), feet
-// height; one that met nothing worth the walk is followed by one this much deeper.
+// height; each after it this much deeper, as far down as the feet may go.
 constexpr float FirstExploreBelow = 2.0f;
-constexpr float ExploreDeeper = 3.0f;
+constexpr float ExploreDeeper = 2.0f;
 // A seam is worked with the ores at chest height: the feet this far under the ores seen.
 constexpr float SeamBelowOres = 1.2f;
 // Underway on such a way, the ores seen are weighed this often, seconds.
 constexpr float LookInterval = 0.5f;
+// Caught on its way, sighted: the ores seen this close to where it is caught are given up too.
+constexpr float SnagClear = 3.0f;
+// Caught with no headway, sighted: an ore seen this close to the knees ahead is taken.
+constexpr float BlockingOreReach = 1.3f;
+// Steps cut on one trip's way back, sighted, before it digs a whole stair up instead.
+constexpr int MaxStepUps = 4;
+// Seconds at one station's walk (caught in a hole before it, again and again) before it goes on
+// without that station this time.
+constexpr float StationGiveUp = 45.0f;
 
 // Widgets of the panels the bot presses.
 constexpr const char* SellButton = "SellPanel/m_SellBtn";
@@ -582,6 +591,7 @@ void Bot::ChooseTarget() {
     m_TripTime = 0.0f;
     m_ClimbTurns = 0;
     m_TripSnags = 0;
+    m_StepUps = 0;
     m_ExploreLegs.clear();
   }
   m_Exploring = false;
@@ -617,10 +627,11 @@ float Bot::ExploreDepth(float surface) const {
       y = heights[k] / static_cast<float>(seen[k]) - SeamBelowOres;
     }
   }
-  if (best > 0.0f && m_ExploreTrips % 3 != 2) return y;
-  // Nothing seen yet (or every third way): deeper than the last one that found nothing.
+  // Deeper each trip while the feet may go deeper (what lies deeper pays more); then, or sooner
+  // where it saw better ores deeper still, the seam of the best ores it saw.
   const float first = layout::OreFieldTop - FirstExploreBelow;
   const float next = m_ExploreTrips == 0 ? first : m_ExploreY - ExploreDeeper;
+  if (best > 0.0f && (y < next || next < lowest)) return y;
   return next < lowest ? first : next;
 }
 
@@ -666,7 +677,7 @@ bool Bot::Explore(bool underway) {
   const float slope = SlopeFor(role) * 0.9f;
   const float bottomZ = std::min(ExploreEndZ - 2.0f, RampStartZ + (topY - y) / slope);
   const glm::vec3 top{x, topY, RampStartZ};
-  const float over = x > 0.0f || (x == 0.0f && m_ExploreTrips % 2 == 1) ? -ExploreTurnOver : ExploreTurnOver;
+  const float over = x > 0.0f ? -ExploreTurnOver : ExploreTurnOver;
   m_ExploreLegs = {{x, y, bottomZ}, {x, y, ExploreEndZ}, {x + over, y, ExploreEndZ}, {x + over, y, ExploreBackZ}};
   m_ExploreY = y;
   ++m_ExploreTrips;
@@ -685,6 +696,7 @@ bool Bot::Explore(bool underway) {
   m_NextLook = 0.0f;
   m_ClimbTurns = 0;
   m_TripSnags = 0;
+  m_StepUps = 0;
   m_Target.Reset();
   m_Trail.push_back(feet);
   m_Exploring = true;
@@ -950,10 +962,38 @@ void Bot::Travel(bool returning) {
     } else {
       StrikeAt(ahead + glm::vec3(0.0f, 1.3f, 0.0f));
     }
+    // Sighted, still no headway: a look down at the way ahead and a step back now and then. An
+    // ore it saw at the knees may be what holds the body (it is taken, however low it lies), or
+    // the head is caught under a low roof, where the strikes at the way ahead find no face to bite.
+    if (m_Sight && !returning && m_StuckTime > 1.5f && OreManager::Exists() &&
+        m_Parts.Role->BagCount() < m_Parts.Role->BagCapacity()) {
+      for (engine::Transform* child : OreManager::Inst().GetTransform().Children()) {
+        engine::GameObject& o = child->Owner();
+        OreItem* ore = o.GetComponent<OreItem>();
+        if (!ore || !o.ActiveSelf() || o.IsDestroyPending() || !Known(*ore)) continue;
+        if (glm::distance(child->Position(), ahead + glm::vec3(0.0f, 0.5f, 0.0f)) > BlockingOreReach) continue;
+        m_Target = ore;
+        SetPhase(Phase::Collect);
+        return;
+      }
+    }
+    if (m_Sight && m_StuckTime > 1.5f && std::fmod(m_StuckTime, 1.5f) < 0.35f) {
+      Walk(-1.0f);
+      LookAt(ahead);
+    }
   }
   // A step up higher than a hop reaches is not worth the wait: the way down cannot be climbed
   // back (the floor sank under later strikes), so dig a stair up from here instead.
   const bool tooHigh = w.y > feet.y + 1.3f && across < 1.0f && !HasJetpack();
+  if (returning && m_Sight && tooHigh && m_StuckTime > 0.8f && m_StepUps < MaxStepUps) {
+    // Sighted, it knows no more of the rock than it saw: a step is cut up to the way it came down
+    // (a dip where the floor sank, or where it went down to an ore), and the walk back goes on.
+    std::vector<glm::vec3> rest = m_Path;
+    StartStepTowards(w);
+    m_ResumePath = std::move(rest);
+    ++m_StepUps;
+    return;
+  }
   if (returning && (m_StuckTime > 2.5f || (tooHigh && m_StuckTime > 0.8f))) {
     m_Climbing = true;
     m_ClimbStep = 0;
@@ -1056,7 +1096,8 @@ void Bot::EndClimb() {
   m_OutWay = glm::vec2(0.0f);
   m_StepOnce = false;
   m_ClimbTurns = 0;
-  m_Path.clear();
+  m_Path = std::move(m_ResumePath);  // a step cut on the way back: the rest of the way
+  m_ResumePath.clear();
   BURRAK_TRACE("bot", {{"climbed", true}});
   if (m_ResumePhase != Phase::Return) SetPhase(m_ResumePhase);
   m_ResumePhase = Phase::Return;
@@ -1324,8 +1365,25 @@ bool Bot::UseStation(const char* name, const std::function<bool()>& panelOpen) {
   return false;
 }
 
+bool Bot::StationGivenUp(Phase next) {
+  // Sighted only: the all-knowing bot's ways keep clear of the yard.
+  if (!m_Sight) return false;
+  m_StationTime += engine::Engine::Get().Time().DeltaTime();
+  if (m_StationTime < StationGiveUp) return false;
+  BURRAK_TRACE("bot", {{"stationGivenUp", PhaseName(m_Phase)}});
+  m_StationTime = 0.0f;
+  m_Climbing = false;
+  m_StepOnce = false;
+  m_Path.clear();
+  m_Trail.clear();
+  SetPhase(next);
+  return true;
+}
+
 void Bot::Sell() {
+  if (StationGivenUp(Phase::Shop)) return;
   if (!UseStation(names::SellDesk, [] { return SellPanel::Inst().IsShown(); })) return;
+  m_StationTime = 0.0f;
   RoleManager& role = *m_Parts.Role;
   if (role.BagCount() > 0 && !Click(SellButton)) {
     engine::Log::Line("Bot: the sell panel has no sell button to press");
@@ -1335,7 +1393,9 @@ void Bot::Sell() {
 }
 
 void Bot::Shop() {
+  if (StationGivenUp(Phase::Save)) return;
   if (!UseStation(names::Workbench, [] { return WorkbenchPanel::Inst().IsShown(); })) return;
+  m_StationTime = 0.0f;
   RoleManager& role = *m_Parts.Role;
   // The charge first, topped up whenever it is down at all (a unit of money fills 80 of it, the
   // cheapest thing on the page and what every trip runs on); then a heal only for a real hurt.
@@ -1365,7 +1425,9 @@ void Bot::Shop() {
 }
 
 void Bot::Save() {
+  if (StationGivenUp(Phase::ChooseTarget)) return;
   if (!UseStation(names::SaveStation, [] { return SaveGamePanel::Inst().IsShown(); })) return;
+  m_StationTime = 0.0f;
   if (!Click(SaveYes)) engine::Log::Line("Bot: the save panel has no yes button to press");
   SaveGamePanel::Inst().SetActive(false);
   m_Trail.clear();
@@ -1449,6 +1511,13 @@ void Bot::Update() {
     // rock it knows nothing of; the way it came down is known to be walkable.
     BURRAK_TRACE("bot", {{"snag", m_TripSnags}});
     if (m_Target) m_GivenUp.push_back(m_Target.Get());
+    if (m_Sight && OreManager::Exists()) {
+      // Sighted, the ores it saw round the spot it is caught at would catch it the same way.
+      for (engine::Transform* child : OreManager::Inst().GetTransform().Children()) {
+        OreItem* ore = child->Owner().GetComponent<OreItem>();
+        if (ore && Known(*ore) && glm::distance(child->Position(), feetNow) < SnagClear) m_GivenUp.push_back(ore);
+      }
+    }
     m_Target.Reset();
     m_Path.clear();
     m_StillTime = 0.0f;

@@ -80,12 +80,14 @@ TEST(ShippedTuning, OresLieUnderTheGroundInSeamsThatPayMoreTheDeeperTheyLie) {
     EXPECT_LE(r.MinHeight, r.MaxHeight);
     if (r.MaxHeight - r.MinHeight <= 2.0f) seams.push_back(r);
   }
-  // A seam of every kind, each deeper one of a dearer kind, the cheap ones the most plentiful.
+  // A seam of every kind, each deeper one of a dearer kind and worth more in all.
   ASSERT_EQ(seams.size(), static_cast<std::size_t>(game::OreTypeCount));
   for (std::size_t i = 1; i < seams.size(); ++i) {
     EXPECT_LT(seams[i].MaxHeight, seams[i - 1].MinHeight) << game::OreTypeName(seams[i].Type);
     EXPECT_GT(game::GameConfig::OrePrice(seams[i].Type), game::GameConfig::OrePrice(seams[i - 1].Type));
-    EXPECT_LE(seams[i].Count, seams[i - 1].Count);
+    EXPECT_GT(seams[i].Count * game::GameConfig::OrePrice(seams[i].Type),
+              seams[i - 1].Count * game::GameConfig::OrePrice(seams[i - 1].Type))
+        << game::OreTypeName(seams[i].Type);
   }
   // A person sees an exposed ore a few units off without a lamp, and further in a lamp's light.
   EXPECT_GE(t.Sight.UnlitSight, 4.0f);

@@ -138,6 +138,9 @@ private:
   // Time to go back up: the charge is down to what the climb from this depth would take.
   bool BatteryLow() const;
   void Collect();
+  // Sighted, caught on the walk to a station for long (a hole dug before it): on to next without
+  // it this time. True when it gave up.
+  bool StationGivenUp(Phase next);
   void Sell();
   void Shop();
   void Save();
@@ -218,6 +221,9 @@ private:
   glm::vec3 m_LastLampAt{0.0f};
   std::unique_ptr<OreSight> m_Sight;
   bool m_Exploring = false;              // on a way dug to find ores, none known to go for
+  std::vector<glm::vec3> m_ResumePath;   // the way back still ahead, while a step up is cut
+  int m_StepUps = 0;                     // steps cut on this trip's way back
+  float m_StationTime = 0.0f;            // walking to the station this visit is at
   std::vector<glm::vec3> m_ExploreLegs;  // the corners of that way still ahead, its end last
   int m_ExploreTrips = 0;
   float m_ExploreY = 0.0f;  // the feet's height of the last way dug to find ores
