@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/input/input_kit.h"
 #include "engine/platform/android_host_activity.h"
 #include "engine/platform/application.h"
 #include "engine/platform/sdl_audio_backend.h"
@@ -31,6 +33,26 @@
 #include "game/scenes/game_assembly.h"
 #include "game/scenes/game_run.h"
 #include "touch_mode.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+namespace {
+
+// The page's view of the running game (the web build's test reads it): the final-state JSON of
+// the moment, with where each on-screen control is, in the canvas's pixels.
+std::function<std::string()> g_StateNow;
+
+}  // namespace
+
+#ifdef __EMSCRIPTEN__
+extern "C" EMSCRIPTEN_KEEPALIVE const char* burrak_state_json() {
+  static std::string text;
+  text = g_StateNow ? g_StateNow() : std::string("{}");
+  return text.c_str();
+}
+#endif
 
 namespace {
 
@@ -217,6 +239,19 @@ int Run(int argc, char** argv) {
     else
       game.StartMenu();
 
+    g_StateNow = [&report, &game]() {
+      nlohmann::json state = report.State();
+      nlohmann::json controls = nlohmann::json::object();
+      const engine::InputKit& input = game.Input();
+      for (const engine::TouchControl& c : input.Controls()) {
+        const engine::InputKit::ScreenArea area = input.AreaOnScreen(c);
+        controls[c.Name] = {area.Center.x, area.Center.y, area.Size.x, area.Size.y, c.Visible};
+      }
+      state["TouchControls"] = controls;
+      state["TouchControlsShown"] = input.TouchControlsShown();
+      return state.dump();
+    };
+
     bool musicStarted = false;
     bool botStarted = !options.Run.Bot;
     double startTime = -1.0;
@@ -276,8 +311,9 @@ int Run(int argc, char** argv) {
       if (counted) std::printf("%s\n", state.dump().c_str());
       std::fflush(stdout);
     };
-    // In the browser a counted run takes a few frames each time the page shows one.
-    engine::Application::RunLoop(step, finish, counted ? 4 : 1);
+    // In the browser a counted run takes as many frames as fit each time the page shows one.
+    engine::Application::RunLoop(step, finish, counted);
+    g_StateNow = nullptr;
   }
   engine::Log::RemoveSink(stderrSink);
   std::fflush(stdout);

@@ -14,7 +14,18 @@
   const output = document.getElementById("output");
 
   // What a test or a person can read about the run.
-  const page = (window.burrakPage = { frames: 0, firstFrameMs: null, exited: null });
+  // state(): the game's state of the moment (the final-state JSON, with the on-screen
+  // controls' places in canvas pixels), or null before the program runs.
+  const page = (window.burrakPage = {
+    frames: 0,
+    firstFrameMs: null,
+    exited: null,
+    state() {
+      const m = window.Module;
+      if (!m || !m._burrak_state_json || !page.frames) return null;
+      return JSON.parse(m.UTF8ToString(m._burrak_state_json()));
+    },
+  });
 
   window.Module = {
     canvas: document.getElementById("canvas"),

@@ -889,33 +889,39 @@ namespace {
 struct BrowserLoop {
   std::function<bool()> Frame;
   std::function<void()> Finished;
-  int PerCallback = 1;
+  bool FlatOut = false;
 };
+
+// A flat-out run takes frames for this long each time the page shows one, so the page stays
+// responsive while it runs.
+constexpr double FlatOutMsPerCall = 40.0;
 
 void BrowserFrame(void* arg) {
   auto* loop = static_cast<BrowserLoop*>(arg);
-  for (int i = 0; i < loop->PerCallback; ++i) {
-    if (loop->Frame()) continue;
-    emscripten_cancel_main_loop();
-    loop->Finished();
-    return;
-  }
+  const double start = emscripten_get_now();
+  do {
+    if (!loop->Frame()) {
+      emscripten_cancel_main_loop();
+      loop->Finished();
+      return;
+    }
+  } while (loop->FlatOut && emscripten_get_now() - start < FlatOutMsPerCall);
 }
 
 }  // namespace
 #endif
 
-void Application::RunLoop(std::function<bool()> frame, std::function<void()> finished, int framesPerCall) {
+void Application::RunLoop(std::function<bool()> frame, std::function<void()> finished, bool flatOut) {
 #ifdef __EMSCRIPTEN__
   // The browser calls us once per frame it shows. The loop keeps the caller's stack as it is:
   // the call never returns, and what the caller has on its stack stays alive for the frames.
   static BrowserLoop loop;
   loop.Frame = std::move(frame);
   loop.Finished = std::move(finished);
-  loop.PerCallback = std::max(framesPerCall, 1);
+  loop.FlatOut = flatOut;
   emscripten_set_main_loop_arg(BrowserFrame, &loop, 0, 1);
 #else
-  (void)framesPerCall;
+  (void)flatOut;  // the desktop's loop goes as fast as Frame() lets it
   while (frame()) {
   }
   finished();

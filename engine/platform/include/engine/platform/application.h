@@ -103,10 +103,10 @@ public:
   void Quit() { m_QuitRequested = true; }
   // The program's frame loop: frame() until it returns false, then finished(). On the desktop
   // that is a loop and RunLoop returns after finished(). In the browser the page calls frame()
-  // once per frame it shows (framesPerCall times: a counted run goes faster than the display),
-  // the main thread never waits for it, and RunLoop never returns: what the caller keeps on its
-  // stack stays alive for the frames and after finished().
-  static void RunLoop(std::function<bool()> frame, std::function<void()> finished, int framesPerCall = 1);
+  // once per frame it shows (flatOut: as many times as fit in a share of it, for a counted run
+  // faster than the display), the main thread never waits for it, and RunLoop never returns:
+  // what the caller keeps on its stack stays alive for the frames and after finished().
+  static void RunLoop(std::function<bool()> frame, std::function<void()> finished, bool flatOut = false);
 
   PausableClock& Clock() { return m_Clock; }
   Renderer& GetRenderer() { return *m_Renderer; }
