@@ -4,6 +4,7 @@
 //   mix_us_per_block            mixing one 10 ms block (480 frames at 48 kHz) with 32 voices of the
 //                               game's clips, resampled from 44.1 kHz, on the SFX and BGM groups
 //   mix_cpu_percent             that as a share of one core's real time
+//   limiter_ns_per_frame        the master bus's peak limiter on a loud stereo mix, per frame
 // Each is the median of several runs.
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 
 #include "bench_registry.h"
 #include "engine/audio/audio_mixer.h"
+#include "engine/audio/peak_limiter.h"
 #include "engine/audio/voice_mixer.h"
 #include "game/audio/game_sounds.h"
 
@@ -75,17 +77,42 @@ int RunAudioBench(int argc, char** argv) {
   }
   const double mixUs = Median(perBlockUs);
 
+  // The limiter on the 32 voices' mix, which is far over full scale: it works on every frame.
+  constexpr int LimiterFrames = OutputRate;
+  std::vector<float> loud(static_cast<std::size_t>(LimiterFrames) * 2);
+  for (int at = 0; at < LimiterFrames; at += BlockFrames) {
+    voices.Render(out.data(), BlockFrames, mixer);
+    std::copy(out.begin(), out.end(), loud.begin() + static_cast<std::ptrdiff_t>(at) * 2);
+  }
+  std::vector<double> limiterNs;
+  for (int run = 0; run < 9; ++run) {
+    std::vector<float> pass = loud;
+    engine::PeakLimiter limiter(OutputRate);
+    auto t0 = Clock::now();
+    limiter.Process(pass.data(), LimiterFrames);
+    auto t1 = Clock::now();
+    sink += pass[static_cast<std::size_t>(run)];
+    limiterNs.push_back(Ms(t0, t1) * 1e6 / LimiterFrames);
+  }
+  const double limiterNsPerFrame = Median(limiterNs);
+
   const double synthesisMs = Median(parallel);
   const double singleMs = Median(single);
   std::printf("audio: %zu clips\n", clips.size());
   std::printf("  synthesis            %7.1f ms (one thread: %.1f ms)\n", synthesisMs, singleMs);
   std::printf("  mix 10 ms, %d voices %7.1f us (%.2f %% of a core; %d voices active)\n", Voices, mixUs, mixUs / 100.0,
               voices.ActiveVoices());
+  std::printf("  limiter              %7.1f ns a frame (%.2f %% of a core at %d Hz)\n", limiterNsPerFrame,
+              limiterNsPerFrame * OutputRate * 1e-7, OutputRate);
   if (sink == 12345.0f) std::printf(" ");  // keeps the mixing from being optimised away
   if (json) {
-    nlohmann::json result{
-        {"clips", clips.size()}, {"synthesis_ms", synthesisMs}, {"synthesis_single_thread_ms", singleMs},
-        {"mix_voices", Voices},  {"mix_us_per_block", mixUs},   {"mix_cpu_percent", mixUs / 100.0}};
+    nlohmann::json result{{"clips", clips.size()},
+                          {"synthesis_ms", synthesisMs},
+                          {"synthesis_single_thread_ms", singleMs},
+                          {"mix_voices", Voices},
+                          {"mix_us_per_block", mixUs},
+                          {"mix_cpu_percent", mixUs / 100.0},
+                          {"limiter_ns_per_frame", limiterNsPerFrame}};
     std::printf("%s\n", result.dump().c_str());
   }
   return 0;
