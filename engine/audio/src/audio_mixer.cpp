@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/det_math.h"
+
 namespace engine {
 namespace {
 constexpr std::array<const char*, MixerGroupCount> GroupNames{"Master", "BGM", "SFX"};
@@ -11,12 +13,12 @@ constexpr std::array<const char*, MixerGroupCount> ParameterNames{"MasterVolume"
 
 float AudioMixer::DecibelToLinear(float decibels) {
   if (!(decibels > MinDecibels)) return 0.0f;  // also catches NaN
-  return std::pow(10.0f, std::min(decibels, MaxDecibels) / 20.0f);
+  return DetMath::Pow(10.0f, std::min(decibels, MaxDecibels) / 20.0f);
 }
 
 float AudioMixer::LinearToDecibel(float gain) {
   if (!(gain > 0.0f)) return MinDecibels;
-  return std::max(MinDecibels, 20.0f * std::log10(gain));
+  return std::max(MinDecibels, 20.0f * DetMath::Log10(gain));
 }
 
 const char* AudioMixer::GroupName(MixerGroup group) { return GroupNames[Index(group)]; }

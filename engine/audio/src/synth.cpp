@@ -4,13 +4,15 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/core/det_math.h"
+
 namespace engine::synth {
 
 std::size_t Frames(float seconds, int rate) {
   return seconds <= 0.0f ? 0 : static_cast<std::size_t>(std::lround(static_cast<double>(seconds) * rate));
 }
 
-float NoteHz(float midiNote) { return 440.0f * std::pow(2.0f, (midiNote - 69.0f) / 12.0f); }
+float NoteHz(float midiNote) { return 440.0f * DetMath::Pow(2.0f, (midiNote - 69.0f) / 12.0f); }
 
 Oscillator::Oscillator(Shape shape, float frequency, int rate, float startPhase)
     : m_Shape(shape), m_Rate(std::max(1, rate)), m_Phase(0), m_Increment(0) {
@@ -60,7 +62,7 @@ OnePole OnePole::HighPass(float cutoff, int rate) {
 
 void OnePole::SetCutoff(float cutoff, int rate) {
   const float c = std::clamp(cutoff, 1.0f, 0.49f * static_cast<float>(rate));
-  m_A = 1.0f - std::exp(-2.0f * Pi * c / static_cast<float>(rate));
+  m_A = 1.0f - DetMath::Exp(-2.0f * Pi * c / static_cast<float>(rate));
 }
 
 namespace {
@@ -73,7 +75,8 @@ struct BiquadShape {
 BiquadShape Shape(float frequency, float q, int rate) {
   const float f = std::clamp(frequency, 1.0f, 0.49f * static_cast<float>(rate));
   const float w = 2.0f * Pi * f / static_cast<float>(rate);
-  return {std::cos(w), std::sin(w) / (2.0f * std::max(q, 0.01f))};
+  const DetMath::SineCosine sc = DetMath::SinCos(w);
+  return {sc.Cos, sc.Sin / (2.0f * std::max(q, 0.01f))};
 }
 
 }  // namespace
@@ -126,7 +129,7 @@ void StateVariable::SetCutoff(float cutoff) {
 }
 
 Decay::Decay(float tau, int rate)
-    : m_Factor(tau <= 0.0f ? 0.0f : std::exp(-1.0f / (tau * static_cast<float>(std::max(1, rate))))) {}
+    : m_Factor(tau <= 0.0f ? 0.0f : DetMath::Exp(-1.0f / (tau * static_cast<float>(std::max(1, rate))))) {}
 
 float Adsr::Held(float t) const {
   if (t < Attack) return t / Attack;

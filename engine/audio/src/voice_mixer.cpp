@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/det_math.h"
+
 namespace engine {
 namespace {
 
@@ -76,7 +78,7 @@ bool VoiceMixer::MixVoice(Voice& voice, float* out, int frames, float targetGain
   const bool stereo = clip.Channels() == 2;
   if (voice.Gain < 0.0f) voice.Gain = targetGain;  // a new voice starts at its gain; clips begin at zero
   // One-pole smoothing towards the target: about 99 % of a change within FadeSeconds.
-  const float smoothing = 1.0f - std::exp(-5.0f / static_cast<float>(m_FadeFrames));
+  const float smoothing = 1.0f - DetMath::Exp(-5.0f / static_cast<float>(m_FadeFrames));
   float gain = voice.Gain;
   double position = voice.Position;
   const double step = voice.Step;

@@ -6,6 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/det_math.h"
 #include "engine/core/game_object.h"
 
 namespace engine {
@@ -173,9 +174,9 @@ Transform* Transform::Find(std::string_view path) const {
 
 glm::quat Transform::FromEuler(glm::vec3 degrees) {
   glm::vec3 r = glm::radians(degrees);
-  glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
-  glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
-  glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+  glm::quat qx = DetMath::AngleAxis(r.x, glm::vec3(1, 0, 0));
+  glm::quat qy = DetMath::AngleAxis(r.y, glm::vec3(0, 1, 0));
+  glm::quat qz = DetMath::AngleAxis(r.z, glm::vec3(0, 0, 1));
   return glm::normalize(qy * qx * qz);
 }
 
@@ -185,15 +186,15 @@ glm::vec3 Transform::ToEuler(glm::quat q) {
   // m[col][row]; with R = Ry Rx Rz: R[2][1] (row 1, col 2) = -sin(x)
   float sx = -m[2][1];
   sx = std::clamp(sx, -1.0f, 1.0f);
-  float x = std::asin(sx);
+  float x = DetMath::Asin(sx);
   float y;
   float z;
   if (std::abs(sx) < 0.9999f) {
-    y = std::atan2(m[2][0], m[2][2]);
-    z = std::atan2(m[0][1], m[1][1]);
+    y = DetMath::Atan2(m[2][0], m[2][2]);
+    z = DetMath::Atan2(m[0][1], m[1][1]);
   } else {
     // Gimbal lock: fold the roll into the yaw.
-    y = std::atan2(-m[0][2], m[0][0]);
+    y = DetMath::Atan2(-m[0][2], m[0][0]);
     z = 0.0f;
   }
   auto wrap = [](float deg) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bullet_util.h"
+#include "engine/core/det_math.h"
 #include "engine/physics/physics_world.h"
 #include "shape_math.h"
 #include "world_impl.h"
@@ -519,7 +520,7 @@ CollisionFlags CharacterController::Move(glm::vec3 motion) {
   const float halfSegment = self->Key.A.y;
   const float skin = std::max(SkinWidth, 1e-3f);
   const float stepOffset = std::clamp(StepOffset, 0.0f, 2.0f * (halfSegment + radius));
-  const Limits limits{stepOffset, std::cos(glm::radians(std::clamp(SlopeLimit, 0.0f, 90.0f))) - 1e-4f,
+  const Limits limits{stepOffset, DetMath::Cos(glm::radians(std::clamp(SlopeLimit, 0.0f, 90.0f))) - 1e-4f,
                       start.y - halfSegment - radius + stepOffset + skin};
 
   MoveContext ctx(radius, halfSegment, skin);

@@ -17,6 +17,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "bullet_util.h"
+#include "engine/core/det_math.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/rigidbody.h"
 #include "shape_math.h"
@@ -132,11 +133,10 @@ void WorldImpl::StepOwnBody(BodyProxy& body, float dt) {
   glm::vec3 velocity = body.Velocity + body.Force / mass * dt;
   if (rb.UseGravity) velocity += Gravity * dt;
   body.Force = glm::vec3(0.0f);
-  const double keep = std::pow(1.0 - static_cast<double>(std::clamp(rb.Drag, 0.0f, 1.0f)), static_cast<double>(dt));
-  const double keepSpin =
-      std::pow(1.0 - static_cast<double>(std::clamp(rb.AngularDrag, 0.0f, 1.0f)), static_cast<double>(dt));
-  velocity *= static_cast<float>(keep);
-  glm::vec3 spin = rb.FreezeRotation ? glm::vec3(0.0f) : body.Spin * static_cast<float>(keepSpin);
+  const float keep = DetMath::Pow(1.0f - std::clamp(rb.Drag, 0.0f, 1.0f), dt);
+  const float keepSpin = DetMath::Pow(1.0f - std::clamp(rb.AngularDrag, 0.0f, 1.0f), dt);
+  velocity *= keep;
+  glm::vec3 spin = rb.FreezeRotation ? glm::vec3(0.0f) : body.Spin * keepSpin;
 
   const ColliderProxy* self = body.ShapeOf;
   if (self) {

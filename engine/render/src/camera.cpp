@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/det_math.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/device.h"
@@ -32,7 +33,7 @@ Ray ScreenPointToRay(const CameraLens& lens, const glm::mat4& cameraToWorld, glm
   const float h = static_cast<float>(std::max(1, lens.PixelHeight));
   const float ndcX = 2.0f * screenPoint.x / w - 1.0f;
   const float ndcY = 2.0f * screenPoint.y / h - 1.0f;
-  const float tanHalf = std::tan(glm::radians(lens.FieldOfView) * 0.5f);
+  const float tanHalf = DetMath::Tan(glm::radians(lens.FieldOfView) * 0.5f);
   const glm::vec3 local(ndcX * tanHalf * lens.Aspect() * lens.NearClipPlane, ndcY * tanHalf * lens.NearClipPlane,
                         lens.NearClipPlane);
   const glm::vec3 eye(cameraToWorld[3]);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/det_math.h"
 #include "engine/core/game_object.h"
 
 namespace engine {
@@ -17,13 +18,13 @@ float ApplyEase(Ease ease, float t) {
     case Ease::OutQuad:
       return 1.0f - (1.0f - t) * (1.0f - t);
     case Ease::InOutQuad:
-      return t < 0.5f ? 2.0f * t * t : 1.0f - std::pow(-2.0f * t + 2.0f, 2.0f) / 2.0f;
+      return t < 0.5f ? 2.0f * t * t : 1.0f - DetMath::Pow(-2.0f * t + 2.0f, 2.0f) / 2.0f;
     case Ease::OutCubic:
-      return 1.0f - std::pow(1.0f - t, 3.0f);
+      return 1.0f - DetMath::Pow(1.0f - t, 3.0f);
     case Ease::OutBack: {
       const float c1 = 1.70158f;
       const float c3 = c1 + 1.0f;
-      return 1.0f + c3 * std::pow(t - 1.0f, 3.0f) + c1 * std::pow(t - 1.0f, 2.0f);
+      return 1.0f + c3 * DetMath::Pow(t - 1.0f, 3.0f) + c1 * DetMath::Pow(t - 1.0f, 2.0f);
     }
   }
   return t;

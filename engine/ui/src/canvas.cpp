@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/det_math.h"
 #include "engine/ui/event_system.h"
 
 namespace engine::ui {
@@ -31,10 +32,10 @@ const std::vector<Canvas*>& Canvas::Enabled() { return g_Enabled; }
 float Canvas::ScaleFactor(glm::vec2 screenPixels) const {
   if (ReferenceSize.x <= 0.0f || ReferenceSize.y <= 0.0f || screenPixels.x <= 0.0f || screenPixels.y <= 0.0f)
     return 1.0f;
-  const float logWidth = std::log2(screenPixels.x / ReferenceSize.x);
-  const float logHeight = std::log2(screenPixels.y / ReferenceSize.y);
+  const float logWidth = DetMath::Log2(screenPixels.x / ReferenceSize.x);
+  const float logHeight = DetMath::Log2(screenPixels.y / ReferenceSize.y);
   const float match = MatchWidthOrHeight < 0.0f ? 0.0f : (MatchWidthOrHeight > 1.0f ? 1.0f : MatchWidthOrHeight);
-  return std::exp2(logWidth + (logHeight - logWidth) * match);
+  return DetMath::Exp2(logWidth + (logHeight - logWidth) * match);
 }
 
 glm::vec2 Canvas::ScreenPixels() const {

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "engine/audio/synth.h"
+#include "engine/core/det_math.h"
 #include "engine/core/side_threads.h"
 #include "game/audio/game_sounds.h"
 
@@ -109,7 +110,7 @@ void AddTone(Samples& s, float start, float hz, float amp, float attack, float t
   const float length = static_cast<float>(end - first) / static_cast<float>(rate);
   const float fade = std::min(0.02f, length);
   auto envelope = [&](float t) {
-    float e = t < attack ? t / attack : std::exp(-(t - attack) / tau);
+    float e = t < attack ? t / attack : engine::DetMath::Exp(-(t - attack) / tau);
     if (t > length - fade) e *= std::max(0.0f, (length - t) / fade);
     return amp * e;
   };
@@ -192,10 +193,10 @@ void AddThud(Samples& s, float start, float fromHz, float toHz, float sweep, flo
   const std::size_t end = DecayEnd(s, first, tau);
   Oscillator osc(Shape::Sine, fromHz, Rate);
   Decay decay(tau, Rate);
-  const float k = std::log(toHz / fromHz) / std::max(sweep, 1e-3f);
+  const float k = engine::DetMath::Log(toHz / fromHz) / std::max(sweep, 1e-3f);
   for (std::size_t i = first; i < end; ++i) {
     const float t = Seconds(i - first);
-    osc.SetFrequency(t < sweep ? fromHz * std::exp(k * t) : toHz);
+    osc.SetFrequency(t < sweep ? fromHz * engine::DetMath::Exp(k * t) : toHz);
     s[i] += osc.Next() * amp * decay.Next();
   }
 }
@@ -347,8 +348,8 @@ Samples BatteryEmpty() {
   Oscillator body(Shape::Sine, 450.0f, Rate);
   OnePole soften = OnePole::LowPass(2500.0f, Rate);
   for (std::size_t i = 0; i < Frames(fall); ++i) {
-    const float t = Seconds(i) / fall;             // 0 .. 1
-    const float hz = 900.0f * std::pow(0.12f, t);  // 900 Hz down to about 110 Hz
+    const float t = Seconds(i) / fall;                         // 0 .. 1
+    const float hz = 900.0f * engine::DetMath::Pow(0.12f, t);  // 900 Hz down to about 110 Hz
     whine.SetFrequency(hz);
     body.SetFrequency(0.5f * hz);
     const float level = std::min(1.0f, Seconds(i) / 0.01f) * (1.0f - t) * (1.0f - t);

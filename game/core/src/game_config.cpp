@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/core/det_math.h"
 #include "engine/services/paths.h"
 #include "engine/services/services.h"
 #include "game/core/save_cipher_settings.h"
@@ -119,7 +120,7 @@ std::string GameConfig::GetLean(std::string_view key) { return engine::Services:
 
 float GameConfig::LinearToDecibel(float linearVolume) {
   if (linearVolume == 0.0f) return -144.0f;
-  return 20.0f * std::log10(linearVolume);
+  return 20.0f * engine::DetMath::Log10(linearVolume);
 }
 
 std::string GameConfig::CharacterPath() {

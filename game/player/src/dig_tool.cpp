@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/det_math.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/services/services.h"
@@ -29,7 +30,8 @@ bool DigTool::CanBurrak() {
   if (m_IsDrill) {
     if (engine::Transform* model = m_Model.Get()) {
       const float degrees = m_SpinSpeed * engine.Time().DeltaTime();
-      model->SetLocalRotation(model->LocalRotation() * glm::angleAxis(glm::radians(degrees), glm::vec3(0, 0, 1)));
+      model->SetLocalRotation(model->LocalRotation() *
+                              engine::DetMath::AngleAxis(glm::radians(degrees), glm::vec3(0, 0, 1)));
     }
     return true;
   }

@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/det_math.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -134,7 +135,8 @@ void MoveController::Look() {
   }
   engine::Transform& body = GetTransform();
   const float yaw = m_LookInput.x * t * EffectiveLookSpeed();
-  body.SetLocalRotation(body.LocalRotation() * glm::angleAxis(glm::radians(yaw), glm::vec3(0.0f, 1.0f, 0.0f)));
+  body.SetLocalRotation(body.LocalRotation() *
+                        engine::DetMath::AngleAxis(glm::radians(yaw), glm::vec3(0.0f, 1.0f, 0.0f)));
 }
 
 void MoveController::Land() {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/det_math.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_placement.h"
 
@@ -72,8 +73,8 @@ engine::MeshPtr HandDynamiteModel() {
 engine::MeshPtr DynamiteChargeModel() {
   engine::MeshBuilder b;
   for (int i = 0; i < 3; ++i) {
-    const float a = glm::radians(120.0f * static_cast<float>(i));
-    b.Cylinder(T(std::cos(a) * 0.045f, -0.12f, std::sin(a) * 0.045f), 0.04f, 0.04f, 0.24f, 10, C(0.8f, 0.12f, 0.1f));
+    const engine::DetMath::SineCosine a = engine::DetMath::SinCos(glm::radians(120.0f * static_cast<float>(i)));
+    b.Cylinder(T(a.Cos * 0.045f, -0.12f, a.Sin * 0.045f), 0.04f, 0.04f, 0.24f, 10, C(0.8f, 0.12f, 0.1f));
   }
   b.Cylinder(T(0, -0.02f, 0), 0.095f, 0.095f, 0.03f, 12, C(0.3f, 0.25f, 0.2f));  // binding
   b.Cylinder(T(0, 0.12f, 0), 0.006f, 0.006f, 0.08f, 4, C(0.25f, 0.22f, 0.2f));

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <utility>
 
+#include "engine/core/det_math.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -295,15 +296,15 @@ void Bot::LookAt(glm::vec3 point) {
   const glm::vec3 d = point - EyePosition();
   const float len = glm::length(d);
   if (len < 1e-4f) return;
-  const float yaw = glm::degrees(std::atan2(d.x, d.z));
-  const float pitch = -glm::degrees(std::asin(std::clamp(d.y / len, -1.0f, 1.0f)));
+  const float yaw = glm::degrees(engine::DetMath::Atan2(d.x, d.z));
+  const float pitch = -glm::degrees(engine::DetMath::Asin(std::clamp(d.y / len, -1.0f, 1.0f)));
   const glm::vec2 turn{Wrap180(yaw - Yaw()), -(pitch - Pitch())};
   if (glm::length(turn) > 1e-3f) m_Input->ScriptLook(LookInputFor(turn, engine::Engine::Get().Time().DeltaTime()));
 }
 
 void Bot::Face(glm::vec3 point, float pitch) {
   const glm::vec3 d = point - EyePosition();
-  const float yaw = std::fabs(d.x) + std::fabs(d.z) > 1e-4f ? glm::degrees(std::atan2(d.x, d.z)) : Yaw();
+  const float yaw = std::fabs(d.x) + std::fabs(d.z) > 1e-4f ? glm::degrees(engine::DetMath::Atan2(d.x, d.z)) : Yaw();
   const glm::vec2 turn{Wrap180(yaw - Yaw()), -(pitch - Pitch())};
   if (glm::length(turn) > 1e-3f) m_Input->ScriptLook(LookInputFor(turn, engine::Engine::Get().Time().DeltaTime()));
 }

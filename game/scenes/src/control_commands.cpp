@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/core/det_math.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/parse_number.h"
@@ -142,8 +143,10 @@ void RegisterControlCommands(DebugConsole& console, engine::InputKit& kit) {
     const glm::vec3 f = eye->GetTransform().Forward();
     const glm::vec3 d = aim - from;
     if (glm::length(d) < 1e-3f) return Fail("the eye is at " + args[1]);
-    auto yawOf = [](glm::vec3 v) { return glm::degrees(std::atan2(v.x, v.z)); };
-    auto pitchOf = [](glm::vec3 v) { return glm::degrees(std::atan2(v.y, glm::length(glm::vec2(v.x, v.z)))); };
+    auto yawOf = [](glm::vec3 v) { return glm::degrees(engine::DetMath::Atan2(v.x, v.z)); };
+    auto pitchOf = [](glm::vec3 v) {
+      return glm::degrees(engine::DetMath::Atan2(v.y, glm::length(glm::vec2(v.x, v.z))));
+    };
     float yaw = yawOf(d) - yawOf(f);
     yaw = std::remainder(yaw, 360.0f);
     const float pitch = pitchOf(d) - pitchOf(f);

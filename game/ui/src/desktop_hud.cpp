@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/det_math.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -272,9 +273,8 @@ void DesktopHud::UpdateArrow() {
   if (!shown || !m_ArrowGlyph) return;
   // The arrow nudges up towards the button twice a second.
   auto* rect = m_ArrowGlyph->GetGameObject().GetComponent<engine::ui::RectTransform>();
-  const double time = engine::Engine::Get().Time().UnscaledTime();
-  if (rect)
-    rect->AnchoredPosition.y = 12.0f * static_cast<float>(std::abs(std::sin(time * 2.0 * 3.14159265358979))) - 12.0f;
+  const auto turns = static_cast<float>(std::fmod(engine::Engine::Get().Time().UnscaledTime(), 1.0));
+  if (rect) rect->AnchoredPosition.y = 12.0f * std::abs(engine::DetMath::Sin(turns * 6.2831853f)) - 12.0f;
 }
 
 }  // namespace game

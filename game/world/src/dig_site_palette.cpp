@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/det_math.h"
 #include "game/world/dig_site_generator.h"
 
 namespace game {
@@ -20,7 +21,7 @@ glm::vec3 Soil(float u, float v) {  // under the grass: brown earth with small s
 
 glm::vec3 Dirt(float u, float v) {  // what a dig exposes: fresh, darker and redder, in bands, with the tool's scrapes
   const float n = Fbm(u, v, 8, 5, 21);
-  const float bands = 0.5f + 0.5f * std::sin((v * 6.0f + Fbm(u, v, 4, 3, 22) * 2.0f) * 6.2831853f);
+  const float bands = 0.5f + 0.5f * engine::DetMath::Sin((v * 6.0f + Fbm(u, v, 4, 3, 22) * 2.0f) * 6.2831853f);
   // Stretched four to one along v, with whole periods both ways so the tile repeats seamlessly.
   const float scrape = Fbm(u, v * 4.0f, 8, 2, 23);
   glm::vec3 c = glm::mix(glm::vec3(0.24f, 0.15f, 0.1f), glm::vec3(0.44f, 0.29f, 0.19f), n);

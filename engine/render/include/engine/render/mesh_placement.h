@@ -7,6 +7,9 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/det_math.h"
 
 namespace engine::placement {
 
@@ -14,7 +17,7 @@ inline glm::mat4 T(float x, float y, float z) { return glm::translate(glm::mat4(
 // m, then moved by (x, y, z) in m's own axes.
 inline glm::mat4 T(const glm::mat4& m, float x, float y, float z) { return glm::translate(m, {x, y, z}); }
 inline glm::mat4 R(const glm::mat4& m, float degrees, glm::vec3 axis) {
-  return glm::rotate(m, glm::radians(degrees), axis);
+  return m * glm::mat4_cast(DetMath::AngleAxis(glm::radians(degrees), glm::normalize(axis)));
 }
 inline glm::mat4 S(const glm::mat4& m, glm::vec3 s) { return glm::scale(m, s); }
 inline glm::vec4 C(float r, float g, float b) { return {r, g, b, 1.0f}; }
