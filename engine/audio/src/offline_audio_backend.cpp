@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/core/det_math.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -26,7 +27,7 @@ void PutU32(char* at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<char>((v >> (8 * i)) & 0xff);
 }
 
-float Decibels(double linear) { return linear > 1e-9 ? static_cast<float>(20.0 * std::log10(linear)) : -180.0f; }
+float Decibels(double linear) { return linear > 1e-9 ? 20.0f * DetMath::Log10(static_cast<float>(linear)) : -180.0f; }
 
 }  // namespace
 

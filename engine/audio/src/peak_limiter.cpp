@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/det_math.h"
+
 namespace engine {
 
 PeakLimiter::PeakLimiter(int frequency, float ceilingDecibels, float lookAheadSeconds, float releaseSeconds)
-    : m_Ceiling(std::pow(10.0f, std::min(ceilingDecibels, 0.0f) / 20.0f)),
+    : m_Ceiling(DetMath::Pow(10.0f, std::min(ceilingDecibels, 0.0f) / 20.0f)),
       m_Window(
           std::max(1, static_cast<int>(std::lround(lookAheadSeconds * static_cast<float>(std::max(1, frequency)))))),
       m_ReleaseStep(1.0f -
-                    std::exp(-1.0f / std::max(1.0f, releaseSeconds * static_cast<float>(std::max(1, frequency))))),
+                    DetMath::Exp(-1.0f / std::max(1.0f, releaseSeconds * static_cast<float>(std::max(1, frequency))))),
       m_Minima(static_cast<std::size_t>(m_Window)),
       m_Holds(static_cast<std::size_t>(m_Window), 1.0f),
       m_HoldSum(static_cast<double>(m_Window)),

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/det_math.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/trace.h"
@@ -363,7 +364,7 @@ void FeedbackEffects::LateUpdate() {
   m_Kick = std::max(0.0f, m_Kick - dt / KickTime);
   m_Bump = std::max(0.0f, m_Bump - dt / BumpTime);
   // The shake dies away over its time, fastest at first.
-  m_Shake = m_Shake > 0.01f ? m_Shake * std::exp(-dt * 4.0f / BlastShakeTime) : 0.0f;
+  m_Shake = m_Shake > 0.01f ? m_Shake * engine::DetMath::Exp(-dt * 4.0f / BlastShakeTime) : 0.0f;
   m_Flash = std::max(0.0f, m_Flash - dt / BlastFlashTime);
   StepLights(dt);
 
@@ -375,13 +376,17 @@ void FeedbackEffects::LateUpdate() {
   const float kick = KickDegrees * m_Kick * m_Kick;
   const float bump = BumpDegrees * m_Bump * m_Bump;
   const float t = m_Clock;
-  const glm::vec3 shake = m_Shake * glm::vec3(std::sin(t * 37.0f) * 0.8f + std::sin(t * 61.0f) * 0.2f,
-                                              std::sin(t * 43.0f + 1.3f) * 0.7f + std::sin(t * 71.0f) * 0.3f,
-                                              std::sin(t * 29.0f + 2.1f) * 0.5f);
+  const glm::vec3 shake =
+      m_Shake * glm::vec3(engine::DetMath::Sin(t * 37.0f) * 0.8f + engine::DetMath::Sin(t * 61.0f) * 0.2f,
+                          engine::DetMath::Sin(t * 43.0f + 1.3f) * 0.7f + engine::DetMath::Sin(t * 71.0f) * 0.3f,
+                          engine::DetMath::Sin(t * 29.0f + 2.1f) * 0.5f);
   m_Turn = glm::vec3(-kick + bump, 0.0f, 0.0f) + shake;
   if (m_Camera) {
     // Pitch about the camera's right axis (x), yaw about up (y), roll about forward (z).
-    m_Camera->RenderTurn = glm::quat(glm::radians(m_Turn));
+    const glm::vec3 r = glm::radians(m_Turn);
+    m_Camera->RenderTurn = engine::DetMath::AngleAxis(r.z, glm::vec3(0.0f, 0.0f, 1.0f)) *
+                           engine::DetMath::AngleAxis(r.y, glm::vec3(0.0f, 1.0f, 0.0f)) *
+                           engine::DetMath::AngleAxis(r.x, glm::vec3(1.0f, 0.0f, 0.0f));
   }
 
   if (m_Flash > 0.0f)
