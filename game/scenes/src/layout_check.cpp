@@ -4,6 +4,7 @@
 #include <functional>
 #include <set>
 
+#include "engine/core/det_math.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/font_atlas.h"
@@ -250,8 +251,8 @@ void Checker::CheckWorldLabels(const std::string& view, const std::vector<Target
     ReportLabel(view, "label:marker", all, targets);
   };
   for (int degrees = 0; degrees < 360; degrees += 5) {
-    const float a = glm::radians(static_cast<float>(degrees));
-    place({0.5f + std::cos(a), 0.5f + std::sin(a), 1.0f});
+    const engine::DetMath::SineCosine a = engine::DetMath::SinCos(glm::radians(static_cast<float>(degrees)));
+    place({0.5f + a.Cos, 0.5f + a.Sin, 1.0f});
   }
   for (int i = 0; i <= 10; ++i)
     for (int j = 0; j <= 10; ++j) place({static_cast<float>(i) / 10.0f, static_cast<float>(j) / 10.0f, 1.0f});
