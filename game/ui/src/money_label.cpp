@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/det_math.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/trace.h"
@@ -32,7 +33,7 @@ float EaseOut(float t) {
 
 float MoneyLabel::CountTime(int change) {
   const float size = static_cast<float>(std::abs(change));
-  return std::clamp(0.35f + 0.15f * std::log10(std::max(size, 1.0f)), 0.35f, 0.9f);
+  return std::clamp(0.35f + 0.15f * engine::DetMath::Log10(std::max(size, 1.0f)), 0.35f, 0.9f);
 }
 
 void MoneyLabel::Awake() {
@@ -121,7 +122,7 @@ void MoneyLabel::Update() {
     m_MomentElapsed = std::min(MomentTime, m_MomentElapsed + dt);
     const float p = m_MomentElapsed / MomentTime;
     // The swell rises and falls in the first third; the flush fades over the whole moment.
-    const float swell = p < 1.0f / 3.0f ? std::sin(p * 3.0f * 3.14159265f) : 0.0f;
+    const float swell = p < 1.0f / 3.0f ? engine::DetMath::Sin(p * 3.0f * 3.14159265f) : 0.0f;
     GetTransform().SetLocalScale(m_BaseScale * (1.0f + SwellScale * swell));
     m_Text->Colour = glm::mix(m_MomentColour, m_BaseColour, EaseOut(p));
     m_ChangeRect->AnchoredPosition = {0.0f, m_DriftSign * DriftDistance * EaseOut(p)};
