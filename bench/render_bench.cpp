@@ -165,13 +165,11 @@ DigSiteResult MeasureDigSite(engine::Application& app, const std::filesystem::pa
     l->Intensity = game::LampLightIntensity;
     l->Range = game::LampLightRange;
   }
-  // A bench eye over the player's, with a head lamp.
+  // A bench eye over the player's; underground it sees by the scene's carried light, as the player's does.
   engine::GameObject* eye = scene.CreateObject("BenchEye");
   engine::Camera* cam = eye->AddComponent<engine::Camera>();
   cam->Depth = 100;
   cam->Lens.FieldOfView = 65.0f;
-  engine::Light* headLamp = eye->AddComponent<engine::Light>();
-  headLamp->Range = 11.0f;
   auto step = [&game]() { game.Step(); };
   eye->GetTransform().SetPosition({0.0f, ground(0.0f, -27.0f) + 1.7f, -27.0f});
   eye->GetTransform().SetEulerAngles({10.0f, 0.0f, 0.0f});

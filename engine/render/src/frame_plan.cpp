@@ -194,6 +194,7 @@ void BuildFramePlan(Engine& engine, const QualitySettings& quality, RenderSize r
   plan.ViewModel.clear();
   plan.Particles.clear();
   plan.Shadows = false;
+  plan.CarriedLight = glm::vec3(0.0f);
   plan.Quality = quality;
   plan.Resolution = resolution;
   plan.Time = static_cast<float>(std::fmod(engine.Time().UnscaledTime(), 3600.0));
@@ -227,6 +228,8 @@ void BuildFramePlan(Engine& engine, const QualitySettings& quality, RenderSize r
   const EnvironmentSettings& env = plan.Env;
   plan.EyeDaylight =
       std::clamp(1.0f - (env.SurfaceHeight - plan.Eye.y) / std::max(0.01f, env.DaylightFadeDepth), 0.0f, 1.0f);
+  plan.CarriedLight =
+      SrgbToLinear(env.CarriedLightColour) * (std::max(0.0f, env.CarriedLightIntensity) * (1.0f - plan.EyeDaylight));
   if (got.Sun) {
     plan.SunDirection = glm::normalize(got.Sun->GetTransform().Forward());
     plan.SunRadiance = SrgbToLinear(got.Sun->Colour) * got.Sun->Intensity;

@@ -116,6 +116,7 @@ void GlRenderer::FillFrameBlock(const FramePlan& plan) {
   b.Tiles = glm::vec4(static_cast<float>(plan.Tiles.TileSize), static_cast<float>(plan.Tiles.Stride),
                       static_cast<float>(LightTiles::Slices), static_cast<float>(plan.Quality.ShadowFilterTaps));
   b.ViewForward = glm::vec4(plan.Forward, LightTiles::SliceScale());
+  b.CarriedLight = glm::vec4(plan.CarriedLight, std::max(0.01f, env.CarriedLightReach));
   gl.BindBuffer(GL_UNIFORM_BUFFER, m_FrameUbo);
   gl.BufferSubData(GL_UNIFORM_BUFFER, 0, sizeof b, &b);
 }

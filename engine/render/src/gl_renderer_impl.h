@@ -24,6 +24,7 @@ struct FrameBlock {
   glm::mat4 ShadowViewProj;
   glm::mat4 InvViewProj;
   glm::vec4 EyeTime, SunDir, SunRadiance, SkyZenith, SkyHorizon, Ground, CaveAmbient, FogColour, Tiles, ViewForward;
+  glm::vec4 CarriedLight;
 };
 inline constexpr int MaxShaderLights = 128;
 struct LightBlock {

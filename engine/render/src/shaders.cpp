@@ -30,11 +30,13 @@ layout(std140) uniform FrameBlock {
   vec4 u_FogColour;    // linear; w: density
   vec4 u_Tiles;        // tile size, tile stride, depth slices, shadow taps
   vec4 u_ViewForward;  // the view direction; w: the depth slices' scale
+  vec4 u_CarriedLight; // linear, 0 at the surface; w: its reach
 };
 )";
 
 // Lighting shared by the lit shaders ("#include lighting"): the sun with its shadow, the sky
-// above ground, and the point lights of the pixel's screen tile.
+// above ground, the light the eye carries underground, and the point lights of the pixel's
+// screen tile.
 constexpr const char* LightingChunk = R"(
 layout(std140) uniform LightBlock {
   vec4 u_LightPosRange[128];
@@ -78,6 +80,15 @@ vec3 Lighting(vec3 p, vec3 n, vec3 v, float specular) {
     float shadow = 1.0;
 #endif
     if (sunDot > 0.0) light += u_SunRadiance.rgb * (sunDot * day * shadow);
+  }
+  // The carried light, from the eye: whole near it, enough to read a surface at its reach, gone
+  // at 1.8 times the reach. Most of it lights whatever faces away too, so tunnel walls seen
+  // along their length still read.
+  if (u_CarriedLight.r + u_CarriedLight.g + u_CarriedLight.b > 0.0) {
+    float x = length(u_EyeTime.xyz - p) / u_CarriedLight.w;
+    float fade = 1.0 - smoothstep(0.8, 1.8, x);
+    float facing = 0.6 + 0.4 * max(dot(n, v), 0.0);
+    light += u_CarriedLight.rgb * (fade * facing / (1.0 + 0.35 * x * x));
   }
   // The cluster: the screen tile, and the depth slice (as LightTiles::SliceOf on the CPU).
   ivec2 tile = ivec2(gl_FragCoord.xy) / int(u_Tiles.x);
@@ -218,7 +229,7 @@ constexpr const char* ObjectFragment = R"(
 #include frame
 #include lighting
 uniform vec4 u_Colour;    // material colour (sRGB), alpha
-uniform vec4 u_Emission;  // emission (sRGB); w: shading model (0 lit, 1 unlit, 2 flowing glow, 3 ghost)
+uniform vec4 u_Emission;  // emission (sRGB); w: shading model (0 lit, 1 unlit, 2 flowing glow, 3 ghost, 4 glint)
 uniform float u_Specular;
 in vec3 v_World;
 in vec3 v_Normal;
@@ -233,6 +244,16 @@ float Flow(vec3 p, float t) {
   return 0.55 + 0.3 * a + 0.25 * b;
 }
 
+// 0..1, the same for every point of one small cell of the model's own space.
+float CellRandom(vec3 local, float cellsPerUnit) {
+  uvec3 c = uvec3(ivec3(floor(local * cellsPerUnit)) + 4096);
+  uint h = c.x * 73856093u ^ c.y * 19349663u ^ c.z * 83492791u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return float(h & 1023u) / 1023.0;
+}
+
 void main() {
   int model = int(u_Emission.w + 0.5);
   vec3 albedo = ToLinear(v_Colour.rgb * u_Colour.rgb);
@@ -245,7 +266,8 @@ void main() {
     c = albedo + emission;
   } else {
     vec3 v = normalize(u_EyeTime.xyz - v_World);
-    c = albedo * Lighting(v_World, n, v, u_Specular);
+    vec3 lit = Lighting(v_World, n, v, u_Specular);
+    c = albedo * lit;
     if (model == 2) {
       float f = clamp(Flow(v_World, u_EyeTime.w), 0.0, 1.2);
       c = c * 0.25 + emission * (0.35 + f * f * 1.4);
@@ -256,6 +278,23 @@ void main() {
       float rim = 1.0 - abs(dot(n, v));
       c += albedo * rim * 0.6;
       alpha = u_Colour.a;
+    }
+    if (model == 4) {
+      // Ore: the light that reaches it comes back brighter at its rim, and off one facet and
+      // then another in turn, in its own colour lifted towards white, so it stands out from the
+      // rock around it. Each facet (by the way it faces, and where on the ore it lies) keeps its
+      // own beat of a flash of a quarter of a second every two to four seconds.
+      float reach = dot(lit, vec3(0.3, 0.5, 0.2));
+      float rim = 1.0 - abs(dot(n, v));
+      rim *= rim;
+      float seed = CellRandom(n * 1.5 + v_Local * 2.0, 2.0);
+      float beat = max(sin(u_EyeTime.w * (1.6 + 1.6 * seed) + seed * 80.0), 0.0);
+      beat *= beat;
+      beat *= beat;
+      beat *= beat;
+      beat *= beat;  // sin^16: a short flash
+      vec3 shine = mix(albedo, vec3(1.0), 0.6);
+      c += shine * (u_Specular * (rim * 1.6 + beat * 4.0) * (0.01 + reach));
     }
   }
   if (model != 3) alpha = u_Colour.a * v_Colour.a;

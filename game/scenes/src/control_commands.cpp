@@ -13,6 +13,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/services/services.h"
+#include "engine/terrain/terrain_api.h"
 #include "game/core/game_config.h"
 #include "game/core/game_manager.h"
 #include "game/core/role_manager.h"
@@ -40,6 +41,14 @@ const std::set<std::string, std::less<>>& Axes() {
 }
 
 bool ParseFloat(const std::string& s, float& out) { return engine::ParseFloat(s, out); }
+
+// Three numbers from args[first] on; false when any is missing or not a finite number.
+bool ParsePoint(const std::vector<std::string>& args, std::size_t first, glm::vec3& out) {
+  if (args.size() < first + 3) return false;
+  for (int i = 0; i < 3; ++i)
+    if (!ParseFloat(args[first + static_cast<std::size_t>(i)], out[i]) || !std::isfinite(out[i])) return false;
+  return true;
+}
 
 ConsoleResult Fail(std::string text) { return {false, std::move(text)}; }
 
@@ -157,6 +166,46 @@ void RegisterControlCommands(DebugConsole& console, engine::InputKit& kit) {
     out.precision(1);
     out << "turning " << yaw << " right, " << pitch << " up";
     return {true, out.str()};
+  });
+  console.Register("teleport", [](const std::vector<std::string>& args) -> ConsoleResult {
+    glm::vec3 to{0.0f};
+    float yaw = 0.0f;
+    if ((args.size() != 4 && args.size() != 5) || !ParsePoint(args, 1, to) ||
+        (args.size() == 5 && (!ParseFloat(args[4], yaw) || !std::isfinite(yaw))))
+      return Fail("usage: teleport <x> <y> <z> [yaw]");
+    engine::Scene* scene = engine::Engine::Get().ActiveScene();
+    engine::GameObject* player = scene ? scene->FindObject(names::Player) : nullptr;
+    MoveController* move = player ? player->GetComponent<MoveController>() : nullptr;
+    if (!move) return Fail("no game is running");
+    // The controller's own way of putting the player somewhere, at rest: a mark to go to.
+    engine::GameObject* mark = scene->CreateObject("TeleportMark");
+    mark->GetTransform().SetPosition(to);
+    mark->GetTransform().SetEulerAngles({0.0f, args.size() == 5 ? yaw : player->GetTransform().EulerAngles().y, 0.0f});
+    move->Respawn(mark->GetTransform());
+    engine::Engine::Get().Destroy(mark);
+    return {};
+  });
+  console.Register("carve", [](const std::vector<std::string>& args) -> ConsoleResult {
+    glm::vec3 from{0.0f}, to{0.0f};
+    float radius = 0.0f;
+    if ((args.size() != 5 && args.size() != 8) || !ParsePoint(args, 1, from) || !ParseFloat(args[4], radius) ||
+        !(radius >= 0.25f && radius <= 6.0f) || (args.size() == 8 && !ParsePoint(args, 5, to)))
+      return Fail("usage: carve <x> <y> <z> <radius 0.25..6> [<to x> <to y> <to z>]");
+    if (args.size() == 5) to = from;
+    if (!GameManager::Exists() || !GameManager::Inst().TerrainMaster) return Fail("no game is running");
+    engine::terrain::TerrainMaster& terrain = *GameManager::Inst().TerrainMaster;
+    // Balls of that radius every two thirds of it along the line, as a tool that digs a way.
+    const float length = glm::length(to - from);
+    const int steps = length > 0.0f ? std::max(1, static_cast<int>(std::ceil(length / (radius * 0.66f)))) : 0;
+    int queued = 0;
+    for (int i = 0; i <= steps; ++i) {
+      engine::terrain::ModifyRequest request;
+      request.Position = steps > 0 ? glm::mix(from, to, static_cast<float>(i) / static_cast<float>(steps)) : from;
+      request.Size = glm::vec3(radius);
+      if (!terrain.ModifyBuffered(request)) return Fail("the terrain's queue is full after " + std::to_string(queued));
+      ++queued;
+    }
+    return {true, "carving " + std::to_string(queued)};
   });
   console.Register("look", [k](const std::vector<std::string>& args) -> ConsoleResult {
     glm::vec2 degrees{0.0f};

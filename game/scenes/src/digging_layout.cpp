@@ -177,10 +177,6 @@ PlayerParts BuildPlayer(engine::Scene& scene, GameAssets& assets, glm::vec3 posi
   auto* camera = eye->AddComponent<engine::Camera>();
   camera->SetFieldOfView(65.0f);
   parts.Camera = camera;
-  auto* headLamp = eye->AddComponent<engine::Light>();
-  headLamp->Colour = {1.0f, 0.95f, 0.85f};
-  headLamp->Intensity = 1.3f;
-  headLamp->Range = 11.0f;
   engine::GameObject* holder = scene.CreateObject("ToolHolder", &eye->GetTransform());
   engine::GameObject* hand = scene.CreateObject("HandDynamite", &eye->GetTransform());
   hand->GetTransform().SetLocalPosition(HandDynamitePosition);
@@ -311,6 +307,9 @@ engine::GameObject* BuildMagmaVolume(engine::Scene& scene, glm::vec3 center, flo
 void BuildSkyAndTerrainView(engine::Scene& scene, const engine::terrain::VoxelTerrain& terrain,
                             std::shared_ptr<const engine::TerrainPalette> palette) {
   engine::Environment* env = scene.CreateObject("Environment")->AddComponent<engine::Environment>();
+  // Underground a person sees the nearest few metres by the light they carry; a lamp does far more.
+  env->Settings.CarriedLightIntensity = 1.1f;
+  env->Settings.CarriedLightReach = 5.0f;
   engine::GameObject* sun = scene.CreateObject("Sun");
   sun->GetTransform().SetRotation(glm::quatLookAtLH(glm::normalize(env->Settings.SunDirection), glm::vec3(0, 1, 0)));
   engine::Light* light = sun->AddComponent<engine::Light>();

@@ -164,7 +164,7 @@ std::shared_ptr<GameAssets> RegisterGameScenes(engine::Engine& engine, SceneExte
           // The kind's model, at the ore's size. Where nothing draws (the headless runner) an
           // ore goes without: tens of thousands of them would only cost memory and time there.
           if (engine::Renderer::TryGet())
-            ore.AddComponent<engine::MeshRenderer>(model, std::vector<engine::Material>{engine::Material::Lit()});
+            ore.AddComponent<engine::MeshRenderer>(model, std::vector<engine::Material>{OreMaterial(type)});
         }};
   }
   BuildPlayerTemplates(*assets);

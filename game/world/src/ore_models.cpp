@@ -22,7 +22,15 @@ const std::array<glm::vec3, OreTypeCount> OreColours{{
     {0.45f, 0.85f, 1.0f},   // diamond: ice blue
 }};
 
+// How strongly each kind glints: the dearer, the more.
+constexpr std::array<float, OreTypeCount> OreGlints{{0.35f, 0.45f, 0.55f, 0.65f, 0.8f, 0.9f, 0.95f, 1.0f}};
+
 }  // namespace
+
+engine::Material OreMaterial(OreType type) {
+  const int kind = IsValidOreType(static_cast<int>(type)) ? static_cast<int>(type) : 0;
+  return engine::Material::Glinting(OreGlints[static_cast<std::size_t>(kind)]);
+}
 
 glm::vec3 OreColour(OreType type) {
   return OreColours[static_cast<std::size_t>(IsValidOreType(static_cast<int>(type)) ? static_cast<int>(type) : 0)];

@@ -5,6 +5,13 @@
 // Daylight: sky light and sunlight reach a surface fully down to SurfaceHeight and fade to
 // nothing DaylightFadeDepth below it, so tunnels are dark and lit only by lamps. The sky and the
 // fog colour follow the eye: above ground the sky gradient, underground the cave fog.
+//
+// The carried light: what a person sees by in the dark, at any depth, without a lamp. A soft
+// light at the eye that lights what faces it and, half as much, what does not, so the walls of a
+// tunnel read even where the eye looks along them. It is whole near the eye, still lights a
+// surface CarriedLightReach away well enough to read it, and is gone at 1.8 times that. It comes
+// in as daylight leaves the eye (none at the surface, all of it DaylightFadeDepth down) and costs
+// no point light. Off (intensity 0) unless a scene asks for it.
 
 #include <glm/glm.hpp>
 
@@ -26,6 +33,9 @@ struct EnvironmentSettings {
   glm::vec3 CaveAmbient{0.028f, 0.026f, 0.03f};  // what remains underground without a lamp
   glm::vec3 CaveFogColour{0.012f, 0.01f, 0.01f};
   float CaveFogDensity = 0.045f;
+  glm::vec3 CarriedLightColour{0.85f, 0.88f, 0.95f};  // sRGB
+  float CarriedLightIntensity = 0.0f;
+  float CarriedLightReach = 5.0f;  // world units
 };
 
 class Environment : public Component {

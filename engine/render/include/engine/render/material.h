@@ -14,6 +14,8 @@ enum class Shading : std::uint8_t {
   Unlit = 1,        // colour as is (plus emission)
   FlowingGlow = 2,  // lit, with a slowly flowing glow over it in the emission colour (molten rock, slime)
   Ghost = 3,        // lit, see-through, drawn after every opaque thing (a placement preview)
+  Glint = 4,        // lit, with a bright rim where it turns away from the eye and facets that twinkle,
+                    // both as strong as Specular and the light that reaches it (ore in the rock)
 };
 
 struct Material {
@@ -29,6 +31,7 @@ struct Material {
   static Material Emissive(glm::vec3 emission) { return {glm::vec4(1.0f), emission, 0.0f, Shading::Unlit}; }
   static Material FlowingGlow(glm::vec3 emission) { return {glm::vec4(1.0f), emission, 0.1f, Shading::FlowingGlow}; }
   static Material GhostOf(glm::vec4 tint) { return {tint, glm::vec3(0.0f), 0.0f, Shading::Ghost}; }
+  static Material Glinting(float strength) { return {glm::vec4(1.0f), glm::vec3(0.0f), strength, Shading::Glint}; }
 };
 
 }  // namespace engine

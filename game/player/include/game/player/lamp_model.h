@@ -16,9 +16,10 @@ engine::MeshPtr LampModel();
 std::vector<engine::Material> LampPlacedMaterials();
 std::vector<engine::Material> LampPreviewMaterials();
 
-// Warm, about six metres of reach, from the glass 0.45 m over the lamp's foot.
-inline constexpr float LampLightRange = 6.0f;
-inline constexpr float LampLightIntensity = 1.8f;
+// Warm and bright, far brighter than the light a person carries: a tunnel is well lit some six
+// metres from the glass (0.45 m over the lamp's foot), and the light is gone at nine.
+inline constexpr float LampLightRange = 9.0f;
+inline constexpr float LampLightIntensity = 7.0f;
 inline constexpr glm::vec3 LampLightColour{1.0f, 0.82f, 0.55f};
 inline constexpr glm::vec3 LampLightOffset{0.0f, 0.45f, 0.0f};
 

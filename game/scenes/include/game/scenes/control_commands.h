@@ -11,6 +11,10 @@
 //                          scene object ("SellDesk", "SaveStation", ...)
 //   drop KIND [DISTANCE]   an ore of that kind in the air where the player looks, DISTANCE
 //                          (default 1.5) in front of the eye, to be picked up as a player does
+//   teleport X Y Z [YAW]   puts the player's body there at rest (as a respawn does), turned to
+//                          YAW degrees or as it was
+//   carve X Y Z RADIUS [X2 Y2 Z2]  digs a ball of that radius there, or a tunnel of such balls
+//                          on to the second point (the terrain's queue takes some 30 at a time)
 
 #include "engine/input/input_kit.h"
 #include "game/core/debug_console.h"
