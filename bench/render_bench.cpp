@@ -150,6 +150,7 @@ DigSiteResult MeasureDigSite(engine::Application& app, const std::filesystem::pa
   for (int i = 0; i < 600; ++i) game.Step();  // every carve swapped in
   // Lamps along the tunnel floors, by a wall.
   const engine::MeshPtr lampMesh = game::LampModel();
+  const float lampReach = game::Tuning::Load().Sight.LampReach;
   for (int i = 0; i < lamps; ++i) {
     const glm::vec3 way = ways[i % 4];
     const float along = 2.0f + 3.0f * static_cast<float>(i / 4);
@@ -163,7 +164,7 @@ DigSiteResult MeasureDigSite(engine::Application& app, const std::filesystem::pa
     engine::Light* l = glow->AddComponent<engine::Light>();
     l->Colour = game::LampLightColour;
     l->Intensity = game::LampLightIntensity;
-    l->Range = game::LampLightRange;
+    l->Range = game::LampLightRange(lampReach);
   }
   // A bench eye over the player's; underground it sees by the scene's carried light, as the player's does.
   engine::GameObject* eye = scene.CreateObject("BenchEye");

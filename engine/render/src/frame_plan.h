@@ -97,7 +97,7 @@ struct FramePlan {
   RenderSize Resolution;
   QualitySettings Quality;
   EnvironmentSettings Env;
-  float EyeDaylight = 1.0f;  // 1 at the surface, 0 deep underground
+  float EyeDaylight = 1.0f;      // 1 at the surface, 0 deep underground
   glm::vec3 CarriedLight{0.0f};  // linear colour times intensity, as strong as the eye is deep
   glm::vec3 SunDirection{0.0f, -1.0f, 0.0f};
   glm::vec3 SunRadiance{0.0f};  // linear colour times intensity (0 when there is no sun)

@@ -244,9 +244,9 @@ float Flow(vec3 p, float t) {
   return 0.55 + 0.3 * a + 0.25 * b;
 }
 
-// 0..1, the same for every point of one small cell of the model's own space.
-float CellRandom(vec3 local, float cellsPerUnit) {
-  uvec3 c = uvec3(ivec3(floor(local * cellsPerUnit)) + 4096);
+// 0..1, the same for every point of one cell of a grid of cellsPerUnit cells a unit.
+float CellRandom(vec3 p, float cellsPerUnit) {
+  uvec3 c = uvec3(ivec3(floor(p * cellsPerUnit)) + 4096);
   uint h = c.x * 73856093u ^ c.y * 19349663u ^ c.z * 83492791u;
   h ^= h >> 13;
   h *= 0x5bd1e995u;
@@ -280,21 +280,26 @@ void main() {
       alpha = u_Colour.a;
     }
     if (model == 4) {
-      // Ore: the light that reaches it comes back brighter at its rim, and off one facet and
-      // then another in turn, in its own colour lifted towards white, so it stands out from the
-      // rock around it. Each facet (by the way it faces, and where on the ore it lies) keeps its
-      // own beat of a flash of a quarter of a second every two to four seconds.
-      float reach = dot(lit, vec3(0.3, 0.5, 0.2));
+      // Ore: it comes back brighter at its rim, from the light on its face and the light behind
+      // it (an ore between the eye and a lamp is edged with the lamp's light, not a black
+      // shape), and off one facet and then another in turn, in its own colour lifted towards
+      // white, so it stands out from the rock around it. Each facet (each triangle, by the way
+      // it faces) keeps its own beat: a flash of a fifth of a second every two to four seconds.
+      const vec3 Luma = vec3(0.3, 0.5, 0.2);
+      float front = dot(lit, Luma);
+      float behind = dot(Lighting(v_World, -v, v, 0.0), Luma);
       float rim = 1.0 - abs(dot(n, v));
       rim *= rim;
-      float seed = CellRandom(n * 1.5 + v_Local * 2.0, 2.0);
+      vec3 facet = normalize(cross(dFdx(v_World), dFdy(v_World)));
+      float seed = CellRandom(facet, 6.0);
       float beat = max(sin(u_EyeTime.w * (1.6 + 1.6 * seed) + seed * 80.0), 0.0);
       beat *= beat;
       beat *= beat;
       beat *= beat;
-      beat *= beat;  // sin^16: a short flash
+      beat *= beat;
+      beat *= beat;  // sin^32: a short flash
       vec3 shine = mix(albedo, vec3(1.0), 0.6);
-      c += shine * (u_Specular * (rim * 1.6 + beat * 4.0) * (0.01 + reach));
+      c += shine * (u_Specular * (rim * 1.6 * (front * 0.5 + behind) + beat * 4.0 * front));
     }
   }
   if (model != 3) alpha = u_Colour.a * v_Colour.a;

@@ -84,9 +84,9 @@ engine::ObjectTemplate DigToolTemplate(const ToolLevelConfig& config) {
           }};
 }
 
-engine::ObjectTemplate LampTemplate() {
+engine::ObjectTemplate LampTemplate(float reach) {
   engine::MeshPtr mesh = LampModel();
-  return {"Lamp", [mesh](engine::GameObject& o) {
+  return {"Lamp", [mesh, reach](engine::GameObject& o) {
             o.SetTag(GameConfig::TagLamp);
             o.SetLayer(layers::Lamp);
             auto* collider = o.AddComponent<engine::SphereCollider>(0.25f);
@@ -97,7 +97,7 @@ engine::ObjectTemplate LampTemplate() {
             auto* l = light->AddComponent<engine::Light>();
             l->Colour = LampLightColour;
             l->Intensity = LampLightIntensity;
-            l->Range = LampLightRange;
+            l->Range = LampLightRange(reach);
             light->SetActive(false);
             auto* lamp = o.AddComponent<LampObj>();
             lamp->m_Renderer = renderer;
@@ -151,7 +151,7 @@ void BuildPlayerTemplates(GameAssets& assets) {
     levels[i].ModelTemplate = &assets.DigToolTemplates[i];
     assets.DigToolTemplates[i] = DigToolTemplate(levels[i]);
   }
-  assets.LampTemplate = LampTemplate();
+  assets.LampTemplate = LampTemplate(assets.Tune.Sight.LampReach);
   assets.DynamiteTemplate = DynamiteTemplate();
 }
 
@@ -305,11 +305,12 @@ engine::GameObject* BuildMagmaVolume(engine::Scene& scene, glm::vec3 center, flo
 }
 
 void BuildSkyAndTerrainView(engine::Scene& scene, const engine::terrain::VoxelTerrain& terrain,
-                            std::shared_ptr<const engine::TerrainPalette> palette) {
+                            std::shared_ptr<const engine::TerrainPalette> palette, const SightTuning& sight) {
   engine::Environment* env = scene.CreateObject("Environment")->AddComponent<engine::Environment>();
-  // Underground a person sees the nearest few metres by the light they carry; a lamp does far more.
+  // Underground a person sees the nearest few metres by the light they carry, as far as the
+  // sighted bot sees without a lamp; a lamp does far more.
   env->Settings.CarriedLightIntensity = 1.1f;
-  env->Settings.CarriedLightReach = 5.0f;
+  env->Settings.CarriedLightReach = sight.UnlitSight;
   engine::GameObject* sun = scene.CreateObject("Sun");
   sun->GetTransform().SetRotation(glm::quatLookAtLH(glm::normalize(env->Settings.SunDirection), glm::vec3(0, 1, 0)));
   engine::Light* light = sun->AddComponent<engine::Light>();

@@ -142,7 +142,7 @@ void BuildDigging(engine::Scene& scene, GameAssets& assets, const SceneExtension
                       .Input = PlayerControls::Kit(),
                       .OpenSettings = OpenSettingsPanel});
 
-  BuildSkyAndTerrainView(scene, terrain->Terrain(), assets.TerrainPalette);
+  BuildSkyAndTerrainView(scene, terrain->Terrain(), assets.TerrainPalette, assets.Tune.Sight);
 
   for (const auto& extend : extensions.Digging) extend(scene, assets);
 }

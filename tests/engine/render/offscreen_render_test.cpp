@@ -10,7 +10,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
+#include "engine/render/environment.h"
 #include "engine/render/light.h"
+#include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particles.h"
 #include "engine/render/sample_scene.h"
@@ -232,6 +234,76 @@ TEST_F(OffscreenRenderTest, EachTerrainViewDrawsItsOwnPalettesTopsAndGlow) {
   // The grounds die before the scene does.
   for (const auto& o : m_Rig.Engine().ActiveScene()->Objects())
     if (auto* v = o->GetComponent<engine::TerrainView>()) v->Source = nullptr;
+}
+
+double MeanBrightness(const engine::Image& image, int x0, int y0, int x1, int y1) {
+  double sum = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const glm::u8vec4 p = image.At(x, y);
+      sum += p.r + p.g + p.b;
+    }
+  return sum / (3.0 * (x1 - x0) * (y1 - y0));
+}
+
+// Deep down with no point light at all: the carried light reads rock three units from the eye,
+// leaves rock twelve away (past 1.8 times its reach) dark, and is nothing at the surface. A
+// ball of ore on the near rock shows a brighter edge when it glints than when it is plainly lit.
+TEST_F(OffscreenRenderTest, TheCarriedLightReadsTheNearRockUndergroundOnlyAndOreGlintsInIt) {
+  FlatGround near(-33.0f), far(-42.0f), surface(2.0f);
+  engine::TerrainView* view = nullptr;
+  engine::Environment* env = nullptr;
+  engine::GameObject* eye = nullptr;
+  engine::MeshRenderer* ore = nullptr;
+  m_Rig.Load([&](engine::Scene& s) {
+    eye = s.CreateObject("Camera");
+    eye->AddComponent<engine::Camera>();
+    eye->GetTransform().SetPosition({0.0f, -30.0f, 0.0f});
+    eye->GetTransform().SetEulerAngles({90.0f, 0.0f, 0.0f});  // straight down
+    env = s.CreateObject("Environment")->AddComponent<engine::Environment>();
+    env->Settings.CarriedLightIntensity = 1.1f;
+    env->Settings.CarriedLightReach = 5.0f;
+    view = s.CreateObject("Ground")->AddComponent<engine::TerrainView>(&near);
+    engine::MeshBuilder b;
+    b.Sphere(glm::mat4(1.0f), 0.35f, 2, glm::vec4(0.9f, 0.75f, 0.2f, 1.0f));
+    engine::GameObject* ball = s.CreateObject("Ore");
+    ball->GetTransform().SetPosition({0.0f, -32.6f, 0.0f});
+    ore = ball->AddComponent<engine::MeshRenderer>(b.Build("Ore"),
+                                                   std::vector<engine::Material>{engine::Material::Lit()});
+    ore->SetEnabled(false);
+  });
+  const int x0 = Width / 4, x1 = Width * 3 / 4, y0 = Height / 4, y1 = Height * 3 / 4;
+  const engine::Image lit = m_Rig.Render();
+  Keep(lit, "carried_near");
+  EXPECT_GT(MeanBrightness(lit, x0, y0, x1, y1), 45.0);
+  env->Settings.CarriedLightIntensity = 0.0f;
+  EXPECT_LT(MeanBrightness(m_Rig.Render(), x0, y0, x1, y1), 8.0);
+  env->Settings.CarriedLightIntensity = 1.1f;
+  view->Source = &far;
+  EXPECT_LT(MeanBrightness(m_Rig.Render(), x0, y0, x1, y1), 8.0);
+
+  // The ball, plainly lit and glinting: the glint brightens its edge (a rim) and nothing else.
+  view->Source = &near;
+  ore->SetEnabled(true);
+  const engine::Image plain = m_Rig.Render();
+  ore->Materials = {engine::Material::Glinting(1.0f)};
+  const engine::Image glinting = m_Rig.Render();
+  Keep(glinting, "carried_glint");
+  const int ballPixels = ChangedPixels(lit, plain, x0, y0, x1, y1);
+  const int edgePixels = ChangedPixels(plain, glinting, x0, y0, x1, y1);
+  EXPECT_GT(ballPixels, 400);
+  EXPECT_GT(edgePixels, ballPixels / 10);
+  EXPECT_LT(edgePixels, ballPixels);
+  EXPECT_GT(MeanBrightness(glinting, x0, y0, x1, y1), MeanBrightness(plain, x0, y0, x1, y1));
+
+  // At the surface the eye has daylight, and the carried light is off.
+  ore->SetEnabled(false);
+  view->Source = &surface;
+  eye->GetTransform().SetPosition({0.0f, 5.0f, 0.0f});
+  const engine::Image day = m_Rig.Render();
+  env->Settings.CarriedLightIntensity = 0.0f;
+  EXPECT_EQ(ChangedPixels(day, m_Rig.Render()), 0);
+  view->Source = nullptr;
 }
 
 TEST_F(OffscreenRenderTest, TheShadowMapIsKeptWhileNothingMovesAndRedrawnWhenTheViewMoves) {

@@ -4,7 +4,9 @@
 #include "engine/core/game_object.h"
 #include "game/core/game_config.h"
 #include "game/player/move_controller.h"
+#include "game/scenes/digging_layout.h"
 #include "game/scenes/game_scenes.h"
+#include "game/scenes/terrain_host.h"
 #include "game_fixture.h"
 
 namespace {
@@ -45,6 +47,35 @@ TEST_F(ControlsTest, TheCommandsWorkTheControlsAndRefuseWhatIsNotOne) {
   EXPECT_FALSE(Run("hold Shoot -1").Ok);
   EXPECT_FALSE(Run("look left 0").Ok);
   EXPECT_TRUE(Run("where").Ok);
+}
+
+// What the screenshot scripts stand on: a tunnel carved deep down and the player put into it.
+TEST_F(ControlsTest, CarveOpensATunnelDeepDownAndTeleportPutsThePlayerInItAtRest) {
+  game::TerrainHost& host =
+      *Game->Engine().ActiveScene()->FindObject(game::names::Terrain)->GetComponent<game::TerrainHost>();
+  ASSERT_TRUE(Run("carve 0 -40 -20 1.4 0 -40 -12").Ok);
+  Game->RunFor(1.0);
+  // From the tunnel's near end along its axis: rock only past its far end (8 units on, 1.4 round it).
+  const auto ahead = host.Terrain().Raycast({0.0f, -40.0f, -19.8f}, {0.0f, 0.0f, 1.0f}, 20.0f);
+  ASSERT_TRUE(ahead.has_value());
+  EXPECT_GT(ahead->Distance, 8.5f);
+  EXPECT_LT(ahead->Distance, 10.5f);
+
+  ASSERT_TRUE(Run("teleport 0 -40.4 -16 90").Ok);
+  Game->RunFor(0.5);
+  const glm::vec3 at = Body().Position();
+  EXPECT_NEAR(at.x, 0.0f, 0.05f);
+  EXPECT_NEAR(at.z, -16.0f, 0.05f);
+  // On the tunnel's floor (1.4 under its axis), not fallen through it nor hurt by the move.
+  EXPECT_NEAR(at.y - game::layout::PlayerHeight * 0.5f, -41.4f, 0.25f);
+  EXPECT_NEAR(Body().EulerAngles().y, 90.0f, 0.05f);
+  EXPECT_EQ(Role().HP(), 100.0f);
+
+  EXPECT_FALSE(Run("teleport 0 -40").Ok);
+  EXPECT_FALSE(Run("teleport 0 nan 0").Ok);
+  EXPECT_FALSE(Run("carve 0 -40 0 0").Ok);  // a radius too small to dig
+  EXPECT_FALSE(Run("carve 0 -40 0 9").Ok);  // or too big for one command
+  EXPECT_FALSE(Run("carve 0 -40 0 1 5 5").Ok);
 }
 
 TEST_F(ControlsTest, TheBotDigsPicksUpSellsAndSavesWithThePlayersControls) {

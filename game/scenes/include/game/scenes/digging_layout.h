@@ -76,8 +76,9 @@ glm::vec3 StationFront(const engine::Transform& station, float distance = layout
 engine::GameObject* BuildFlatGround(engine::Scene& scene, float halfWidth = 40.0f);
 // One "Magma" trigger volume, with the glow of its cavern.
 engine::GameObject* BuildMagmaVolume(engine::Scene& scene, glm::vec3 center, float radius);
-// The sky, the sun and the view that draws the voxel terrain's meshes in the palette.
+// The sky, the sun, the light a person carries underground (it reads as far as the sight
+// tuning's "UnlitSight") and the view that draws the voxel terrain's meshes in the palette.
 void BuildSkyAndTerrainView(engine::Scene& scene, const engine::terrain::VoxelTerrain& terrain,
-                            std::shared_ptr<const engine::TerrainPalette> palette);
+                            std::shared_ptr<const engine::TerrainPalette> palette, const SightTuning& sight);
 
 }  // namespace game

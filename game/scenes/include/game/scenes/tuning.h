@@ -33,7 +33,7 @@ struct MovementTuning {
 struct SightTuning {
   float UnlitSight = 5.0f;  // units from the eye
   float LampSight = 12.0f;
-  float LampReach = 6.0f;  // a point this close to a placed lamp is in its light
+  float LampReach = 5.0f;  // a point this close to a placed lamp is in its light
   float DaySight = 40.0f;
 };
 
