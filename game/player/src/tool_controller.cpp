@@ -29,6 +29,8 @@ namespace {
 
 // Below this distance the ore and the eye count as the same point.
 constexpr float SameSpot = 1e-5f;
+// The shortest time between two cues of a swing at nothing, seconds (about a strike's).
+constexpr double MissCueGap = 0.3;
 
 }  // namespace
 
@@ -149,6 +151,14 @@ void ToolController::DigBurst(glm::vec3 direction) {
   if (FeedbackEffects::Exists()) FeedbackEffects::Inst().Strike(m_LastGroundPoint, m_LastAim.Normal, FeetHeight());
   // The crunch of what the strike meets, a little inside the ground.
   dig->PlayCrunch(m_StrikeGround ? m_StrikeGround(m_LastGroundPoint - 0.2f * m_LastAim.Normal) : StrikeGround{});
+}
+
+void ToolController::SwingAtNothing() {
+  // One cue a swing: clicks faster than the tool can swing are heard as one.
+  const double now = engine::Engine::Get().Time().Time();
+  if (m_MissCueAt >= 0.0 && now - m_MissCueAt < MissCueGap) return;
+  m_MissCueAt = now;
+  AudioManager::Inst().PlaySound(SoundType::OutOfReach, false);
 }
 
 bool ToolController::TryPickUpOre(const engine::Ray& ray) {
@@ -290,7 +300,7 @@ void ToolController::Update() {
             if (dig->CanBurrak()) DigBurst(ray.Direction);
           }
           // Nothing in the tool's reach, neither ground nor an ore: the swing meets air.
-          if (!TryPickUpOre(ray) && !hit) AudioManager::Inst().PlaySound(SoundType::OutOfReach, false);
+          if (!TryPickUpOre(ray) && !hit) SwingAtNothing();
         }
         break;
     }
@@ -325,7 +335,7 @@ void ToolController::Update() {
         dig->StopDigSound();
       }
       const bool ore = TryPickUpOre(ray);
-      if (down(GameConfig::InputShoot) && !ore && !hit) AudioManager::Inst().PlaySound(SoundType::OutOfReach, false);
+      if (down(GameConfig::InputShoot) && !ore && !hit) SwingAtNothing();
     } else if (groundHit && hud && hud->IsContinuousDig()) {
       if (dig->CanBurrak()) {
         if (m_Role) m_Role->UseBattery(dig->BatteryCost());

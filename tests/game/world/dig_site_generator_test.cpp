@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,39 @@ TEST_F(DigSite, MagmaPocketsLieDeepInsideTheOreArea) {
   for (std::size_t i = 0; i < pockets.size(); ++i)
     for (std::size_t j = i + 1; j < pockets.size(); ++j)
       EXPECT_GT(glm::distance(pockets[i].Center, pockets[j].Center), pockets[i].Radius + pockets[j].Radius);
+}
+
+}  // namespace
+
+namespace {
+
+// What a strike is told lies at a point is what the site was generated with there: grass, the
+// layers, magma round the pockets, bedrock in the floor and the walls (not the strip of wall
+// colour in front of a wall, which can still be dug).
+TEST_F(DigSite, MaterialAtAPointIsTheGeneratedOne) {
+  // Whole chunks: the surface, each layer, a wall, the floor.
+  int compared = 0;
+  const glm::ivec3 chunks[] = {{2, 11, 2}, {1, 9, 3}, {3, 8, 1}, {2, 6, 2}, {4, 7, 0}, {0, 2, 4}, {2, 0, 2}};
+  auto voxels = std::make_unique<terrain::ChunkVoxels>();
+  for (const glm::ivec3& chunk : chunks) {
+    const glm::ivec3 first = chunk * terrain::ChunkCells;
+    Site->Generate(first, *voxels);
+    for (int z = 0; z < terrain::ChunkCells; z += 3)
+      for (int y = 0; y < terrain::ChunkCells; y += 3)
+        for (int x = 0; x < terrain::ChunkCells; x += 3) {
+          const glm::vec3 p = Site->Layout().SamplePosition(first + glm::ivec3(x, y, z));
+          if (voxels->Density(x, y, z) <= 0) continue;  // air: nothing to strike
+          const float side = std::max(std::fabs(p.x), std::fabs(p.z)) - Site->Params().WallInner;
+          if (side > -1.0f && side <= 0.0f) continue;  // the wall's colour on ground that can be dug
+          ASSERT_EQ(Site->MaterialAt(p), voxels->Material(x, y, z)) << p.x << " " << p.y << " " << p.z;
+          ++compared;
+        }
+  }
+  EXPECT_GT(compared, 3000);
+  const game::MagmaPocket& pocket = Site->MagmaPockets().front();
+  EXPECT_EQ(Site->MaterialAt(pocket.Center + glm::vec3(pocket.Radius + 0.5f, 0.0f, 0.0f)), materials::Magma);
+  EXPECT_EQ(Site->MaterialAt({36.5f, -20.0f, 0.0f}), materials::Bedrock);
+  EXPECT_EQ(Site->MaterialAt({35.5f, -20.0f, 0.0f}), materials::Clay) << "the wall's strip of colour is still clay";
 }
 
 }  // namespace

@@ -103,6 +103,8 @@ private:
   void DigBurst(glm::vec3 direction);
   void DigOnce();
   void StopDigSound();
+  // The digging tool pressed with nothing in its reach: the cue, at most one a MissCueGap.
+  void SwingAtNothing();
   float FeetHeight() const;  // where chips knocked loose come to rest
 
   engine::Ref<DigTool> m_DigTool;
@@ -110,7 +112,8 @@ private:
   ToolType m_CurrentTool = ToolType::BurrakTool;
   glm::vec3 m_LastGroundPoint{0.0f};
   int m_ToolLevel = 0;
-  bool m_Drilling = false;  // the drill bit the ground last frame
+  bool m_Drilling = false;    // the drill bit the ground last frame
+  double m_MissCueAt = -1.0;  // game time of the last swing-at-nothing cue
   AimResult m_LastAim;
 };
 
