@@ -26,6 +26,7 @@
 #include "engine/platform/android_host_activity.h"
 #include "engine/platform/application.h"
 #include "engine/platform/sdl_audio_backend.h"
+#include "engine/platform/web_page.h"
 #include "engine/render/shader_library.h"
 #include "game/audio/background_music.h"
 #include "game/core/game_manager.h"
@@ -191,7 +192,9 @@ int Run(int argc, char** argv) {
     assembly.Seed = options.Run.Seed;
     assembly.AudioBackend = engine::SdlAudioBackend::Create();
     assembly.Host = options.Run.Host;
-    assembly.PlatformHost = engine::CreateAndroidHostActivity();  // none on a desktop: the --host choice
+    // None on a desktop: the --host choice. A web page's host has the stand-in adverts in front.
+    assembly.PlatformHost = engine::CreateAndroidHostActivity();
+    if (!assembly.PlatformHost) assembly.PlatformHost = engine::CreateWebHostActivity();
     assembly.Events = &app.Events();
     // A counted run digs the same way every time.
     assembly.TerrainWaitsEachFrame = counted;

@@ -22,6 +22,7 @@
 #include "engine/core/trace.h"
 #include "engine/input/input_kit.h"
 #include "engine/platform/sdl_locale_source.h"
+#include "engine/platform/web_page.h"
 #include "engine/platform/widget_drawing.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/image.h"
@@ -259,6 +260,8 @@ bool Application::Start(const ApplicationConfig& config, std::string* error) {
   // The data folder first: the log goes there from the start.
   if (!config.Window.DataDir.empty()) {
     Paths::SetPersistentDataPath(config.Window.DataDir);
+  } else if (!WebDataFolder().empty() && !std::getenv("BURRAK_DATA_DIR")) {
+    Paths::SetPersistentDataPath(WebDataFolder());  // the browser keeps it (web_page.h)
   } else if (!std::getenv("BURRAK_DATA_DIR")) {
     if (char* pref = SDL_GetPrefPath("", "burrak")) {
       std::string path = pref;
@@ -340,6 +343,7 @@ bool Application::Start(const ApplicationConfig& config, std::string* error) {
   info.GraphicsDeviceName = m_Renderer->GpuName();
   info.SupportsInstancing = m_Renderer->SupportsInstancing();
   info.Platform = PlatformFromSdl();
+  FillWebDeviceInfo(info);
   m_Device = std::make_unique<Device>(info);
   UpdateScreenSize();
   Log::Line("Device: ", info.DeviceModel, " | ", info.GraphicsDeviceName, " | ", RuntimePlatformName(info.Platform),
@@ -353,6 +357,7 @@ bool Application::Start(const ApplicationConfig& config, std::string* error) {
       Log::Line("Could not open ", url, ": ", SDL_GetError());
       return false;
     });
+  StartWebPage(*this);
   return true;
 }
 
@@ -410,7 +415,10 @@ void Application::UpdateScreenSize() {
   m_Renderer->SetScreenSize(w, h);
   SDL_DisplayMode mode;
   const int display = std::max(0, SDL_GetWindowDisplayIndex(m_Sdl->Window));
-  if (SDL_GetCurrentDisplayMode(display, &mode) == 0)
+  int webWidth = 0, webHeight = 0;
+  if (WebDisplaySize(webWidth, webHeight))
+    m_Device->SetDisplaySize(webWidth, webHeight);  // the browser's screen in device pixels
+  else if (SDL_GetCurrentDisplayMode(display, &mode) == 0)
     m_Device->SetDisplaySize(mode.w, mode.h);
   else
     m_Device->SetDisplaySize(w, h);
@@ -840,7 +848,9 @@ void Application::ApplyDeviceRequests() {
   // A phone's full-screen surface takes the requested size; on a desktop the request lowers only
   // the render resolution (the renderer reads it) and the window stays as the player set it.
   const ResolutionRequest& r = m_Device->RequestedResolution();
-  if (r.IsSet() && r.FullScreen && IsPhone(m_Device->Info().Platform) && !IsFullScreen()) SetFullScreen(true);
+  // (A page goes full screen only from the player's own tap, or installed: the page sees to it.)
+  if (r.IsSet() && r.FullScreen && IsPhone(m_Device->Info().Platform) && !IsFullScreen() && WebDataFolder().empty())
+    SetFullScreen(true);
   if (m_Device->ScreenSleep() == SleepTimeout::NeverSleep) {
     if (SDL_IsScreenSaverEnabled()) SDL_DisableScreenSaver();
   } else if (!SDL_IsScreenSaverEnabled()) {

@@ -33,6 +33,7 @@ Key KeyFromScancode(SDL_Scancode code) {
     case SDL_SCANCODE_KP_ENTER:
       return Key::Enter;
     case SDL_SCANCODE_ESCAPE:
+    case SDL_SCANCODE_AC_BACK:  // a phone's back key, and the browser's back gesture
       return Key::Escape;
     case SDL_SCANCODE_BACKSPACE:
       return Key::Backspace;

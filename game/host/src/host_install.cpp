@@ -93,7 +93,13 @@ std::unique_ptr<HostRuntime> InstallHost(const HostOptions& options, engine::Eng
     runtime->m_WebService = runtime->m_OwnWeb.get();
   }
   runtime->m_Messages = std::make_unique<engine::HostMessages>(services.Dispatcher());
-  if (platformHost) {
+  if (platformHost && !platformHost->ShowsAdverts()) {
+    // A host without adverts of its own (a web page): the stand-in plays them in front of it.
+    runtime->m_PlatformHost = std::move(platformHost);
+    runtime->m_Simulator = std::make_unique<HostSimulator>(engine, *runtime->m_Messages, options.Ads);
+    runtime->m_Simulator->SetForward(runtime->m_PlatformHost.get());
+    engine::HostActivity::Install(runtime->m_Simulator.get());
+  } else if (platformHost) {
     runtime->m_PlatformHost = std::move(platformHost);
     engine::HostActivity::Install(runtime->m_PlatformHost.get());
   } else if (options.Host == HostKind::Sim) {

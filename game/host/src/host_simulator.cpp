@@ -42,7 +42,7 @@ bool HostSimulator::ItemInfo(int item) {
   BURRAK_TRACE("host", {{"code", item}});
   if (item != 16 && item != 17) {
     engine::Log::Line("Host: code ", item);
-    return true;
+    return m_Forward ? m_Forward->ItemInfo(item) : true;
   }
   // The purpose belongs to this request only, whether it is shown or not.
   std::string purpose = item == 16 ? std::exchange(s_NextPurpose, std::string()) : std::string();
@@ -77,11 +77,12 @@ bool HostSimulator::ItemInfo(int item) {
 bool HostSimulator::StatisticInfo(int first, int second) {
   BURRAK_TRACE("host", {{"code", first}, {"second", second}, {"entry", "statistic"}});
   engine::Log::Line("Host: statistic ", first, " ", second);
-  return true;
+  return m_Forward ? m_Forward->StatisticInfo(first, second) : true;
 }
 
 void HostSimulator::RequestOrientation(engine::ScreenOrientation orientation) {
   m_Orientation = orientation;
+  if (m_Forward) m_Forward->RequestOrientation(orientation);
   BURRAK_TRACE("host_orientation",
                {{"orientation", orientation == engine::ScreenOrientation::LandscapeLeft ? "landscape" : "portrait"}});
 }
@@ -103,13 +104,17 @@ bool HostSimulator::Choose(std::string_view choice) {
 
 bool HostSimulator::OpenLink(const std::string& url) {
   const bool web = engine::IsWebLink(url);
-  const bool opened = web && engine::SystemBrowser::Open(url);
+  const bool opened = web && (m_Forward ? m_Forward->OpenLink(url) : engine::SystemBrowser::Open(url));
   BURRAK_TRACE("host_link", {{"url", url}, {"opened", opened}});
   if (!web)
     engine::Log::Line("Host: not a web link, not opened: ", url);
   else if (!opened)
     engine::Log::Line("Host: no browser opened ", url);
   return opened;
+}
+
+std::string HostSimulator::ApplicationIdentifier() const {
+  return m_Forward ? m_Forward->ApplicationIdentifier() : std::string();
 }
 
 void HostSimulator::EndFrame() {

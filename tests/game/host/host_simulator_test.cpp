@@ -168,4 +168,45 @@ TEST_F(Simulator, InterstitialShowsBrieflyAndOtherCodesAreLogged) {
   EXPECT_EQ(Sim->RewardsReported(), 0);
 }
 
+// A page's host: it shows no adverts, so the stand-in plays them in front of it, and hands it
+// everything else.
+struct PageHost final : engine::HostActivity {
+  std::vector<std::string> Calls;
+  bool ItemInfo(int item) override {
+    Calls.push_back("code " + std::to_string(item));
+    return true;
+  }
+  bool StatisticInfo(int a, int b) override {
+    Calls.push_back("statistic " + std::to_string(a) + " " + std::to_string(b));
+    return true;
+  }
+  void RequestOrientation(engine::ScreenOrientation o) override {
+    Calls.push_back(o == engine::ScreenOrientation::LandscapeLeft ? "landscape" : "portrait");
+  }
+  bool OpenLink(const std::string& url) override {
+    Calls.push_back("open " + url);
+    return true;
+  }
+  std::string ApplicationIdentifier() const override { return "burrak.example.org"; }
+  bool ShowsAdverts() const override { return false; }
+};
+
+TEST_F(Simulator, InFrontOfAPageItPlaysTheAdvertsAndPassesEverythingElseOn) {
+  Begin(AdsAnswer::Watch);
+  PageHost page;
+  Sim->SetForward(&page);
+  int paid = 0;
+  MakeGate().SetADBuy([&paid] { ++paid; });
+  game::SendToAndroid::CallHostItemInfo(52);
+  Sim->StatisticInfo(180, 180);
+  Sim->RequestOrientation(engine::ScreenOrientation::LandscapeLeft);
+  EXPECT_TRUE(Sim->OpenLink("https://example.org/app"));
+  EXPECT_FALSE(Sim->OpenLink("javascript:alert(1)"));  // refused before the page sees it
+  for (int i = 0; i < 40; ++i) Step(Frame);
+  EXPECT_EQ(paid, 1);  // the reward is reachable without an ad network
+  EXPECT_EQ(page.Calls,
+            (std::vector<std::string>{"code 52", "statistic 180 180", "landscape", "open https://example.org/app"}));
+  EXPECT_EQ(Sim->ApplicationIdentifier(), "burrak.example.org");
+}
+
 }  // namespace

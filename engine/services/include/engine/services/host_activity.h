@@ -41,6 +41,9 @@ public:
   // Main thread: opens a web page outside the game (the phone's browser, the desktop's). False
   // when the host cannot or will not (a host takes only http and https links).
   virtual bool OpenLink(const std::string& /*url*/) { return false; }
+  // Whether the host plays the adverts the game asks for. One that does not (a web page) gets the
+  // game's stand-in advert overlay in front of it, so every reward stays reachable.
+  virtual bool ShowsAdverts() const { return true; }
 
   // Main thread, at start-up and shut-down. Not owned; nullptr uninstalls.
   static void Install(HostActivity* host);

@@ -84,7 +84,8 @@ private:
 };
 
 // Main thread, once, after the engine and its services exist. platformHost, when given (the
-// Android bridge), is the host, whatever options.Host says.
+// Android bridge, the web page's), is the host, whatever options.Host says; one that shows no
+// adverts of its own gets the simulator in front of it (options.Ads answers its adverts).
 std::unique_ptr<HostRuntime> InstallHost(const HostOptions& options, engine::Engine& engine, engine::Services& services,
                                          std::unique_ptr<engine::HostActivity> platformHost = nullptr);
 

@@ -19,6 +19,10 @@
 //
 // OpenLink opens http and https links in the system browser when the program has one
 // (engine::SystemBrowser); anything else is refused.
+//
+// In front of a host that shows no adverts of its own (a web page), the simulator plays the
+// adverts and passes everything else on to that host (SetForward): the other codes, the
+// statistics, orientation, links and the application identifier.
 
 #include <condition_variable>
 #include <functional>
@@ -71,6 +75,10 @@ public:
   bool StatisticInfo(int first, int second) override;
   void RequestOrientation(engine::ScreenOrientation orientation) override;
   bool OpenLink(const std::string& url) override;
+  std::string ApplicationIdentifier() const override;
+
+  // The host behind the simulator; not owned, null for none. Main thread.
+  void SetForward(engine::HostActivity* host) { m_Forward = host; }
 
   const std::optional<SimulatedAdvert>& Advert() const { return m_Advert; }
   // The player's choice for the advert showing: "close" ends it without a reward; "watch"
@@ -98,6 +106,7 @@ private:
 
   engine::Engine& m_Engine;
   engine::HostMessages& m_Messages;
+  engine::HostActivity* m_Forward = nullptr;
   AdsAnswer m_Answer;
   std::optional<SimulatedAdvert> m_Advert;
   int m_RewardsReported = 0;
