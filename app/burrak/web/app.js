@@ -68,7 +68,7 @@
       border-radius: 22px; border: 1px solid rgba(242, 200, 120, 0.5); white-space: nowrap; display: none; }
     #burrak-sound { top: 12px; }
     #burrak-toast { bottom: 14px; }
-    #burrak-install { bottom: 14px; right: 14px; left: auto; transform: none; pointer-events: auto; cursor: pointer; }
+    #burrak-install { top: 12px; left: 12px; transform: none; pointer-events: auto; cursor: pointer; }
     #burrak-turn { position: fixed; inset: 0; z-index: 30; display: none; flex-direction: column;
       align-items: center; justify-content: center; gap: 22px; background: #140e0a; color: #f2e6d0;
       font: 600 20px sans-serif; text-align: center; padding: 24px; }

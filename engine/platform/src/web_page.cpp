@@ -10,6 +10,10 @@
 #include <map>
 #include <utility>
 
+// EM_ASM's JavaScript names its arguments $0, $1, ... It uses no === or !==: clang-format
+// would split them, and the JavaScript would no longer parse.
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
+
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/services/persistent_storage.h"
@@ -85,8 +89,8 @@ public:
                {
                  var url = UTF8ToString($0);
                  if (window.burrakHost && window.burrakHost.openLink) return window.burrakHost.openLink(url) ? 1 : 0;
-                 var opened = window.open(url, "_blank", "noopener,noreferrer");
-                 return opened != = undefined ? 1 : 0;
+                 window.open(url, "_blank", "noopener,noreferrer");
+                 return 1;
                },
                url.c_str()) != 0;
   }
