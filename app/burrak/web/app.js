@@ -151,10 +151,13 @@
   // ---- installing ----
 
   let installPrompt = null;
+  // Offered on the player's own visits only: a scripted run (?args=...) is a test's or a tool's.
+  const scripted = new URLSearchParams(window.location.search).has("args");
   window.addEventListener("beforeinstallprompt", (event) => {
     event.preventDefault();
     installPrompt = event;
-    install.style.display = "block";
+    web.installable = true;
+    if (!scripted) install.style.display = "block";
   });
   install.addEventListener("click", () => {
     if (!installPrompt) return;
