@@ -4,11 +4,13 @@
 // restores one whole save, the one before or the new one, never a mix of the two or none. Once
 // the second save counts, a reload and Continue restore it.
 //
-// For the web stage: runPersistenceCases(browser, address) with a puppeteer browser and the
-// address of a folder that holds the site and the scripts writeTestScripts() wrote into it.
-// On its own: node tests/web/persistence.mjs <site folder> (serves a copy with scripts/serve-web).
+// The web stage (tests/web/web-stage.mjs) calls run(browser, siteUrl, helpers): the two trials
+// that matter most (the tab killed as the second save is written, and a reload once it counts),
+// with the script from the site's test/ folder (scripts/test-web copies tests/web/*.script
+// there). On its own, every trial: node tests/web/persistence.mjs <site folder> (serves a copy
+// with scripts/serve-web; puppeteer-core must resolve from here).
 import { spawn } from "node:child_process";
-import { mkdtempSync, readdirSync, symlinkSync, writeFileSync } from "node:fs";
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, symlinkSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -20,19 +22,14 @@ const Phone = {
     "Mozilla/5.0 (Linux; Android 14; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Mobile Safari/537.36",
 };
 
-// Save 1: 100 money, an empty bag. Save 2, a moment later: 200 money and one ore in the bag (the
-// role file and the ore file both change, so a mix of the two saves shows).
-const Scripts = {
-  "persist-two.script": "0.4 set Money 100\n0.5 save\n1.5 set Money 200\n1.5 pickup Coal\n1.6 save\n",
-};
-
-export function writeTestScripts(folder) {
-  for (const [name, text] of Object.entries(Scripts)) writeFileSync(join(folder, name), text);
-}
+// tests/web/persist-two.script: save 1 with 100 money and an empty bag; save 2, a moment later,
+// with 200 money and one ore in the bag (the role file and the ore file both change, so a mix of
+// the two saves shows).
+const Script = "persist-two.script";
 
 function url(address, args, script) {
-  let u = address + "index.html?args=" + args.join(",");
-  if (script) u += "&fetch=" + script + "@/" + script;
+  let u = address + "?args=" + args.join(",");
+  if (script) u += "&fetch=test/" + script + "@/" + script;
   return u;
 }
 
@@ -103,22 +100,15 @@ async function freshPage(browser) {
   return { context, page };
 }
 
-export async function runPersistenceCases(browser, address) {
-  const results = [];
-  const check = (name, ok, detail) => {
-    results.push({ name, ok, detail });
-  };
+async function trials(browser, address, which, check) {
 
   // The page goes this long after the second save's files are in place in memory, while the
   // browser's copy of them is being written: reloaded, or its renderer killed (the tab dies with
   // the write unfinished). Last, a reload once the save counts: a save survives a reload and
   // Continue restores it.
-  const trials = [["reload", 0], ["crash", 0], ["crash", 15], ["reload", "kept"]];
-  for (const [how, delay] of trials) {
+  for (const [how, delay] of which) {
     const { context, page } = await freshPage(browser);
-    await page.goto(url(address, ["--new", "--seed", "7", "--script", "/persist-two.script"], "persist-two.script"), {
-      waitUntil: "load",
-    });
+    await page.goto(url(address, ["--new", "--seed", "7", "--script", "/" + Script], Script), { waitUntil: "load" });
     await waitFor("the first save in IndexedDB", () => keptGeneration(page).then((g) => g >= 1), 90);
     await waitFor("the second save in memory", () => memoryGeneration(page).then((g) => g >= 2), 90);
     if (delay === "kept") await waitFor("the second save in IndexedDB", () => keptGeneration(page).then((g) => g >= 2), 90);
@@ -134,12 +124,20 @@ export async function runPersistenceCases(browser, address) {
     const state = await continueState(next, address);
     const first = state.Money === 100 && state.BagCount === 0;
     const second = state.Money === 200 && state.BagCount === 1;
-    check(`${how} ${delay === "kept" ? "once the second save counts" : delay + " ms into the second save"}: ` +
-      "Continue restores one whole save", (first || second) && !state.SaveError && (delay !== "kept" || second),
-      { Money: state.Money, BagCount: state.BagCount, SaveError: state.SaveError });
+    check(
+      (first || second) && !state.SaveError && (delay !== "kept" || second),
+      `${how} ${delay === "kept" ? "once the second save counts" : delay + " ms into the second save"}: ` +
+        "Continue restores one whole save",
+      JSON.stringify({ Money: state.Money, BagCount: state.BagCount, SaveError: state.SaveError }),
+    );
     await context.close();
   }
-  return results;
+}
+
+export const AllTrials = [["reload", 0], ["crash", 0], ["crash", 15], ["reload", "kept"]];
+
+export async function run(browser, siteUrl, helpers) {
+  await trials(browser, siteUrl, [["crash", 0], ["reload", "kept"]], helpers.check);
 }
 
 // ---- on its own ----
@@ -153,7 +151,8 @@ if (process.argv[1] && fileURLToPath(import.meta.url) === process.argv[1]) {
   const repo = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
   const served = mkdtempSync(join(tmpdir(), "burrak-persist-"));
   for (const name of readdirSync(site)) symlinkSync(join(site, name), join(served, name));
-  writeTestScripts(served);
+  mkdirSync(join(served, "test"));
+  copyFileSync(join(repo, "tests", "web", Script), join(served, "test", Script));
   const server = spawn("python3", [join(repo, "scripts", "serve-web"), "--port", "0", "--quiet", served], {
     stdio: ["ignore", "pipe", "inherit"],
   });
@@ -168,11 +167,12 @@ if (process.argv[1] && fileURLToPath(import.meta.url) === process.argv[1]) {
       "--enable-unsafe-swiftshader"],
   });
   let failed = 0;
+  const check = (ok, what, detail) => {
+    console.log((ok ? "ok   " : "FAIL ") + what + " " + detail);
+    if (!ok) failed++;
+  };
   try {
-    for (const r of await runPersistenceCases(browser, address.endsWith("/") ? address : address + "/")) {
-      console.log((r.ok ? "ok   " : "FAIL ") + r.name + " " + JSON.stringify(r.detail));
-      if (!r.ok) failed++;
-    }
+    await trials(browser, address.endsWith("/") ? address : address + "/", AllTrials, check);
   } finally {
     await browser.close();
     server.kill();
