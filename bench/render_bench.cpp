@@ -40,6 +40,7 @@
 #include "engine/terrain/voxel_terrain.h"
 #include "game/audio/game_sounds.h"
 #include "game/core/game_manager.h"
+#include "game/player/feedback_effects.h"
 #include "game/player/lamp_model.h"
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/headless_game.h"
@@ -63,6 +64,7 @@ struct ViewResult {
   std::size_t Triangles = 0;
   std::size_t TerrainTriangles = 0, ShadowTerrainTriangles = 0;
   int Lights = 0;
+  int Particles = 0;  // most drawn in one frame
 };
 
 // With BURRAK_BENCH_SHOTS set to a folder, the last frame of each view is kept there.
@@ -92,6 +94,7 @@ ViewResult Measure(engine::Application& app, int frames, Step step) {
     r.TerrainTriangles = std::max(r.TerrainTriangles, s.TerrainTriangles);
     r.ShadowTerrainTriangles = std::max(r.ShadowTerrainTriangles, s.ShadowTerrainTriangles);
     r.Lights = std::max(r.Lights, s.LightsDrawn);
+    r.Particles = std::max(r.Particles, s.Particles);
   }
   std::sort(times.begin(), times.end());
   r.Median = times[times.size() / 2];
@@ -107,6 +110,7 @@ ViewResult Measure(engine::Application& app, int frames, Step step) {
 struct DigSiteResult {
   bool Ran = false;
   ViewResult Surface, Deep;
+  ViewResult DeepBlasts;         // the deep view with a blast down the tunnel every 40 frames, strikes between
   ViewResult SurfaceFullDetail;  // the surface view with every chunk at full detail
   double LogicMs = 0;            // median game frame without the renderer, at the surface view
 };
@@ -192,6 +196,21 @@ DigSiteResult MeasureDigSite(engine::Application& app, const std::filesystem::pa
   eye->GetTransform().SetEulerAngles({4.0f, 90.0f, 0.0f});  // down the east tunnel
   out.Deep = Measure(app, frames, step);
   Keep(app, "dig_site_deep");
+  // The effects' cost: the same view with blasts 6 units down the tunnel and a strike's chips
+  // every 20 frames in front of the eye.
+  int frame = 0;
+  const glm::vec3 blastAt = foot + glm::vec3(6.5f, -1.2f, 0.5f);
+  auto blasts = [&]() {
+    if (game::FeedbackEffects::Exists()) {
+      if (frame % 40 == 0) game::FeedbackEffects::Inst().Blast(blastAt, 5.0f);
+      if (frame % 20 == 10)
+        game::FeedbackEffects::Inst().Strike(foot + glm::vec3(2.5f, -1.0f, 0.5f), {-1, 0, 0}, foot.y - 2.0f);
+    }
+    ++frame;
+    game.Step();
+  };
+  out.DeepBlasts = Measure(app, frames, blasts);
+  Keep(app, "dig_site_deep_blasts");
   out.Ran = true;
   app.Detach();
   return out;
@@ -292,6 +311,8 @@ int RunRenderBench(int argc, char** argv) {
         static_cast<double>(digSite.Surface.ShadowTerrainTriangles) /
             static_cast<double>(std::max<std::size_t>(1, full.ShadowTerrainTriangles)));
     line("dig site deep", digSite.Deep);
+    line("deep, blasts", digSite.DeepBlasts);
+    std::printf("  deep, blasts: at most %d particles in a frame\n", digSite.DeepBlasts.Particles);
     std::printf("  dig site game frame without rendering  %6.2f ms\n", digSite.LogicMs);
   } else {
     std::printf("  the game's dig site did not start; its figures are the sample site's\n");
@@ -317,6 +338,9 @@ int RunRenderBench(int argc, char** argv) {
         {"shadow_triangles_surface_full_detail", digSite.SurfaceFullDetail.ShadowTerrainTriangles},
         {"frame_median_ms_surface_full_detail", digSite.SurfaceFullDetail.Median},
         {"lights_deep", deep.Lights},
+        {"frame_median_ms_deep_blasts", digSite.DeepBlasts.Median},
+        {"frame_p90_ms_deep_blasts", digSite.DeepBlasts.P90},
+        {"particles_max_deep_blasts", digSite.DeepBlasts.Particles},
         {"startup_ms", startupMs},
         {"width", width},
         {"height", height},

@@ -34,14 +34,20 @@ layout(std140) uniform FrameBlock {
 };
 )";
 
-// Lighting shared by the lit shaders ("#include lighting"): the sun with its shadow, the sky
-// above ground, the light the eye carries underground, and the point lights of the pixel's
-// screen tile.
-constexpr const char* LightingChunk = R"(
+// The point lights, packed from the first entry (the rest are zero); kept in step with
+// LightBlock in gl_renderer_impl.h. In "lighting", and on its own in the particles' vertex stage.
+constexpr const char* LightBlockChunk = R"(
 layout(std140) uniform LightBlock {
   vec4 u_LightPosRange[128];
   vec4 u_LightColour[128];
 };
+)";
+
+// Lighting shared by the lit shaders ("#include lighting"): the sun with its shadow, the sky
+// above ground, the light the eye carries underground, and the point lights of the pixel's
+// screen tile.
+constexpr const char* LightingChunk = R"(
+#include lightblock
 uniform highp usampler2D u_LightTiles;
 uniform highp sampler2DShadow u_ShadowMap;
 
@@ -394,11 +400,12 @@ void main() {
 }
 )";
 
-// Particles: camera-facing quads, one instance each. Lit as the world where they float unless
-// they glow; drawn with premultiplied alpha, so an additive one (alpha written as 0) adds its
+// Particles: camera-facing quads, one instance each. Lit at their centre (in the vertex stage)
+// unless they glow; drawn with premultiplied alpha, so an additive one (alpha written as 0) adds its
 // light and a plain one covers what lies behind.
 constexpr const char* ParticleVertex = R"(
 #include frame
+#include lightblock
 layout(location = 0) in vec2 a_Corner;        // -0.5 .. 0.5
 layout(location = 1) in vec4 a_PositionSize;  // the instance's: world position, side
 layout(location = 2) in vec4 a_Colour;
@@ -407,6 +414,30 @@ out vec3 v_World;
 out vec4 v_Colour;
 out vec3 v_Params;
 out vec2 v_Corner;
+out vec3 v_Light;
+
+// The light at a speck's centre, once a corner rather than once a pixel (a puff of smoke may
+// cover half the screen): the cave's ambient, the sky and sun by the daylight there, the carried
+// light and every point light, fading as the lit surfaces' do.
+vec3 SpeckLight(vec3 p) {
+  float day = clamp(1.0 - (u_SkyHorizon.w - p.y) / u_Ground.w, 0.0, 1.0);
+  vec3 light = u_CaveAmbient.rgb + (u_SkyZenith.rgb * u_SkyZenith.w + u_SunRadiance.rgb * 0.5) * day;
+  // The light the eye carries underground, as the lit surfaces take it.
+  float x = length(u_EyeTime.xyz - p) / max(u_CarriedLight.w, 0.01);
+  light += u_CarriedLight.rgb * (0.8 * (1.0 - smoothstep(0.8, 1.8, x)) / (1.0 + 0.35 * x * x));
+  for (int i = 0; i < 128; ++i) {
+    vec4 pr = u_LightPosRange[i];
+    if (pr.w <= 0.0) break;
+    vec3 l = pr.xyz - p;
+    float d2 = dot(l, l);
+    float r2 = pr.w * pr.w;
+    if (d2 >= r2) continue;
+    float window = 1.0 - d2 / r2;
+    light += u_LightColour[i].rgb * (0.7 * window * window / (1.0 + 0.35 * d2));
+  }
+  return light;
+}
+
 void main() {
   vec3 f = u_ViewForward.xyz;
   vec3 up = abs(f.y) > 0.99 ? vec3(0.0, 0.0, 1.0) : vec3(0.0, 1.0, 0.0);
@@ -420,6 +451,7 @@ void main() {
   v_Colour = a_Colour;
   v_Params = a_Params.xyz;
   v_Corner = a_Corner;
+  v_Light = a_Params.x > 0.99 ? vec3(0.0) : SpeckLight(a_PositionSize.xyz);
   gl_Position = u_ViewProj * vec4(world, 1.0);
 }
 )";
@@ -431,6 +463,7 @@ in vec3 v_World;
 in vec4 v_Colour;
 in vec3 v_Params;
 in vec2 v_Corner;
+in vec3 v_Light;
 layout(location = 0) out vec4 o_Colour;
 void main() {
   // A soft one is a round puff fading to its edge; a chip is the whole square.
@@ -439,9 +472,7 @@ void main() {
   float shape = mix(1.0, puff * puff, v_Params.z);
   if (shape <= 0.004) discard;
   vec3 albedo = ToLinear(v_Colour.rgb);
-  vec3 v = normalize(u_EyeTime.xyz - v_World);
-  vec3 lit = albedo * Lighting(v_World, v, v, 0.0);
-  vec3 c = mix(lit, albedo * 2.0, v_Params.x);
+  vec3 c = mix(albedo * v_Light, albedo * 2.0, v_Params.x);
   float alpha = v_Colour.a * shape;
   o_Colour = vec4(Finish(c, v_World) * alpha, alpha * (1.0 - v_Params.y));
 }
@@ -482,7 +513,8 @@ std::string ShaderText(const ShaderSource& shader, ShaderStage stage, ShaderDial
   // Bodies pull in the shared chunks by "#include <name>" lines.
   std::string body = stage == ShaderStage::Vertex ? shader.Vertex : shader.Fragment;
   for (const auto& [name, chunk] :
-       {std::pair{"#include frame\n", FrameChunk}, std::pair{"#include lighting\n", LightingChunk}}) {
+       {std::pair{"#include frame\n", FrameChunk}, std::pair{"#include lighting\n", LightingChunk},
+        std::pair{"#include lightblock\n", LightBlockChunk}}) {
     const std::string key = name;
     for (std::size_t at = body.find(key); at != std::string::npos; at = body.find(key, at))
       body.replace(at, key.size(), chunk);

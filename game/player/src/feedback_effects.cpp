@@ -229,7 +229,7 @@ void FeedbackEffects::Blast(glm::vec3 position, float radius) {
     fire.Velocity = (Spread(1.0f) + Up * 0.6f) * m_Random.Range(3.0f, 7.0f);
     fire.Life = m_Random.Range(0.4f, 0.7f);
     fire.StartSize = m_Random.Range(0.7f, 1.2f);
-    fire.EndSize = m_Random.Range(1.8f, 2.8f);
+    fire.EndSize = m_Random.Range(1.4f, 2.2f);
     fire.StartColour = {1.0f, 0.7f, 0.25f, 1.0f};
     fire.EndColour = {0.8f, 0.25f, 0.05f, 0.0f};
     fire.Drag = 3.0f;
@@ -255,15 +255,15 @@ void FeedbackEffects::Blast(glm::vec3 position, float radius) {
     m_Particles->Emit(spark);
   }
   // Smoke that lingers and rises.
-  for (int i = 0; i < 22; ++i) {
+  for (int i = 0; i < 16; ++i) {
     engine::Particle smoke;
     smoke.Position = position + Spread(radius * 0.3f);
     smoke.Velocity = Spread(2.5f) + Up * m_Random.Range(0.8f, 2.0f);
     smoke.Life = m_Random.Range(2.0f, 3.4f);
-    smoke.StartSize = m_Random.Range(1.0f, 1.6f);
-    smoke.EndSize = m_Random.Range(3.5f, 5.0f);
+    smoke.StartSize = m_Random.Range(0.9f, 1.4f);
+    smoke.EndSize = m_Random.Range(2.6f, 3.8f);
     const float grey = m_Random.Range(0.22f, 0.34f);
-    smoke.StartColour = {grey, grey * 0.96f, grey * 0.92f, 0.6f};
+    smoke.StartColour = {grey, grey * 0.96f, grey * 0.92f, 0.7f};
     smoke.EndColour = {grey, grey, grey, 0.0f};
     smoke.Drag = 1.2f;
     smoke.Gravity = -0.06f;
