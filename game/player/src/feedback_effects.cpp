@@ -118,11 +118,15 @@ void FeedbackEffects::DrillBite(glm::vec3 point, glm::vec3 normal, bool biting, 
   if (!Drawing()) return;
   // The mark: a small warm dot where the bit meets the ground, every frame the drill is aimed
   // at ground in reach; brighter while it bites.
+  // The bit runs ahead of the drawn face (the picture of the ground follows the carving a frame
+  // or so later): the mark and the spray stand a little out of it, or the face would hide them.
+  const glm::vec3 face = point + normal * 0.25f;
   engine::Particle mark;
-  mark.Position = point + normal * 0.03f;
+  mark.Position = face;
   mark.Life = 0.02f;
-  mark.StartSize = mark.EndSize = biting ? 0.16f : 0.11f;
-  mark.StartColour = mark.EndColour = biting ? glm::vec4(1.0f, 0.7f, 0.3f, 0.95f) : glm::vec4(1.0f, 0.85f, 0.55f, 0.7f);
+  mark.StartSize = mark.EndSize = biting ? m_Random.Range(0.26f, 0.34f) : 0.2f;
+  mark.StartColour = mark.EndColour =
+      biting ? glm::vec4(1.0f, 0.65f, 0.25f, 0.95f) : glm::vec4(1.0f, 0.8f, 0.45f, 0.55f);
   mark.Glow = 1.0f;
   mark.Additive = true;
   mark.Soft = true;
@@ -131,9 +135,9 @@ void FeedbackEffects::DrillBite(glm::vec3 point, glm::vec3 normal, bool biting, 
   m_SprayWait -= engine::Engine::Get().Time().DeltaTime();
   if (m_SprayWait > 0.0f) return;
   m_SprayWait = SprayInterval;
-  Chips(point, normal, GroundColour(point, normal), 2, 2.2f, std::min(floorY, point.y - 0.05f));
+  Chips(face, normal, GroundColour(point, normal), 2, 2.2f, std::min(floorY, point.y - 0.05f));
   engine::Particle spark;
-  spark.Position = point + normal * 0.04f;
+  spark.Position = face;
   spark.Velocity = (normal + Spread(0.9f)) * m_Random.Range(2.0f, 4.0f);
   spark.Life = m_Random.Range(0.1f, 0.2f);
   spark.StartSize = 0.04f;
