@@ -233,22 +233,31 @@ Samples OreDestroy(int variant) {
   return Finish(std::move(s), level::OreDestroy);
 }
 
+// The bag sold: the register's drawer and bell, then coins pouring out while the money counts
+// up (its moment lasts 0.9 s), thinning out towards the end.
 Samples Sell() {
   const std::uint32_t seed = Seed("Sell");
-  Samples s = Silence(1.0f);
+  Samples s = Silence(1.2f);
   AddNoiseBurst(s, 0.0f, 0.6f, 0.004f, 3000.0f, 0.0f, seed);
+  AddThud(s, 0.0f, 180.0f, 110.0f, 0.03f, 0.3f, 0.04f);  // the drawer
   AddBell(s, 0.02f, NoteHz(84.0f), 0.5f, 0.35f);
   AddBell(s, 0.1f, NoteHz(88.0f), 0.55f, 0.45f);
   Noise pick(seed + 1);
-  for (int i = 0; i < 6; ++i) {
-    const float at = pick.Range(0.04f, 0.26f);
-    AddTone(s, at, pick.Range(3000.0f, 6000.0f), 0.12f, 0.001f, 0.03f);
+  for (int i = 0; i < 22; ++i) {
+    const float r = pick.Next01();
+    const float at = 0.06f + 0.8f * r * r;  // denser at the start
+    const float hz = pick.Range(2600.0f, 5200.0f);
+    const float amp = pick.Range(0.06f, 0.14f) * (1.0f - 0.6f * r);
+    AddBell(s, at, hz, amp, 0.05f);
   }
   return Finish(std::move(s), level::Sale);
 }
 
+// Something bought: a box set down, and a rising chime.
 Samples Upgrade() {
   Samples s = Silence(0.95f);
+  AddThud(s, 0.0f, 140.0f, 90.0f, 0.03f, 0.35f, 0.04f);
+  AddNoiseBurst(s, 0.0f, 0.25f, 0.01f, 900.0f, 1.0f, Seed("Upgrade"));
   constexpr std::array<float, 4> Notes{72.0f, 76.0f, 79.0f, 84.0f};
   for (std::size_t i = 0; i < Notes.size(); ++i) {
     const float at = 0.07f * static_cast<float>(i);

@@ -45,7 +45,7 @@ TEST_F(GameSoundsTest, TheSameClipsOnEveryRun) {
   EXPECT_EQ(CombinedHash(GameSounds::Make(1)), CombinedHash(s_Clips));
   // And the same as when this fingerprint was taken. A deliberate change to a recipe changes it:
   // listen to the new sounds, then put the printed value here.
-  EXPECT_EQ(CombinedHash(s_Clips), 0xac2a1c721841d145ull) << std::hex << CombinedHash(s_Clips);
+  EXPECT_EQ(CombinedHash(s_Clips), 0xaf8888d4d0e6c44full) << std::hex << CombinedHash(s_Clips);
 }
 
 // How long each sound may be follows from where it plays.
