@@ -64,10 +64,11 @@
   const style = document.createElement("style");
   style.textContent = `
     .burrak-note { position: fixed; left: 50%; transform: translateX(-50%); z-index: 20; pointer-events: none;
-      background: rgba(20, 14, 10, 0.82); color: #f2e6d0; font: 600 16px sans-serif; padding: 10px 18px;
-      border-radius: 22px; border: 1px solid rgba(242, 200, 120, 0.5); white-space: nowrap; display: none; }
-    #burrak-sound { top: 12px; }
-    #burrak-toast { bottom: 14px; }
+      background: rgba(20, 14, 10, 0.82); color: #f2e6d0; font: 600 14px sans-serif; padding: 8px 16px;
+      border-radius: 20px; border: 1px solid rgba(242, 200, 120, 0.5); white-space: nowrap; display: none; }
+    .burrak-note svg { width: 1.2em; height: 1.2em; vertical-align: -0.25em; margin-right: 0.4em; }
+    #burrak-sound { bottom: 12px; }
+    #burrak-toast { bottom: 56px; }
     #burrak-install { top: 12px; left: 12px; transform: none; pointer-events: auto; cursor: pointer; }
     #burrak-turn { position: fixed; inset: 0; z-index: 30; display: none; flex-direction: column;
       align-items: center; justify-content: center; gap: 22px; background: #140e0a; color: #f2e6d0;
@@ -95,7 +96,11 @@
     '<div id="burrak-turn-text"></div>';
 
   function refreshTexts() {
-    sound.textContent = "\u{1F50A} " + text("Web/TapForSound");
+    sound.innerHTML =
+      '<svg viewBox="0 0 24 24" fill="#f2c878"><path d="M3 9h4l5-4v14l-5-4H3z"/>' +
+      '<path d="M15.5 8.5a5 5 0 0 1 0 7M18 6a8.5 8.5 0 0 1 0 12" stroke="#f2c878" stroke-width="2" fill="none"' +
+      ' stroke-linecap="round"/></svg>';
+    sound.appendChild(document.createTextNode(text("Web/TapForSound")));
     document.getElementById("burrak-turn-text").textContent = text("Web/TurnPhone");
     install.textContent = text("Web/Install");
     if (toast.dataset.phrase) toast.textContent = text(toast.dataset.phrase);
@@ -157,7 +162,11 @@
     event.preventDefault();
     installPrompt = event;
     web.installable = true;
-    if (!scripted) install.style.display = "block";
+    if (scripted) return;
+    // Offered for a while, then left to the browser's own menu: it would cover the game's view.
+    install.style.display = "block";
+    clearTimeout(install.timer);
+    install.timer = setTimeout(() => (install.style.display = "none"), 20000);
   });
   install.addEventListener("click", () => {
     if (!installPrompt) return;
