@@ -4,8 +4,8 @@
 // - in portrait on a phone, a request to turn it;
 // - the browser's back gesture as the phone's back key, and a push of the data folder when the
 //   page goes away (the game itself pushes after every save and preference write);
-// - the pointer: a click on the game takes it (SDL asks for the pointer lock), and the browser's
-//   own release (Escape) is the game's Escape, which opens the settings;
+// - the pointer: a click on the game takes it (SDL asks for the pointer lock); the browser's own
+//   Escape frees it, and a click takes it back, as on the desktop;
 // - the host bridge behind the game's host calls (window.burrakHost): the privacy page and the
 //   more-games link (codes 52 and 53) in a new tab, http and https only; orientation;
 //   burrakHost.send(object, operation, argument) calls into the game by name, as a phone's host.
@@ -233,22 +233,6 @@
   };
   window.addEventListener("pagehide", flush);
   document.addEventListener("freeze", flush);
-
-  // The pointer: the browser gives it back on Escape without telling the game; that is the
-  // game's Escape (the settings, the pointer free), unless the game saw the key itself.
-  let lastEscape = 0;
-  window.addEventListener("keydown", (e) => {
-    if (e.key === "Escape") lastEscape = performance.now();
-  }, true);
-  let locked = false;
-  document.addEventListener("pointerlockchange", () => {
-    const now = !!document.pointerLockElement;
-    if (locked && !now && running && performance.now() - lastEscape > 150) {
-      web.events.push("pointer released");
-      Module._burrak_web_back();
-    }
-    locked = now;
-  });
 
   // ---- the host bridge ----
 

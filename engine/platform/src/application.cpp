@@ -625,9 +625,11 @@ void Application::PumpEvents() {
             m_Overlay = !m_Overlay;
             break;
           }
-          if (code == SDL_SCANCODE_ESCAPE) m_PointerReleased = true;
+          // A phone's back key (and the browser's back gesture) is Escape.
+          const bool back = code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_AC_BACK;
+          if (back) m_PointerReleased = true;
           if (ui::EventSystem* widgets = ui::EventSystem::Find()) {
-            if (code == SDL_SCANCODE_ESCAPE)
+            if (back)
               widgets->FeedCancel();
             else if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER)
               widgets->FeedSubmit();
