@@ -294,10 +294,11 @@ void FeedbackEffects::JetFlame(glm::vec3 position, glm::vec3 forward) {
       flame.Position = nozzle + Spread(0.03f);
       flame.Velocity = -Up * m_Random.Range(3.0f, 4.5f) + Spread(0.4f);
       flame.Life = m_Random.Range(0.12f, 0.22f);
-      flame.StartSize = m_Random.Range(0.16f, 0.22f);
-      flame.EndSize = 0.05f;
-      flame.StartColour = {1.0f, 0.9f, 0.55f, 1.0f};
-      flame.EndColour = {1.0f, 0.35f, 0.08f, 0.0f};
+      // A hot core at the nozzle, reddening and thinning as it falls away.
+      flame.StartSize = m_Random.Range(0.12f, 0.17f);
+      flame.EndSize = 0.04f;
+      flame.StartColour = {1.0f, 0.62f, 0.22f, 0.85f};
+      flame.EndColour = {0.85f, 0.2f, 0.04f, 0.0f};
       flame.Glow = 1.0f;
       flame.Additive = true;
       flame.Soft = true;
