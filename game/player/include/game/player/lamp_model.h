@@ -18,9 +18,9 @@ std::vector<engine::Material> LampPreviewMaterials();
 
 // Warm and bright, far brighter than the light a person carries. A tunnel is well lit within the
 // lamp's reach of its glass (0.45 m over the lamp's foot; the reach is the tuning's "LampReach",
-// what the sighted bot counts as lamp-lit), and the light is gone at 1.8 times the reach.
-inline constexpr float LampLightIntensity = 9.0f;
-inline constexpr float LampLightRangePerReach = 1.8f;
+// what the sighted bot counts as lamp-lit), and the light is gone at 1.5 times the reach.
+inline constexpr float LampLightIntensity = 10.0f;
+inline constexpr float LampLightRangePerReach = 1.5f;
 inline constexpr float LampLightRange(float reach) { return reach * LampLightRangePerReach; }
 inline constexpr glm::vec3 LampLightColour{1.0f, 0.82f, 0.55f};
 inline constexpr glm::vec3 LampLightOffset{0.0f, 0.45f, 0.0f};
