@@ -1,5 +1,33 @@
 #include "engine/platform/web_page.h"
 
+namespace engine {
+
+void DeviceFromUserAgent(const std::string& agent, DeviceInfo& info) {
+  if (agent.find("Android") != std::string::npos) {
+    info.Platform = RuntimePlatform::Android;
+    // "Linux; Android 14; Pixel 7)" -> "Pixel 7"; the reduced agent's "K" says nothing.
+    const std::size_t android = agent.find("Android");
+    const std::size_t semi = agent.find(';', android);
+    const std::size_t end = semi == std::string::npos ? semi : agent.find_first_of(";)", semi + 1);
+    info.DeviceModel = "Android";
+    if (semi != std::string::npos && end != std::string::npos) {
+      std::string model = agent.substr(semi + 1, end - semi - 1);
+      const std::size_t build = model.find(" Build/");
+      if (build != std::string::npos) model.resize(build);
+      while (!model.empty() && model.front() == ' ') model.erase(model.begin());
+      if (!model.empty() && model != "K") info.DeviceModel = model;
+    }
+  } else if (agent.find("iPhone") != std::string::npos || agent.find("iPad") != std::string::npos) {
+    info.Platform = RuntimePlatform::IOS;
+    info.DeviceModel = agent.find("iPad") != std::string::npos ? "iPad" : "iPhone";
+  } else {
+    info.Platform = RuntimePlatform::Other;
+    info.DeviceModel = "Browser";
+  }
+}
+
+}  // namespace engine
+
 #ifdef __EMSCRIPTEN__
 
 #include <SDL.h>
@@ -125,29 +153,9 @@ void FillWebDeviceInfo(DeviceInfo& info) {
         stringToUTF8(String(name || ""), $0, $1);
       },
       gpuText, JsTextBytes);
-  const std::string agent = agentText;
   const std::string gpu = gpuText;
   if (!gpu.empty()) info.GraphicsDeviceName = gpu;
-  if (agent.find("Android") != std::string::npos) {
-    info.Platform = RuntimePlatform::Android;
-    // "Linux; Android 14; Pixel 7)" -> "Pixel 7"; the reduced agent's "K" says nothing.
-    const std::size_t android = agent.find("Android");
-    const std::size_t semi = agent.find(';', android);
-    const std::size_t end = semi == std::string::npos ? semi : agent.find_first_of(";)", semi + 1);
-    if (semi != std::string::npos && end != std::string::npos) {
-      std::string model = agent.substr(semi + 1, end - semi - 1);
-      const std::size_t build = model.find(" Build/");
-      if (build != std::string::npos) model.resize(build);
-      while (!model.empty() && model.front() == ' ') model.erase(model.begin());
-      if (!model.empty() && model != "K") info.DeviceModel = model;
-    }
-  } else if (agent.find("iPhone") != std::string::npos || agent.find("iPad") != std::string::npos) {
-    info.Platform = RuntimePlatform::IOS;
-    info.DeviceModel = agent.find("iPad") != std::string::npos ? "iPad" : "iPhone";
-  } else {
-    info.Platform = RuntimePlatform::Other;
-    info.DeviceModel = "Browser";
-  }
+  DeviceFromUserAgent(agentText, info);
 }
 
 bool WebDisplaySize(int& width, int& height) {

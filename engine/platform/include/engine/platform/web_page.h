@@ -7,6 +7,7 @@
 //   FillWebDeviceInfo(info)  the model and platform from the user agent, the GPU from WebGL's
 //                            unmasked renderer string, so the phone's tiers apply in its browser
 //   WebDisplaySize(w, h)     the screen in device pixels (false off the web)
+//   DeviceFromUserAgent      the platform and model a user agent names (everywhere, for tests)
 //   StartWebPage(app)        the data folder's pushes to IndexedDB; the page's hiding and showing
 //                            as the phone's background and foreground; the back gesture as the
 //                            phone's back key
@@ -28,6 +29,7 @@ class Application;
 
 std::string WebDataFolder();
 void FillWebDeviceInfo(DeviceInfo& info);
+void DeviceFromUserAgent(const std::string& agent, DeviceInfo& info);
 bool WebDisplaySize(int& width, int& height);
 void StartWebPage(Application& app);
 std::unique_ptr<HostActivity> CreateWebHostActivity();
