@@ -49,6 +49,7 @@ void ToolController::InitButtons() {
 }
 
 void ToolController::SetToolLevel(int toolLevel) {
+  m_BoreActive = false;
   if (DigTool* old = m_DigTool.Get()) old->Discard();
   m_DigTool.Reset();
   m_ToolLevel = toolLevel;
@@ -134,6 +135,40 @@ float ToolController::AimDistance() const {
   return dig ? dig->Reach() : 0.0f;
 }
 
+bool ToolController::DrillMayBite(const DigTool& dig, glm::vec3 direction, float distance) {
+  if (dig.BoreDepth() <= 0.0f) return true;
+  // A stretch begins on the first frame held on ground, and again where the aim has turned away
+  // from where it began (a sweep over the ground is not boring deeper).
+  if (!m_BoreActive || glm::dot(direction, m_BoreDirection) < BoreTurnCos) {
+    m_BoreActive = true;
+    m_BoreDirection = direction;
+    m_BoreLimit = distance + dig.BoreDepth();
+  }
+  return distance <= m_BoreLimit;
+}
+
+bool ToolController::PlaceLampPreview(const std::optional<engine::RaycastHit>& hit) {
+  LampObj* preview = m_LampPreview.Get();
+  if (!preview) return false;
+  // A lamp stands on ground that faces up. Aimed at a wall (or a roof, or a lamp) it goes on the
+  // floor at the foot of it, standing up, not as a pole out of the wall towards the eye.
+  std::optional<engine::RaycastHit> stand;
+  if (hit && hit->Normal.y >= LampStandCos) {
+    stand = hit;
+  } else if (engine::PhysicsWorld* physics = engine::PhysicsWorld::TryGet(); hit && physics) {
+    const glm::vec3 from = hit->Point + hit->Normal * LampWallGap;
+    stand = physics->Raycast(from, {0.0f, -1.0f, 0.0f}, LampDropReach, m_AimMask);
+    if (stand && stand->Normal.y < LampStandCos) stand.reset();
+  }
+  engine::GameObject& object = preview->GetGameObject();
+  if (object.ActiveSelf() != stand.has_value()) object.SetActive(stand.has_value());
+  if (!stand) return false;
+  engine::Transform& t = preview->GetTransform();
+  t.SetPosition(stand->Point);
+  t.SetRotation(glm::rotation(glm::vec3(0.0f, 1.0f, 0.0f), stand->Normal));
+  return true;
+}
+
 void ToolController::DigOnce() {
   if (DigTool* dig = m_DigTool.Get()) dig->Dig(m_TerrainRuntime, m_LastGroundPoint);
 }
@@ -215,13 +250,6 @@ void ToolController::Update() {
       groundHit = true;
       m_LastAim.Ground = true;
     }
-    if (m_CurrentTool == ToolType::Lamp) {
-      if (LampObj* preview = m_LampPreview.Get()) {
-        engine::Transform& t = preview->GetTransform();
-        t.SetPosition(hit->Point);
-        t.SetRotation(glm::rotation(glm::vec3(0.0f, 1.0f, 0.0f), hit->Normal));
-      }
-    }
     if (collider.CompareTag(GameConfig::TagLamp)) {
       targetLamp = &hit->Object();
     } else if (collider.CompareTag(GameConfig::TagInteract)) {
@@ -241,6 +269,8 @@ void ToolController::Update() {
       }
     }
   }
+
+  const bool lampSpot = m_CurrentTool == ToolType::Lamp && PlaceLampPreview(hit);
 
   if (kit) kit->SetVisible(GameConfig::InputInteract, targetStation && targetStation->CanInteract());
   auto down = [kit](const char* name) { return kit && kit->GetButtonDown(name); };
@@ -286,9 +316,12 @@ void ToolController::Update() {
         if (m_Role) m_Role->AddDynamite(-1);
         break;
       case ToolType::Lamp:
-        if (LampObj* preview = m_LampPreview.Get()) preview->Place();
-        SetCurrentTool(ToolType::BurrakTool);
-        if (m_Role) m_Role->AddLamp(-1);
+        // Only where it can stand: aimed at the sky it stays in hand.
+        if (LampObj* preview = m_LampPreview.Get(); preview && lampSpot) {
+          preview->Place();
+          SetCurrentTool(ToolType::BurrakTool);
+          if (m_Role) m_Role->AddLamp(-1);
+        }
         break;
       case ToolType::BurrakTool:
         if (dig && !dig->IsDrill()) {
@@ -319,9 +352,11 @@ void ToolController::Update() {
 
   // Held: read after the press above, so a throw or a placement this frame already counts as the
   // digging tool.
-  if (kit && kit->GetButton(GameConfig::InputShoot) && m_CurrentTool == ToolType::BurrakTool && dig) {
+  const bool held = kit && kit->GetButton(GameConfig::InputShoot);
+  if (!held) m_BoreActive = false;
+  if (held && m_CurrentTool == ToolType::BurrakTool && dig) {
     if (dig->IsDrill()) {
-      if (groundHit) {
+      if (groundHit && DrillMayBite(*dig, ray.Direction, m_LastAim.Distance)) {
         if (m_Role) m_Role->UseBattery(dig->BatteryCost() * frameTime);
         if (IsDeath()) return;
         if (dig->CanBurrak()) {

@@ -85,6 +85,7 @@ Tuning Tuning::Load(std::vector<std::string>* errors) {
         c.Level = static_cast<int>(i) + 1;
         c.BatteryCost = ReadFloat(l, "BatteryCost", c.BatteryCost);
         c.Reach = ReadFloat(l, "Reach", c.Reach);
+        c.BoreDepth = ReadFloat(l, "BoreDepth", c.BoreDepth);
         if (auto b = l.find("BrushSize"); b != l.end()) c.BrushSize = ReadVec(*b, c.BrushSize);
         if (auto p = l.find("ModelPosition"); p != l.end()) c.ModelPosition = ReadVec(*p, c.ModelPosition);
         if (auto r = l.find("ModelRotation"); r != l.end()) c.ModelRotation = ReadVec(*r, c.ModelRotation);

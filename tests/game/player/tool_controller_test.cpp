@@ -128,7 +128,7 @@ TEST_F(ToolControllerTest, ADrillChargesPerSecondOfGroundContactAndDigsEveryFram
   engine::AudioSource* sound = Dig().m_AudioSource.Get();
   sound->SetClip(engine::AudioClip::Create("drill", 8000, 1, std::vector<float>(800, 0.1f)));
   sound->SetLoop(true);
-  // A drill's reach is short (a moment's drilling bores on as far as it reaches): ground one unit ahead.
+  // Ground one unit ahead.
   Stand(0.0f, 0.0f);
   AimAt({0.0f, 0.0f, 1.0f});
   const float cost = Dig().BatteryCost();
@@ -141,6 +141,50 @@ TEST_F(ToolControllerTest, ADrillChargesPerSecondOfGroundContactAndDigsEveryFram
   Step();
   EXPECT_FALSE(Tools().IsDigSoundPlaying());
   EXPECT_EQ(Terrain.Requests.size(), 60u);
+}
+
+// A drill aims and digs as far as the last pick; one held stretch bites no deeper than its bore
+// depth past the face it began on. The face moving away stands for the ground it bores out.
+TEST_F(ToolControllerTest, ADrillDigsAsFarAsTheLastPickAndBoresAShortWayInOneHold) {
+  SetLevel(4);
+  const float pickReach = Dig().Reach();
+  SetLevel(5);
+  ASSERT_TRUE(Dig().IsDrill());
+  EXPECT_GE(Dig().Reach(), pickReach);
+  const float bore = Dig().BoreDepth();
+  ASSERT_GT(bore, 0.0f);
+  // A wall across the aim, a little inside the pick's reach.
+  const float eye = Eye().y;
+  engine::GameObject* wall = Box("Wall", {0.0f, eye, pickReach - 0.4f + 0.5f}, {6.0f, 6.0f, 1.0f});
+  Step();
+  Input().ScriptPress(game::GameConfig::InputShoot);
+  Step(5);
+  EXPECT_EQ(Terrain.Requests.size(), 5u) << "the drill bites at the distance the pick dug at";
+  Input().ScriptRelease(game::GameConfig::InputShoot);
+  Step();
+  // The face recedes while the button stays down: it bites up to the bore depth, then no further.
+  auto moveFace = [&](float distance) {
+    engine::Engine::Get().Destroy(wall);
+    Step();  // nothing in reach for a frame: the stretch goes on while the button is down
+    wall = Box("Wall", {0.0f, eye, distance + 0.5f}, {6.0f, 6.0f, 1.0f});
+    Terrain.Requests.clear();
+    Step(3);
+    return Terrain.Requests.size();
+  };
+  const float start = 1.0f;
+  EXPECT_EQ(moveFace(start), 0u);  // the button is up
+  Input().ScriptPress(game::GameConfig::InputShoot);
+  EXPECT_EQ(moveFace(start), 3u);
+  EXPECT_EQ(moveFace(start + bore - 0.1f), 3u);
+  EXPECT_EQ(moveFace(start + bore + 0.2f), 0u);
+  EXPECT_FALSE(Tools().IsDigSoundPlaying());
+  // Let go and hold again: a new stretch from the face where it is now.
+  Input().ScriptRelease(game::GameConfig::InputShoot);
+  Step();
+  Input().ScriptPress(game::GameConfig::InputShoot);
+  Terrain.Requests.clear();
+  Step(3);
+  EXPECT_EQ(Terrain.Requests.size(), 3u);
 }
 
 TEST_F(ToolControllerTest, ContinuousDigStrikesWhileHeldAndChargesOnlyTheStrikes) {
@@ -191,6 +235,33 @@ TEST_F(ToolControllerTest, TheLampPreviewFollowsTheAimAndAShootPlacesIt) {
   EXPECT_EQ(Role().LampCount(), 1);
   EXPECT_EQ(Sounds("PlaceLamp"), 1);
   EXPECT_TRUE(Terrain.Requests.empty());  // the press placed the lamp, nothing was dug
+}
+
+// Aimed at a wall the lamp is shown standing on the floor at its foot; aimed at the sky there is
+// nowhere to put it: nothing shows and a press keeps the lamp in hand.
+TEST_F(ToolControllerTest, TheLampPreviewStandsOnTheFloorAndNeverHangsInTheAir) {
+  Role().SetLampCount(2);
+  Stand(0.0f, 0.0f);
+  Box("Wall", {0.0f, 2.0f, 3.5f}, {6.0f, 4.0f, 1.0f});  // its face at z = 3
+  Tap(game::GameConfig::InputLamp);
+  game::LampObj* preview = Tools().LampPreview();
+  ASSERT_NE(preview, nullptr);
+  AimAt({0.0f, Eye().y, 3.0f});  // straight at the wall, at eye height
+  Step();
+  const engine::Transform& t = preview->GetTransform();
+  EXPECT_TRUE(preview->GetGameObject().ActiveSelf());
+  EXPECT_NEAR(t.Position().y, 0.0f, 1e-2f);  // on the floor
+  EXPECT_LT(t.Position().z, 3.0f);           // at the wall's foot, out of it
+  EXPECT_GT(t.Position().z, 2.5f);
+  EXPECT_NEAR(glm::dot(t.Rotation() * glm::vec3(0, 1, 0), glm::vec3(0, 1, 0)), 1.0f, 1e-3f);  // upright
+
+  AimAt(Eye() + glm::vec3(0.0f, 10.0f, -1.0f));  // the sky behind, over the wall's top
+  Step();
+  EXPECT_FALSE(preview->GetGameObject().ActiveSelf());
+  Tap(game::GameConfig::InputShoot);
+  EXPECT_FALSE(preview->IsPlaced);
+  EXPECT_EQ(Tools().CurrentTool(), ToolType::Lamp);
+  EXPECT_EQ(Role().LampCount(), 2);
 }
 
 TEST_F(ToolControllerTest, PuttingTheLampAwayLeavesNoLampBehind) {

@@ -49,6 +49,26 @@ TEST(ShippedTuning, EveryLevelOfALineGivesMoreThanTheOneBelow) {
   EXPECT_GT(t.JetpackSpeeds[1], 0) << "the first jetpack bought does not lift";
 }
 
+// A better digging tool never reaches less far than the one before it (the drills aim and dig as
+// far as the last pick); how deep a held drill bores is its own column, kept short.
+TEST(ShippedTuning, NoDiggingToolReachesLessThanTheOneBelowAndDrillsBoreAShortWay) {
+  std::vector<std::string> errors;
+  const game::Tuning t = game::Tuning::Load(&errors);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  ASSERT_EQ(t.ToolLevels.size(), 7u);
+  for (std::size_t i = 1; i < t.ToolLevels.size(); ++i)
+    EXPECT_GE(t.ToolLevels[i].Reach, t.ToolLevels[i - 1].Reach) << "tool level " << i + 1;
+  for (const game::ToolLevelConfig& c : t.ToolLevels) {
+    if (!c.IsDrill) {
+      EXPECT_EQ(c.BoreDepth, 0.0f) << "a pick strikes once a click: level " << c.Level;
+      continue;
+    }
+    EXPECT_GT(c.BoreDepth, 0.0f) << "level " << c.Level;
+    EXPECT_LE(c.BoreDepth, 2.0f) << "level " << c.Level << " would sink the floor under the feet";
+    EXPECT_LT(c.BoreDepth, c.Reach) << "level " << c.Level;
+  }
+}
+
 TEST(ShippedTuning, UpgradesCostMoreUpEachLineAndTheGroundPaysForAllOfThem) {
   const auto lines = LinePrices();
   ASSERT_EQ(lines.size(), 4u);

@@ -54,6 +54,7 @@ public:
   int Level() const { return m_Config.Level; }
   float BatteryCost() const { return m_Config.BatteryCost; }
   float Reach() const { return m_Config.Reach; }
+  float BoreDepth() const { return m_Config.BoreDepth; }
   bool IsReady() const { return m_IsReady; }
   bool IsDrill() const { return m_IsDrill; }
 

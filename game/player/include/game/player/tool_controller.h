@@ -14,6 +14,7 @@
 // the terrain request to the DigTool. Main thread only.
 
 #include <functional>
+#include <optional>
 
 #include <glm/glm.hpp>
 
@@ -102,6 +103,12 @@ public:
 private:
   void DigBurst(glm::vec3 direction);
   void DigOnce();
+  // Puts the lamp preview where a Shoot press would place it for this aim, or hides it where
+  // there is no such spot; true when there is one.
+  bool PlaceLampPreview(const std::optional<engine::RaycastHit>& hit);
+  // Whether a held drill bites ground at this distance along the aim: within its bore depth past
+  // the face this held stretch began on.
+  bool DrillMayBite(const DigTool& dig, glm::vec3 direction, float distance);
   void StopDigSound();
   // The digging tool pressed with nothing in its reach: the cue, at most one a MissCueGap.
   void SwingAtNothing();
@@ -114,6 +121,16 @@ private:
   int m_ToolLevel = 0;
   bool m_Drilling = false;    // the drill bit the ground last frame
   double m_MissCueAt = -1.0;  // game time of the last swing-at-nothing cue
+  // The held stretch of drilling: where the aim pointed when it began, and how far it may bite.
+  static constexpr float BoreTurnCos = 0.985f;  // about 10 degrees
+  // A lamp stands on ground facing up at least this much (about 50 degrees of slope at most);
+  // aimed at a wall it drops to the floor from this far out of it, within this far down.
+  static constexpr float LampStandCos = 0.64f;
+  static constexpr float LampWallGap = 0.3f;
+  static constexpr float LampDropReach = 4.0f;
+  bool m_BoreActive = false;
+  glm::vec3 m_BoreDirection{0.0f};
+  float m_BoreLimit = 0.0f;
   AimResult m_LastAim;
 };
 
