@@ -56,6 +56,7 @@ void SetUpPlayerControls(engine::InputKit& kit) {
   kit.BindKey(Key::N, "FreeMoney");
   kit.BindKey(Key::Q, "ContinuousDig");
   kit.BindKey(Key::R, "AutoDig");
+  kit.BindKey(Key::F1, "SkipGuide");  // the first-run guide's skip button
 
   using engine::PadAxis;
   using engine::PadButton;
@@ -75,6 +76,7 @@ void SetUpPlayerControls(engine::InputKit& kit) {
   kit.BindPadButton(PadButton::RightStick, "FreeMoney");
   kit.BindPadButton(PadButton::DPadLeft, "ContinuousDig");
   kit.BindPadButton(PadButton::DPadRight, "AutoDig");
+  kit.BindPadButton(PadButton::East, "SkipGuide");
   PlayerControls::Use(&kit);
 }
 

@@ -23,6 +23,7 @@
 #include "game/ui/advert_overlay.h"
 #include "game/ui/death_panel.h"
 #include "game/ui/desktop_hud.h"
+#include "game/ui/guide_panel.h"
 #include "game/ui/hud_panel.h"
 #include "game/ui/inventory_panel.h"
 #include "game/ui/money_label.h"
@@ -215,6 +216,8 @@ void AttachUiComponent(const std::shared_ptr<const engine::ui::LayoutDocument>& 
             {hint.Get<std::string>("target", ""), hint.Get<std::string>("key", ""), hint.Get<std::string>("pad", "")});
       }
     }
+  } else if (component == "GuidePanel") {
+    Add<GuidePanel>(object);
   } else if (component == "AdvertOverlay") {
     Add<AdvertOverlay>(object);
   } else if (!more || !more(object, component, propsNode)) {

@@ -217,7 +217,7 @@ void HudPanel::UpdateMarker() {
 
 glm::vec2 HudPanel::MarkerPosition() const { return m_Rect ? m_Rect->AnchoredPosition : glm::vec2(0.0f); }
 
-void HudPanel::KeepMarkerClear() {
+void HudPanel::KeepMarkerClear(engine::ui::RectTransform& rect) {
   if (!m_MarkerKeepsClear) return;
   const auto* own = GetGameObject().GetComponent<engine::ui::RectTransform>();
   const engine::ui::Canvas* canvas = own ? own->RootCanvas() : nullptr;
@@ -228,9 +228,9 @@ void HudPanel::KeepMarkerClear() {
   canvas->GetGameObject().GetComponentsInChildren<engine::ui::Selectable>(selectables, true);
   for (const engine::ui::Selectable* s : selectables) {
     const engine::GameObject& object = s->GetGameObject();
-    const auto* rect = object.GetComponent<engine::ui::RectTransform>();
-    if (!rect || !object.ActiveInHierarchy() || engine::ui::CanvasGroup::EffectiveAlpha(object) <= 0.0f) continue;
-    keepOff.push_back(rect->CanvasRect());
+    const auto* area = object.GetComponent<engine::ui::RectTransform>();
+    if (!area || !object.ActiveInHierarchy() || engine::ui::CanvasGroup::EffectiveAlpha(object) <= 0.0f) continue;
+    keepOff.push_back(area->CanvasRect());
   }
   if (const engine::InputKit* kit = PlayerControls::Kit(); kit && kit->TouchControlsShown()) {
     const glm::vec2 screen = kit->ScreenSize();
@@ -244,18 +244,21 @@ void HudPanel::KeepMarkerClear() {
     }
   }
   // The marker's own extent (its ring and its name under it) about its anchored position.
-  const glm::vec2 at = m_Rect->AnchoredPosition;
-  engine::ui::Rect extent = m_Rect->CanvasRect();
+  const glm::vec2 at = rect.AnchoredPosition;
+  engine::ui::Rect extent = rect.CanvasRect();
   std::vector<engine::ui::RectTransform*> parts;
-  m_Rect->GetGameObject().GetComponentsInChildren<engine::ui::RectTransform>(parts, true);
+  rect.GetGameObject().GetComponentsInChildren<engine::ui::RectTransform>(parts, true);
   for (const engine::ui::RectTransform* part : parts) {
     const engine::ui::Rect r = part->CanvasRect();
     const glm::vec2 lo = glm::min(extent.Min, r.Min), hi = glm::max(extent.Max(), r.Max());
     extent = {lo, hi - lo};
   }
+  // Nor stick out of the screen (its name under it at the bottom edge).
+  const glm::vec2 size = canvas->Size();  // canvas rectangles run from 0 to its size
   auto covers = [&](glm::vec2 position) {
     const glm::vec2 shift = position - at;
     const glm::vec2 lo = extent.Min + shift, hi = extent.Max() + shift;
+    if (lo.x < 0.0f || lo.y < 0.0f || hi.x > size.x || hi.y > size.y) return true;
     return std::any_of(keepOff.begin(), keepOff.end(), [&](const engine::ui::Rect& r) {
       return lo.x < r.Max().x && r.Min.x < hi.x && lo.y < r.Max().y && r.Min.y < hi.y;
     });
@@ -267,7 +270,7 @@ void HudPanel::KeepMarkerClear() {
   for (float d = Step; d < length; d += Step) {
     const glm::vec2 p = at * ((length - d) / length);
     if (!covers(p)) {
-      m_Rect->AnchoredPosition = p;
+      rect.AnchoredPosition = p;
       return;
     }
   }
@@ -275,11 +278,16 @@ void HudPanel::KeepMarkerClear() {
 
 void HudPanel::PlaceMarker(glm::vec3 viewport) {
   Bind();
-  PlaceMarkerOnBorder(viewport);
-  KeepMarkerClear();
+  PlaceMarkerAt(*m_Rect, viewport);
 }
 
-void HudPanel::PlaceMarkerOnBorder(glm::vec3 viewport) {
+void HudPanel::PlaceMarkerAt(engine::ui::RectTransform& rect, glm::vec3 viewport) {
+  UpdateMarkerArea();
+  PlaceMarkerOnBorder(rect, viewport);
+  KeepMarkerClear(rect);
+}
+
+void HudPanel::PlaceMarkerOnBorder(engine::ui::RectTransform& rect, glm::vec3 viewport) {
   pos.z = viewport.z;
   const float s = viewport.z > 0.0f ? 1.0f : -1.0f;
   const float x = (viewport.x - 0.5f) * s;
@@ -291,23 +299,23 @@ void HudPanel::PlaceMarkerOnBorder(glm::vec3 viewport) {
   const bool inX = x >= -0.5f && x <= 0.5f;
   const bool inY = y >= -0.5f && y <= 0.5f;
   if (inX && inY && viewport.z > 0.0f) {
-    m_Rect->AnchoredPosition = {x * width, y * height};
+    rect.AnchoredPosition = {x * width, y * height};
     return;
   }
   if (d == glm::vec2(0.0f)) {
     // Straight behind the camera: no direction to slide along, so the bottom edge's middle.
-    m_Rect->AnchoredPosition = {0.0f, -0.5f * height};
+    rect.AnchoredPosition = {0.0f, -0.5f * height};
     return;
   }
   const bool sideEdge = (!inX && inY) ? true : (inX && !inY) ? false : std::abs(x) > std::abs(y);
   if (sideEdge) {
     const float X = x > 0.0f ? 0.5f * width : -0.5f * width;
     const float Y = std::abs(d.y / d.x) * height / 2.0f;
-    m_Rect->AnchoredPosition = {X, y > 0.0f ? Y : -Y};
+    rect.AnchoredPosition = {X, y > 0.0f ? Y : -Y};
   } else {
     const float Y = y > 0.0f ? 0.5f * height : -0.5f * height;
     const float X = std::abs(d.x / d.y) * width / 2.0f;
-    m_Rect->AnchoredPosition = {x > 0.0f ? X : -X, Y};
+    rect.AnchoredPosition = {x > 0.0f ? X : -X, Y};
   }
 }
 

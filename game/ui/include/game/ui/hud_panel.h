@@ -77,6 +77,8 @@ public:
   glm::vec2 MarkerArea() const { return {width, height}; }
   // Places the marker for a projected target (x, y viewport, z depth); the per-frame step uses it.
   void PlaceMarker(glm::vec3 viewport);
+  // The same placement for another marker on the HUD's canvas (the guide's), anchored at its centre.
+  void PlaceMarkerAt(engine::ui::RectTransform& rect, glm::vec3 viewport);
   // The marker's anchored position, as last placed.
   glm::vec2 MarkerPosition() const;
   // Off: the marker stands where the border rule puts it, over a button or not (the rule's own
@@ -90,8 +92,8 @@ private:
   void SetDigButtonsInteractable(bool interactable);
   void UpdateMarker();
   void UpdateMarkerArea();
-  void PlaceMarkerOnBorder(glm::vec3 viewport);
-  void KeepMarkerClear();
+  void PlaceMarkerOnBorder(engine::ui::RectTransform& rect, glm::vec3 viewport);
+  void KeepMarkerClear(engine::ui::RectTransform& rect);
 
   engine::ui::Slider* m_HPBar = nullptr;
   engine::ui::Text* m_HPTxt = nullptr;
