@@ -255,9 +255,17 @@ void BuildStations(engine::Scene& scene, const GroundHeight& ground) {
     // Sunk a little, so a slope under it leaves no gap.
     o->GetTransform().SetPosition({s.Where.x, ground(s.Where.x, s.Where.z) - 0.15f, s.Where.z});
     o->GetTransform().SetEulerAngles({0.0f, s.Yaw, 0.0f});
-    auto* box = o->AddComponent<engine::BoxCollider>(glm::vec3(1.6f, 2.2f, 1.2f));
-    box->Center = {0.0f, 1.1f, 0.0f};
-    o->AddComponent<engine::MeshRenderer>(StationModel(s.Kind), StationMaterials());
+    // The box holds the whole model (an awning's ends reach past the counter), so the player, and
+    // the eye inside the capsule, never stands in any part of it.
+    const engine::MeshPtr model = StationModel(s.Kind);
+    glm::vec3 size(1.6f, 2.2f, 1.2f);
+    if (model) {
+      const engine::Bounds& b = model->LocalBounds;
+      size = glm::max(size, glm::vec3(2.0f * std::max(-b.Min.x, b.Max.x), b.Max.y, 2.0f * std::max(-b.Min.z, b.Max.z)));
+    }
+    auto* box = o->AddComponent<engine::BoxCollider>(size);
+    box->Center = {0.0f, 0.5f * size.y, 0.0f};
+    o->AddComponent<engine::MeshRenderer>(model, StationMaterials());
     InteractObj* station = nullptr;
     switch (s.Kind) {
       case StationKind::SellDesk:

@@ -124,6 +124,45 @@ INSTANTIATE_TEST_SUITE_P(Heights, FallDamageTest,
                          ::testing::Values(FallCase{10.5f, 5.25f}, FallCase{12.0f, 6.0f}, FallCase{9.9f, 0.0f},
                                            FallCase{3.0f, 0.0f}));
 
+// Flying up into a roof hurts nothing by itself: hovering against it costs no health, and letting
+// go under it is a fall like any other, measured from where the head met the roof, so it costs
+// only when that fall is over ten units (the fall rule: a roof fourteen units up is a seven-point
+// fall back down, as a drop from a ledge that high would be).
+struct RoofCase {
+  float RoofAbove;  // the roof's underside over the standing capsule's top
+  bool Hurts;
+};
+
+class RoofTest : public MoveControllerTest, public ::testing::WithParamInterface<RoofCase> {};
+
+TEST_P(RoofTest, FlyingIntoARoofCostsNothingButAFallFromItUnderTheFallRule) {
+  const RoofCase c = GetParam();
+  const float ground = StandingHeight();
+  const float top = ground + game::layout::PlayerHeight * 0.5f;
+  Box("Roof", {0.0f, top + c.RoofAbove + 0.5f, 0.0f}, {8.0f, 1.0f, 8.0f}, "Ground", game::layers::Default);
+  Role().UpgradeJetpack();
+  Input().ScriptPress("Jump");
+  float highest = Y();
+  for (int i = 0; i < 600 && highest < ground + c.RoofAbove - 0.01f; ++i) {
+    Step();
+    highest = std::max(highest, Y());
+  }
+  ASSERT_NEAR(highest, ground + c.RoofAbove, 0.05f) << "up against the roof";
+  Run(1.0);  // hovering against it
+  EXPECT_FLOAT_EQ(Role().HP(), 100.0f);
+  EXPECT_EQ(game::HurtFlash::Inst().FlashCount(), 0);
+  Input().ScriptRelease("Jump");
+  for (int i = 0; i < 600 && !(Move().IsGrounded() && Y() < ground + 0.1f); ++i) Step();
+  Step(2);
+  EXPECT_NEAR(Move().FallStartY(), ground + c.RoofAbove, 0.05f) << "the fall is measured from the roof";
+  const float fall = Move().FallStartY() - Y();
+  EXPECT_NEAR(Role().HP(), c.Hurts ? 100.0f - fall * 0.5f : 100.0f, 0.05f);
+  EXPECT_EQ(game::HurtFlash::Inst().FlashCount(), c.Hurts ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roofs, RoofTest,
+                         ::testing::Values(RoofCase{1.0f, false}, RoofCase{9.5f, false}, RoofCase{14.0f, true}));
+
 TEST_F(MoveControllerTest, WalkingOffALedgeMeasuresTheFallFromTheLedge) {
   Box("Ledge", {0.0f, 11.0f, 0.0f}, {4.0f, 2.0f, 4.0f}, "Untagged", game::layers::Default);  // top at 12
   Place({0.0f, 12.0f + game::layout::PlayerHeight * 0.5f + 0.05f, 0.0f}, 90.0f);

@@ -39,8 +39,9 @@ protected:
     Step();
   }
   void Face(const char* station) {
+    // In front of it, out in the yard between the two rows of stations.
     const glm::vec3 at = Scene().FindObject(station)->GetTransform().Position();
-    Stand(at.x, at.z + 2.2f, 180.0f);
+    Stand(at.x + (at.x < 0.0f ? 2.2f : -2.2f), at.z, at.x < 0.0f ? -90.0f : 90.0f);
     AimAt(at + glm::vec3(0.0f, 1.1f, 0.0f));
     Step(2);
   }
