@@ -10,14 +10,19 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/environment.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/null_renderer.h"
 #include "game/core/game_config.h"
 #include "game/core/ore_item.h"
+#include "game/player/lamp_model.h"
 #include "game/scenes/game_scenes.h"
+#include "game/scenes/tuning.h"
 #include "game/ui/station_name_tags.h"
 #include "game/world/ore_manager.h"
+#include "game/world/ore_models.h"
 #include "game_fixture.h"
 
 namespace {
@@ -90,6 +95,47 @@ TEST_F(SceneModelsTest, WithoutARendererOresCarryNoModelButStationsAndMagmaKeepT
       EXPECT_NE(o->GetComponent<engine::Light>(), nullptr);
     }
   EXPECT_GT(magma, 0);
+}
+
+// What a person sees by underground is what the sighted bot counts on (the sight tuning): the
+// light carried at the eye reads as far as "UnlitSight", a placed lamp lights its "LampReach"
+// and far more brightly, the camera carries no point light of its own, and ores glint, the
+// dearer kinds more.
+TEST_F(SceneModelsTest, TheLightsAPersonSeesByFollowTheSightTuningAndOresGlint) {
+  engine::NullRenderer renderer;
+  ASSERT_TRUE(Begin(false));
+  const game::SightTuning sight = game::Tuning::Load().Sight;
+  engine::Scene& scene = *Game->Engine().ActiveScene();
+  const engine::Environment* env = nullptr;
+  for (const auto& o : scene.Objects())
+    if (!env) env = o->GetComponent<engine::Environment>();
+  ASSERT_NE(env, nullptr);
+  EXPECT_EQ(env->Settings.CarriedLightReach, sight.UnlitSight);
+  EXPECT_GT(env->Settings.CarriedLightIntensity, 0.5f);
+  const engine::GameObject* player = scene.FindObject(game::names::Player);
+  ASSERT_NE(player, nullptr);
+  const auto* eye = player->GetComponentInChildren<engine::Camera>();
+  ASSERT_NE(eye, nullptr);
+  EXPECT_EQ(eye->GetGameObject().GetComponent<engine::Light>(), nullptr);
+
+  ASSERT_TRUE(Console().Execute("addlamp 1").Ok);
+  ASSERT_TRUE(Console().Execute("press Lamp").Ok);
+  Step();
+  const engine::Light* lamp = nullptr;
+  for (const auto& o : scene.Objects())
+    if (o->Name() == "Lamp") lamp = o->GetComponentInChildren<engine::Light>(true);
+  ASSERT_NE(lamp, nullptr);
+  EXPECT_EQ(lamp->Range, game::LampLightRange(sight.LampReach));
+  EXPECT_GT(lamp->Range, sight.LampReach);
+  EXPECT_GT(lamp->Intensity, 5.0f * env->Settings.CarriedLightIntensity);
+
+  const engine::Material stone = game::OreMaterial(game::OreType::Stone);
+  const engine::Material diamond = game::OreMaterial(game::OreType::Diamond);
+  EXPECT_EQ(stone.Model, engine::Shading::Glint);
+  EXPECT_GT(diamond.Specular, stone.Specular);
+  const game::OreItem* ore = Ores().front();
+  EXPECT_EQ(ore->GetGameObject().GetComponent<engine::MeshRenderer>()->Materials.front(),
+            game::OreMaterial(ore->GetOreType()));
 }
 
 }  // namespace
