@@ -8,7 +8,7 @@
 //   node tests/web/web-stage.mjs --site URL --sim BURRAK_SIM [--shots DIR]
 // Needs BURRAK_WEB_NODE_MODULES: the folder puppeteer-core is installed in (scripts/test-web).
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
@@ -312,6 +312,33 @@ async function scriptedCase(browser) {
   check(game(web) === game(native), "the web run's final state is the runner's", `\n    web    ${game(web)}\n    runner ${game(native)}`);
 }
 
+// CPU seconds used so far by a process and everything under it (Linux's /proc, 100 ticks a
+// second): ./test's own count leaves out Chromium's processes, which it does not wait for.
+function treeCpuSeconds(root) {
+  const parent = new Map();
+  const ticks = new Map();
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      parent.set(Number(name), Number(fields[1]));
+      ticks.set(Number(name), Number(fields[11]) + Number(fields[12]) + Number(fields[13]) + Number(fields[14]));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  let total = 0;
+  for (const [pid, t] of ticks) {
+    for (let p = pid; p > 1; p = parent.get(p) ?? 0)
+      if (p === root) {
+        total += t;
+        break;
+      }
+  }
+  return total / 100;
+}
+
 const started = Date.now();
 const browser = await puppeteer.launch({
   executablePath: "/usr/bin/chromium",
@@ -340,6 +367,8 @@ try {
     }
   }
 } finally {
+  const pid = browser.process()?.pid;
+  if (pid) console.log(`Chromium's CPU time: ${treeCpuSeconds(pid).toFixed(1)} s`);
   await browser.close();
 }
 console.log(`web stage: ${((Date.now() - started) / 1000).toFixed(1)} s`);
