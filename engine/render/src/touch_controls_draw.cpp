@@ -43,7 +43,8 @@ void DrawTouchControls(UiDrawList& ui, std::span<const TouchControlVisual> contr
         break;
       }
       case TouchControlShape::LookPad:
-        ui.RoundedRect(c.Area, 18.0f, {1, 1, 1, (c.Pressed ? 0.08f : 0.04f) * o});
+        // The look pad is the game view itself: any fill over it would show its edge as a line
+        // down the middle of the picture and the half under the thumb lighter than the other.
         break;
     }
   }

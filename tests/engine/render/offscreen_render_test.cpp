@@ -149,6 +149,51 @@ TEST(OffscreenEsRenderTest, TheSiteDrawsUnderOpenGlEs) {
   EXPECT_TRUE(rig.Renderer().Stats().Shadows);  // quality 2 at the surface
 }
 
+// A phone's frame: the picture drawn smaller than the screen and stretched to it (quality 0's
+// render scale), the touch controls over it as the game lays its look pad (the right half, under
+// the thumb). The sky ahead changes smoothly, so no column or row may step from its neighbour at
+// the centre of the screen, where a seam of the stretch or an edge of the look pad would lie.
+TEST(OffscreenSeamTest, AStretchedPictureUnderTheTouchControlsHasNoSeamAtTheCentre) {
+  for (const bool es : {false, true}) {
+    SCOPED_TRACE(es ? "OpenGL ES" : "OpenGL");
+    OffscreenRig rig;
+    if (!rig.Start(Width, Height, 0, es, true)) GTEST_SKIP() << "no offscreen context: " << rig.Error();
+    engine::InputKit& input = rig.Input();
+    input.SetReferenceSize({1920, 1080});
+    engine::TouchControl pad;
+    pad.Name = "TouchPad";
+    pad.Type = engine::TouchControl::Kind::LookPad;
+    pad.Area = {{1440, 540}, {960, 1080}};
+    pad.Stretch = true;
+    input.AddControl(pad);
+    rig.Load([](engine::Scene& s) {
+      engine::GameObject* eye = s.CreateObject("Camera");
+      eye->AddComponent<engine::Camera>();
+      eye->GetTransform().SetEulerAngles({-25.0f, 0.0f, 0.0f});  // up at the sky
+    });
+    const engine::Image picture = rig.Render();
+    Keep(picture, es ? "seam_es" : "seam");
+    const engine::RenderSize drawn = rig.Renderer().Stats().Resolution;
+    ASSERT_LT(drawn.Width, Width);
+    ASSERT_EQ(picture.Width, Width);
+
+    std::vector<double> columns(Width, 0.0), rows(Height, 0.0);
+    for (int y = 0; y < Height; ++y)
+      for (int x = 0; x < Width; ++x) {
+        const glm::u8vec4 p = picture.At(x, y);
+        const double v = (p.r + p.g + p.b) / 3.0;
+        columns[static_cast<std::size_t>(x)] += v / Height;
+        rows[static_cast<std::size_t>(y)] += v / Width;
+      }
+    for (const int x : {Width / 2 - 1, Width / 2, Width / 2 + 1})
+      EXPECT_LT(std::abs(columns[static_cast<std::size_t>(x)] - columns[static_cast<std::size_t>(x - 1)]), 0.75)
+          << "a step between columns " << x - 1 << " and " << x;
+    for (const int y : {Height / 2 - 1, Height / 2, Height / 2 + 1})
+      EXPECT_LT(std::abs(rows[static_cast<std::size_t>(y)] - rows[static_cast<std::size_t>(y - 1)]), 0.75)
+          << "a step between rows " << y - 1 << " and " << y;
+  }
+}
+
 // One chunk: a flat square of ground at a height (from x0 to x1 across), of one material, always
 // id 0 at revision 1.
 class FlatGround final : public engine::TerrainMeshSource {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/input/input_kit.h"
 #include "engine/platform/application.h"
 #include "engine/render/image.h"
 #include "temp_dir.h"
@@ -25,7 +26,9 @@ public:
     }
   }
 
-  bool Start(int width, int height, int qualityLevel = 1, bool openGlEs = false) {
+  // With touch, the application draws an input kit's on-screen controls (none until the test
+  // adds them to Input(); shown from the start).
+  bool Start(int width, int height, int qualityLevel = 1, bool openGlEs = false, bool touch = false) {
     engine::ApplicationConfig config;
     config.OpenGlEs = openGlEs;
     config.Offscreen = true;
@@ -36,7 +39,9 @@ public:
     if (!m_App.Start(config, &m_Error)) return false;
     m_App.GetDevice().SetQualityLevel(qualityLevel);
     m_Engine = std::make_unique<engine::Engine>(m_Clock);
-    m_App.Attach(*m_Engine);
+    if (touch) m_Input = std::make_unique<engine::InputKit>(*m_Engine);
+    m_App.Attach(*m_Engine, m_Input.get());
+    if (m_Input) m_Input->SetTouchControlsShown(true);
     return true;
   }
   const std::string& Error() const { return m_Error; }
@@ -60,11 +65,13 @@ public:
   engine::Engine& Engine() { return *m_Engine; }
   engine::Application& App() { return m_App; }
   engine::Renderer& Renderer() { return m_App.GetRenderer(); }
+  engine::InputKit& Input() { return *m_Input; }
 
 private:
   testsupport::TempDir m_Dir;  // the application's data folder and log; first, so it goes last
   engine::Application m_App;
   engine::ManualClock m_Clock;
   std::unique_ptr<engine::Engine> m_Engine;
+  std::unique_ptr<engine::InputKit> m_Input;
   std::string m_Error;
 };

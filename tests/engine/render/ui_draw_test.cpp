@@ -109,12 +109,21 @@ TEST_F(UiDrawTest, Utf8DecodingReplacesBrokenBytes) {
   EXPECT_EQ(i, text.size());
 }
 
-TEST_F(UiDrawTest, HiddenTouchControlsDrawNothing) {
+// The look pad lies over half the game view: it takes touches and leaves the picture alone.
+TEST_F(UiDrawTest, HiddenTouchControlsAndTheLookPadDrawNothing) {
   engine::TouchControlVisual hidden;
   hidden.Area = {0, 0, 100, 100};
   hidden.Visible = false;
   engine::DrawTouchControls(m_Ui, std::span(&hidden, 1));
   EXPECT_TRUE(m_Ui.Indices().empty());
+  engine::TouchControlVisual pad;
+  pad.Shape = engine::TouchControlShape::LookPad;
+  pad.Area = {50, 0, 50, 100};
+  for (const bool pressed : {false, true}) {
+    pad.Pressed = pressed;
+    engine::DrawTouchControls(m_Ui, std::span(&pad, 1));
+    EXPECT_TRUE(m_Ui.Indices().empty());
+  }
   engine::TouchControlVisual stick = hidden;
   stick.Visible = true;
   stick.Shape = engine::TouchControlShape::Stick;

@@ -1,5 +1,6 @@
 #pragma once
-// Drawing of the on-screen touch controls: round buttons, the movement stick and the look pad.
+// Drawing of the on-screen touch controls: round buttons and the movement stick (the look pad
+// takes touches but draws nothing).
 // The touch-controls kit owns where they are and whether they are held; it hands one visual per
 // control to DrawTouchControls each frame, which adds them to the interface draw list.
 
@@ -15,7 +16,7 @@ namespace engine {
 enum class TouchControlShape : std::uint8_t {
   Button,   // a disc with a label or an icon
   Stick,    // a ring with a knob at KnobOffset (pixels from the centre)
-  LookPad,  // a faint rounded area the thumb swipes over
+  LookPad,  // the area the thumb swipes over: not drawn, the game view shows through untouched
 };
 
 struct TouchControlVisual {
