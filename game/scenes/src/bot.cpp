@@ -628,11 +628,11 @@ float Bot::ExploreDepth(float surface) const {
       y = heights[k] / static_cast<float>(seen[k]) - SeamBelowOres;
     }
   }
-  // Deeper each trip while the feet may go deeper (what lies deeper pays more); then, or sooner
-  // where it saw better ores deeper still, the seam of the best ores it saw.
+  // Deeper every other trip while the feet may go deeper (what lies deeper pays more), the seam of
+  // the best ores it saw in between; at once there where it saw better ores deeper still.
   const float first = layout::OreFieldTop - FirstExploreBelow;
-  const float next = m_ExploreTrips == 0 ? first : m_ExploreY - ExploreDeeper;
-  if (best > 0.0f && (y < next || next < lowest)) return y;
+  const float next = m_ExploreTrips == 0 ? first : m_ExploreDeepest - ExploreDeeper;
+  if (best > 0.0f && (y < next || next < lowest || m_ExploreTrips % 2 == 1)) return y;
   return next < lowest ? first : next;
 }
 
@@ -681,6 +681,7 @@ bool Bot::Explore(bool underway) {
   const float over = x > 0.0f ? -ExploreTurnOver : ExploreTurnOver;
   m_ExploreLegs = {{x, y, bottomZ}, {x, y, ExploreEndZ}, {x + over, y, ExploreEndZ}, {x + over, y, ExploreBackZ}};
   m_ExploreY = y;
+  m_ExploreDeepest = m_ExploreTrips == 0 ? y : std::min(m_ExploreDeepest, y);
   ++m_ExploreTrips;
   m_Path.clear();
   if (feet.z < layout::YardMouth.z - 0.5f)

@@ -226,8 +226,9 @@ private:
   float m_StationTime = 0.0f;            // walking to the station this visit is at
   std::vector<glm::vec3> m_ExploreLegs;  // the corners of that way still ahead, its end last
   int m_ExploreTrips = 0;
-  float m_ExploreY = 0.0f;  // the feet's height of the last way dug to find ores
-  float m_NextLook = 0.0f;  // underway on such a way: when it next weighs the ores it saw
+  float m_ExploreY = 0.0f;        // the feet's height of the last way dug to find ores
+  float m_ExploreDeepest = 0.0f;  // and of the deepest such way
+  float m_NextLook = 0.0f;        // underway on such a way: when it next weighs the ores it saw
 };
 
 }  // namespace game
