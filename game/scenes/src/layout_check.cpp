@@ -41,6 +41,8 @@ using Json = nlohmann::json;
 
 // Half a pixel of slack: rectangles that only touch, or rounding, are not faults.
 constexpr float Slack = 0.5f;
+// Pixels that must part the letters of two texts.
+constexpr float TextGap = 2.0f;
 
 struct Box {
   glm::vec2 Min{0.0f}, Max{0.0f};  // screen pixels, y down
@@ -78,6 +80,8 @@ public:
                     {"too_small", Json::array()},
                     {"clipped_texts", Json::array()},
                     {"texts_under_buttons", Json::array()},
+                    {"texts_over_texts", Json::array()},
+                    {"parts_over_buttons", Json::array()},
                     {"missing_phrases", Json::array()}};
     if (!m_Fonts.HasFonts()) m_Report["error"] = "no font could be read: texts cannot be measured";
   }
@@ -198,6 +202,38 @@ void Checker::CheckView(const std::string& view, engine::GameObject* scope, bool
     const std::string name = engine::ui::WidgetPath(object);
     if (!box.Inside(m_Options.Screen) && m_OffscreenSeen.insert(name).second)
       m_Report["offscreen"].push_back({{"view", view}, {"widget", name}, {"rect", BoxJson(box)}});
+    // A part of one button (its icon, its label) over another button it does not wholly cover:
+    // an unlock cover's advert mark half on the buy button under it reads as a part of that one.
+    const engine::ui::Selectable* owner = nullptr;
+    for (const engine::Transform* t = object.GetTransform().Parent(); t && !owner; t = t->Parent())
+      owner = t->Owner().GetComponent<engine::ui::Selectable>();
+    if (!owner || object.GetComponent<engine::ui::Selectable>()) continue;
+    for (const engine::ui::Selectable* other : selectables) {
+      const engine::GameObject& otherObject = other->GetGameObject();
+      const auto* otherRect = otherObject.GetComponent<engine::ui::RectTransform>();
+      if (other == owner || !otherRect || !Shown(otherObject) ||
+          otherObject.GetTransform().IsChildOf(owner->GetTransform()) ||
+          owner->GetTransform().IsChildOf(otherObject.GetTransform()))
+        continue;
+      // A button wholly under the other one (a slider under an unlock cover) is hidden on purpose.
+      const Box theirs = ScreenBox(*otherRect);
+      const auto* ownerRect = owner->GetGameObject().GetComponent<engine::ui::RectTransform>();
+      if (ownerRect) {
+        const Box mine = ScreenBox(*ownerRect);
+        if (theirs.Min.x <= mine.Min.x + Slack && theirs.Min.y <= mine.Min.y + Slack &&
+            theirs.Max.x >= mine.Max.x - Slack && theirs.Max.y >= mine.Max.y - Slack)
+          continue;
+      }
+      const bool hides = box.Min.x <= theirs.Min.x + Slack && box.Min.y <= theirs.Min.y + Slack &&
+                         box.Max.x >= theirs.Max.x - Slack && box.Max.y >= theirs.Max.y - Slack;
+      const std::string otherName = engine::ui::WidgetPath(otherObject);
+      if (!box.Overlaps(theirs) || hides || !m_UnderSeen.insert(name + "\n" + otherName).second) continue;
+      m_Report["parts_over_buttons"].push_back({{"view", view},
+                                                {"part", name},
+                                                {"button", otherName},
+                                                {"part_rect", BoxJson(box)},
+                                                {"button_rect", BoxJson(theirs)}});
+    }
   }
   CheckTextsUnderButtons(view, *scope, targets);
   CheckTexts(*scope);
@@ -260,13 +296,14 @@ void Checker::CheckWorldLabels(const std::string& view, const std::vector<Target
 
 // A text of its own (not a button's label) that a button partly covers: the button hides some of
 // it (a price half under its buy button). One wholly under a button is covered on purpose (a
-// locked line under its unlock cover).
+// locked line under its unlock cover). And any text whose letters run into another's.
 void Checker::CheckTextsUnderButtons(const std::string& view, engine::GameObject& scope,
                                      const std::vector<Target>& targets) {
   if (!m_Fonts.HasFonts()) return;
   engine::UiDrawList measure(m_Fonts, m_Images);
   std::vector<engine::ui::Text*> texts;
   scope.GetComponentsInChildren<engine::ui::Text>(texts, true);
+  std::vector<std::pair<std::string, Box>> inks;
   for (engine::ui::Text* text : texts) {
     const engine::GameObject& object = text->GetGameObject();
     const auto* rect = object.GetComponent<engine::ui::RectTransform>();
@@ -274,7 +311,6 @@ void Checker::CheckTextsUnderButtons(const std::string& view, engine::GameObject
     bool label = false;
     for (const engine::Transform* t = &object.GetTransform(); t && !label; t = t->Parent())
       label = t->Owner().GetComponent<engine::ui::Selectable>() != nullptr;
-    if (label) continue;
     // Where the letters are: the measured size inside the box, placed as the text is aligned.
     const Box box = ScreenBox(*rect);
     const engine::ui::Canvas* canvas = rect->RootCanvas();
@@ -295,6 +331,19 @@ void Checker::CheckTextsUnderButtons(const std::string& view, engine::GameObject
                     : (box.Min.y + box.Max.y - need.y) * 0.5f;
     ink.Max = ink.Min + need;
     const std::string name = engine::ui::WidgetPath(object);
+    // Letters over letters, or with no gap between them, a button's label included (an unlock
+    // cover's word run into the name of the line it covers).
+    for (const auto& [otherName, otherInk] : inks) {
+      const Box near{otherInk.Min - glm::vec2(TextGap), otherInk.Max + glm::vec2(TextGap)};
+      if (!ink.Overlaps(near) || !m_UnderSeen.insert(otherName + "\n" + name).second) continue;
+      m_Report["texts_over_texts"].push_back({{"view", view},
+                                              {"text", name},
+                                              {"under", otherName},
+                                              {"text_rect", BoxJson(ink)},
+                                              {"under_rect", BoxJson(otherInk)}});
+    }
+    inks.emplace_back(name, ink);
+    if (label) continue;
     for (const Target& button : targets) {
       if (!button.Object || !ink.Overlaps(button.Area)) continue;
       const bool whole = button.Area.Min.x <= ink.Min.x + Slack && button.Area.Min.y <= ink.Min.y + Slack &&
@@ -495,6 +544,12 @@ std::string LayoutReportText(const nlohmann::json& report) {
   for (const Json& o : report.value("texts_under_buttons", Json::array()))
     out += "text under a button " + o.value("view", "") + ": " + o.value("text", "") + rect(o["text_rect"]) + " x " +
            o.value("button", "") + rect(o["button_rect"]) + "\n";
+  for (const Json& o : report.value("texts_over_texts", Json::array()))
+    out += "text over a text " + o.value("view", "") + ": " + o.value("text", "") + rect(o["text_rect"]) + " x " +
+           o.value("under", "") + rect(o["under_rect"]) + "\n";
+  for (const Json& o : report.value("parts_over_buttons", Json::array()))
+    out += "a button's part over another button " + o.value("view", "") + ": " + o.value("part", "") +
+           rect(o["part_rect"]) + " x " + o.value("button", "") + rect(o["button_rect"]) + "\n";
   for (const Json& o : report.value("missing_phrases", Json::array()))
     out += "missing phrase: " + o.value("phrase", "") + " in " + o.value("table", "") + "\n";
   if (report.contains("error")) out += "error: " + report.value("error", "") + "\n";

@@ -92,11 +92,16 @@ void ShopItem::Start() {
       RequestRewardedAd(WhileAlive(this, [](ShopItem& item) { item.Unlock(); }),
                         "Advert/UnlockShop/" + std::string(ShopItemTypeName(m_Type)));
     });
-    m_UnlockBtn->GetGameObject().SetActive(engine::Services::Get().Prefs().GetFloat(UnlockKey(m_Type), 0.0f) != 1.0f);
+    ShowLocked(engine::Services::Get().Prefs().GetFloat(UnlockKey(m_Type), 0.0f) != 1.0f);
   } else {
     // Nothing to unlock: a cover left in the layout would only block the item.
-    m_UnlockBtn->GetGameObject().SetActive(false);
+    ShowLocked(false);
   }
+}
+
+void ShopItem::ShowLocked(bool locked) {
+  m_UnlockBtn->GetGameObject().SetActive(locked);
+  m_BuyBtn->GetGameObject().SetActive(!locked);
 }
 
 bool ShopItem::UnlockButtonShown() const { return m_UnlockBtn && m_UnlockBtn->GetGameObject().ActiveSelf(); }
@@ -167,7 +172,7 @@ void ShopItem::Buy() {
 
 void ShopItem::Unlock() {
   engine::Services::Get().Prefs().SetFloat(UnlockKey(m_Type), 1.0f);
-  m_UnlockBtn->GetGameObject().SetActive(false);
+  ShowLocked(false);
   RoleManager* role = Role();
   if (!role) return;
   if (m_Type == ShopItemType::Lamp) role->SetLampCount(role->LampCount() + 1);

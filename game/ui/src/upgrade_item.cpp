@@ -86,10 +86,15 @@ void UpgradeItem::Start() {
       RequestRewardedAd(WhileAlive(this, [](UpgradeItem& item) { item.Unlock(); }),
                         "Advert/UnlockUpgrade/" + std::string(UpgradeTypeName(m_Type)));
     });
-    m_UnlockBtn->GetGameObject().SetActive(engine::Services::Get().Prefs().GetFloat(UnlockKey(m_Type), 0.0f) != 1.0f);
+    ShowLocked(engine::Services::Get().Prefs().GetFloat(UnlockKey(m_Type), 0.0f) != 1.0f);
   } else {
-    m_UnlockBtn->GetGameObject().SetActive(false);
+    ShowLocked(false);
   }
+}
+
+void UpgradeItem::ShowLocked(bool locked) {
+  m_UnlockBtn->GetGameObject().SetActive(locked);
+  m_UpgradeBtn->GetGameObject().SetActive(!locked);
 }
 
 bool UpgradeItem::UnlockButtonShown() const { return m_UnlockBtn && m_UnlockBtn->GetGameObject().ActiveSelf(); }
@@ -140,7 +145,7 @@ void UpgradeItem::Upgrade() {
 
 void UpgradeItem::Unlock() {
   engine::Services::Get().Prefs().SetFloat(UnlockKey(m_Type), 1.0f);
-  m_UnlockBtn->GetGameObject().SetActive(false);
+  ShowLocked(false);
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +74,17 @@ TEST_F(LayoutCheck, EachKindOfFaultIsFoundAndNamed) {
     engine::ui::FindWidgetObject(g.Engine(), "RechargePanel/Window/Pack0/m_PriceTxt")
         ->GetComponent<engine::ui::RectTransform>()
         ->AnchoredPosition.y -= 45.0f;
+    // The locked dynamite's unlock face slid left over the name, and the lamp's unlock cover
+    // shown with its advert mark half on the lamp's buy button.
+    engine::ui::FindWidgetObject(g.Engine(), "WorkbenchPanel/Window/Shop/DynamiteItem/m_UnlockBtn/Face")
+        ->GetComponent<engine::ui::RectTransform>()
+        ->AnchoredPosition.x -= 240.0f;
+    engine::GameObject* lampCover =
+        engine::ui::FindWidgetObject(g.Engine(), "WorkbenchPanel/Window/Shop/LampItem/m_UnlockBtn");
+    lampCover->SetActive(true);
+    engine::ui::FindWidgetObject(g.Engine(), "WorkbenchPanel/Window/Shop/LampItem/m_UnlockBtn/Face")
+        ->GetComponent<engine::ui::RectTransform>()
+        ->AnchoredPosition.x -= 180.0f;
   };
   const nlohmann::json report = game::CheckLayouts(*Game, o);
   ASSERT_EQ(report["overlaps"].size(), 1u) << report["overlaps"].dump(1);
@@ -88,6 +100,16 @@ TEST_F(LayoutCheck, EachKindOfFaultIsFoundAndNamed) {
             std::vector<std::string>{"GameCanvas/RechargePanel/Window/Pack0/m_PriceTxt"});
   EXPECT_EQ(Names(report["texts_under_buttons"], "button"),
             std::vector<std::string>{"GameCanvas/RechargePanel/Window/Pack0/m_BuyBtn"});
+  // (The long money amount runs into its own change note too, and the moved buttons' parts over each other.)
+  const std::string face = "GameCanvas/WorkbenchPanel/Window/Shop/DynamiteItem/m_UnlockBtn/Face/Label";
+  const auto over = std::find_if(report["texts_over_texts"].begin(), report["texts_over_texts"].end(),
+                                 [&](const nlohmann::json& t) { return t["text"] == face; });
+  ASSERT_NE(over, report["texts_over_texts"].end()) << report["texts_over_texts"].dump(1);
+  EXPECT_EQ((*over)["under"], "GameCanvas/WorkbenchPanel/Window/Shop/DynamiteItem/Name");
+  const std::vector<std::string> buttons = Names(report["parts_over_buttons"], "button");
+  EXPECT_NE(std::find(buttons.begin(), buttons.end(), "GameCanvas/WorkbenchPanel/Window/Shop/LampItem/m_BuyBtn"),
+            buttons.end())
+      << report["parts_over_buttons"].dump(1);
 
   // On a desktop the finger rule and the touch controls are out of the check.
   ASSERT_TRUE(Begin(false));
@@ -95,7 +117,7 @@ TEST_F(LayoutCheck, EachKindOfFaultIsFoundAndNamed) {
   o.Prepare = [](game::HeadlessGame& g) {
     engine::ui::FindWidgetObject(g.Engine(), "HudPanel/m_AutoDigBtn")
         ->GetComponent<engine::ui::RectTransform>()
-        ->SizeDelta = {80.0f, 80.0f};
+        ->SizeDelta = {80.0f, 100.0f};
   };
   EXPECT_EQ(game::LayoutReportText(game::CheckLayouts(*Game, o)), "");
 }

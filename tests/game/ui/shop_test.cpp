@@ -85,6 +85,10 @@ TEST_F(Shop, HealthAtNinetyFiveCostsOneAndHealsToFull) {
 }
 
 TEST_F(Shop, DynamiteNeedsAHundred) {
+  EXPECT_FALSE(Object("WorkbenchPanel/DynamiteItem/m_BuyBtn")->ActiveSelf());  // the unlock cover stands in its place
+  Item("DynamiteItem").Unlock();
+  EXPECT_TRUE(Object("WorkbenchPanel/DynamiteItem/m_BuyBtn")->ActiveSelf());
+  Role().SetDynamiteCount(0);
   EXPECT_EQ(PriceOf("DynamiteItem"), "100$");
   EXPECT_EQ(PriceOf("LampItem"), "25$");
   Role().SetMoney(99);

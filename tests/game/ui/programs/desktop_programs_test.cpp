@@ -62,12 +62,12 @@ TEST(DesktopAdvert, AnAdvertClosedEarlyOrDeclinedGrantsNothing) {
                             "2.0 mouse click WorkbenchPanel/JetpackLine/m_UnlockBtn\n"  // closed after a second
                             "3.0 mouse click AdvertOverlay/m_CloseBtn\n"
                             "3.2 set Money 100\n"
-                            "3.5 mouse click WorkbenchPanel/JetpackLine/m_UpgradeBtn\n"  // still covered: an advert
-                            "6.8 mouse click AdvertOverlay/m_CloseBtn\n";                // closed after its countdown
+                            "3.5 mouse click WorkbenchPanel/JetpackLine/m_UnlockBtn/Face\n"  // still locked: an advert
+                            "6.8 mouse click AdvertOverlay/m_CloseBtn\n";  // closed after its countdown
   const std::string declined = std::string(ToTheWorkbench) +
                                "2.0 mouse click WorkbenchPanel/JetpackLine/m_UnlockBtn\n"  // closed by the host
                                "2.2 set Money 100\n"
-                               "2.5 mouse click WorkbenchPanel/JetpackLine/m_UpgradeBtn\n";
+                               "2.5 mouse click WorkbenchPanel/JetpackLine/m_UnlockBtn/Face\n";
   // The two programs run side by side.
   std::future<BurrakRun> askedRun =
       std::async(std::launch::async, [&] { return RunBurrak(askedDir.Path(), asked, 7.0); });

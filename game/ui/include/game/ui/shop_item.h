@@ -55,6 +55,8 @@ public:
 
 private:
   void Bind();
+  // A locked item shows its unlock cover in place of its buy button.
+  void ShowLocked(bool locked);
 
   engine::ui::Button* m_InfoBtn = nullptr;  // optional
   engine::ui::Button* m_BuyBtn = nullptr;

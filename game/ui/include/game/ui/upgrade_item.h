@@ -49,6 +49,8 @@ public:
 
 private:
   void Bind();
+  // A locked item shows its unlock cover in place of its buy button.
+  void ShowLocked(bool locked);
   // The price of the next level, or nothing at the top or past the price table.
   std::optional<int> NextPrice() const;
 
