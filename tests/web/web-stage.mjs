@@ -3,7 +3,8 @@
 // player's fingers would: the menu draws (its pixels, no GL error in the console), a tap on New
 // game starts the game, the stick walks, a drag on the look pad turns, a held Shoot digs (the
 // battery and the terrain change), the save survives a reload (tests/web/persistence.mjs, when
-// there), and a scripted run's final state is the runner's.
+// there), the game plays offline after the first visit (tests/web/offline.mjs), and a scripted
+// run's final state is the runner's.
 //
 //   node tests/web/web-stage.mjs --site URL --sim BURRAK_SIM [--shots DIR]
 // Needs BURRAK_WEB_NODE_MODULES: the folder puppeteer-core is installed in (scripts/test-web).
@@ -270,6 +271,12 @@ async function persistenceCase(browser) {
   await run(browser, site, helpers);
 }
 
+async function offlineCase(browser) {
+  console.log("offline after the first visit: from the menu through a dig, a sale and a save");
+  const { run } = await import(pathToFileURL(join(here, "offline.mjs")).href);
+  await run(browser, site, { check, sleep });
+}
+
 async function scriptedCase(browser) {
   console.log("a scripted run ends where the runner's does");
   const script = "determinism.script";
@@ -357,7 +364,7 @@ const browser = await puppeteer.launch({
   ],
 });
 try {
-  for (const c of [playCase, persistenceCase, scriptedCase]) {
+  for (const c of [playCase, persistenceCase, offlineCase, scriptedCase]) {
     const caseStart = Date.now();
     try {
       await c(browser);
