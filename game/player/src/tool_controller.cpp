@@ -31,6 +31,8 @@ namespace {
 constexpr float SameSpot = 1e-5f;
 // The shortest time between two cues of a swing at nothing, seconds (about a strike's).
 constexpr double MissCueGap = 0.3;
+// How far above the aim, in brush radii, the second brush of a strike at a wall digs.
+constexpr float HeadRoomLift = 0.5f;
 
 }  // namespace
 
@@ -173,19 +175,38 @@ void ToolController::DigOnce() {
   if (DigTool* dig = m_DigTool.Get()) dig->Dig(m_TerrainRuntime, m_LastGroundPoint);
 }
 
+glm::vec3 ToolController::HeadRoom(const DigTool& dig) const {
+  // A wall struck at the height of the body (looking ahead) is dug a second time a little higher
+  // up: the brush centred on the aim alone leaves a tunnel hardly taller than the player, whose
+  // floor is a step up from the feet, and once the terrain's surface is rounded off the player
+  // standing on that floor has no room under its roof. The floor stays where the aim put it (the
+  // tread a player climbs out of a pit on).
+  const engine::CharacterController* body = GetGameObject().GetComponent<engine::CharacterController>();
+  if (!body) return glm::vec3(0.0f);
+  const float feet = FeetHeight();
+  const float y = m_LastGroundPoint.y;
+  if (y <= feet + dig.BrushSize().y || y > feet + body->Height) return glm::vec3(0.0f);
+  return {0.0f, HeadRoomLift * dig.BrushSize().y, 0.0f};
+}
+
 void ToolController::DigBurst(glm::vec3 direction) {
-  DigTool* dig = m_DigTool.Get();
-  if (!dig) return;
+  DigTool* tool = m_DigTool.Get();
+  if (!tool) return;
   // Low levels make up for their small brush with extra digs along the aim line.
-  const int level = dig->Level();
-  dig->Dig(m_TerrainRuntime, m_LastGroundPoint);
-  if (level <= 2) dig->Dig(m_TerrainRuntime, m_LastGroundPoint + 0.5f * direction);
-  if (level == 1) dig->Dig(m_TerrainRuntime, m_LastGroundPoint + 1.0f * direction);
+  const int level = tool->Level();
+  const glm::vec3 lift = HeadRoom(*tool);
+  auto dig = [&](glm::vec3 at) {
+    tool->Dig(m_TerrainRuntime, at);
+    if (lift.y != 0.0f) tool->Dig(m_TerrainRuntime, at + lift);
+  };
+  dig(m_LastGroundPoint);
+  if (level <= 2) dig(m_LastGroundPoint + 0.5f * direction);
+  if (level == 1) dig(m_LastGroundPoint + 1.0f * direction);
   BURRAK_TRACE("dig",
                {{"level", level}, {"x", m_LastGroundPoint.x}, {"y", m_LastGroundPoint.y}, {"z", m_LastGroundPoint.z}});
   if (FeedbackEffects::Exists()) FeedbackEffects::Inst().Strike(m_LastGroundPoint, m_LastAim.Normal, FeetHeight());
   // The crunch of what the strike meets, a little inside the ground.
-  dig->PlayCrunch(m_StrikeGround ? m_StrikeGround(m_LastGroundPoint - 0.2f * m_LastAim.Normal) : StrikeGround{});
+  tool->PlayCrunch(m_StrikeGround ? m_StrikeGround(m_LastGroundPoint - 0.2f * m_LastAim.Normal) : StrikeGround{});
 }
 
 void ToolController::SwingAtNothing() {

@@ -108,7 +108,7 @@ TEST_F(ToolControllerTest, AnOreBehindTerrainIsNotPickedUpAndTheLogNamesWhatIsIn
   Tap(game::GameConfig::InputShoot);
   EXPECT_EQ(Role().BagCount(), 0);
   EXPECT_TRUE(ore->GetGameObject().ActiveSelf());
-  EXPECT_EQ(Terrain.Requests.size(), 3u);  // the face in front of it was struck
+  EXPECT_EQ(Terrain.Requests.size(), 6u);  // the face in front of it was struck, at the eye and over it
   EXPECT_NE(std::find(LogLines.begin(), LogLines.end(), "Ore pick-up blocked by RockFace"), LogLines.end());
 }
 

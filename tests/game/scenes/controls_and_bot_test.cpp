@@ -78,6 +78,32 @@ TEST_F(ControlsTest, CarveOpensATunnelDeepDownAndTeleportPutsThePlayerInItAtRest
   EXPECT_FALSE(Run("carve 0 -40 0 1 5 5").Ok);
 }
 
+// A person looking ahead at a wall and striking it digs a tunnel they can walk into: the pick's
+// brush centred on the aim alone leaves a tunnel whose roof the player's head runs into.
+TEST_F(ControlsTest, ATunnelStruckAtEyeHeightIsWalkedIntoWithoutAJump) {
+  ASSERT_TRUE(Run("carve 0 -8 -34.5 4 0 -8 -36.5").Ok);
+  ASSERT_TRUE(Run("teleport 0 -10 -34.5 0").Ok);
+  Game->RunFor(0.8);
+  ASSERT_TRUE(Run("axis Vertical 1").Ok);  // up to the room's wall
+  Game->RunFor(1.0);
+  const glm::vec3 wall = Body().Position();
+  for (int strikes = 0; strikes < 2; ++strikes) {
+    ASSERT_TRUE(Run("axis Vertical 0").Ok);
+    Game->RunFor(0.1);
+    ASSERT_TRUE(Run("hold Shoot 0.1").Ok);
+    Game->RunFor(0.5);
+    ASSERT_TRUE(Run("hold Shoot 0.1").Ok);
+    Game->RunFor(0.5);
+    ASSERT_TRUE(Run("axis Vertical 1").Ok);
+    Game->RunFor(1.2);
+  }
+  EXPECT_EQ(Count("dig"), 4);
+  // Two pairs of strikes bore about 4 units and the player walked most of the way in, up the
+  // tread the first strike left at the mouth (the aim is at the eye, above the middle of the body).
+  EXPECT_GT(Body().Position().z - wall.z, 3.0f);
+  EXPECT_LT(Body().Position().y - wall.y, 2.0f);
+}
+
 TEST_F(ControlsTest, TheBotDigsPicksUpSellsAndSavesWithThePlayersControls) {
   ASSERT_TRUE(Run("bot").Ok);
   Game->RunFor(240.0);

@@ -55,6 +55,7 @@ public:
   float BatteryCost() const { return m_Config.BatteryCost; }
   float Reach() const { return m_Config.Reach; }
   float BoreDepth() const { return m_Config.BoreDepth; }
+  glm::vec3 BrushSize() const { return m_Config.BrushSize; }
   bool IsReady() const { return m_IsReady; }
   bool IsDrill() const { return m_IsDrill; }
 

@@ -102,6 +102,7 @@ public:
 
 private:
   void DigBurst(glm::vec3 direction);
+  glm::vec3 HeadRoom(const DigTool& dig) const;
   void DigOnce();
   // Puts the lamp preview where a Shoot press would place it for this aim, or hides it where
   // there is no such spot; true when there is one.
