@@ -206,7 +206,14 @@ void ToolController::DigBurst(glm::vec3 direction) {
                {{"level", level}, {"x", m_LastGroundPoint.x}, {"y", m_LastGroundPoint.y}, {"z", m_LastGroundPoint.z}});
   if (FeedbackEffects::Exists()) FeedbackEffects::Inst().Strike(m_LastGroundPoint, m_LastAim.Normal, FeetHeight());
   // The crunch of what the strike meets, a little inside the ground.
-  tool->PlayCrunch(m_StrikeGround ? m_StrikeGround(m_LastGroundPoint - 0.2f * m_LastAim.Normal) : StrikeGround{});
+  const StrikeGround ground =
+      m_StrikeGround ? m_StrikeGround(m_LastGroundPoint - 0.2f * m_LastAim.Normal) : StrikeGround{};
+  tool->PlayCrunch(ground);
+  if (ground.Material == StrikeMaterial::Bedrock) m_BedrockAt = engine::Engine::Get().Time().Time();
+}
+
+bool ToolController::StruckBedrockWithin(double seconds) const {
+  return m_BedrockAt >= 0.0 && engine::Engine::Get().Time().Time() - m_BedrockAt < seconds;
 }
 
 void ToolController::SwingAtNothing() {

@@ -252,7 +252,9 @@ void DesktopHud::UpdateStrikeFeedback(bool modal, bool pad, bool touch) {
     }
   }
   m_IdleHold = phrase ? m_IdleHold + dt : 0.0f;
-  const std::string wanted = phrase && m_IdleHold >= IdleHoldSeconds ? phrase : "";
+  std::string wanted = phrase && m_IdleHold >= IdleHoldSeconds ? phrase : "";
+  // A strike on bedrock spends its charge and shows its chips, yet nothing gives: say why at once.
+  if (!modal && tapTool && tools->StruckBedrockWithin(BedrockHintSeconds)) wanted = "Hint/Bedrock";
   if (wanted != m_DigHintPhrase) {
     m_DigHintPhrase = wanted;
     if (!wanted.empty() && m_DigHintTxt) m_DigHintTxt->SetPhrase(wanted);

@@ -4,6 +4,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "game/core/game_config.h"
+#include "game/core/strike_ground.h"
 #include "game/ui/desktop_hud.h"
 #include "game/ui/hud_panel.h"
 #include "game/ui/inventory_panel.h"
@@ -142,6 +143,24 @@ TEST_F(DesktopHudTest, HintsNameTheKeyThePadButtonOrNothingOnATouchScreen) {
   Input().SetTouchControlsShown(true);
   Step();
   EXPECT_EQ(HintOf("HudPanel/m_InventoryBtn"), "(hidden)");
+}
+
+// Bedrock takes the strike (its charge, its chips) and gives nothing: the line says so at once,
+// and goes a little after the last strike on it.
+TEST_F(DesktopHudTest, AStrikeOnBedrockSaysNoToolDigsIt) {
+  Input().SetTouchControlsShown(false);
+  Tools().m_StrikeGround = [](glm::vec3) { return game::StrikeGround{game::StrikeMaterial::Bedrock, 30.0f}; };
+  Stand(0.0f, 0.0f, 0.0f, 60.0f);
+  Step();
+  Tap(game::GameConfig::InputShoot);
+  Step();
+  EXPECT_EQ(Hud().DigHintPhrase(), "Hint/Bedrock");
+  Run(2.5);
+  EXPECT_EQ(Hud().DigHintPhrase(), "");
+  Tools().m_StrikeGround = [](glm::vec3) { return game::StrikeGround{game::StrikeMaterial::Stone, 30.0f}; };
+  Tap(game::GameConfig::InputShoot);
+  Step();
+  EXPECT_EQ(Hud().DigHintPhrase(), "");
 }
 
 TEST_F(DesktopHudTest, TheLowBatteryArrowShowsUntilTheFirstRefill) {

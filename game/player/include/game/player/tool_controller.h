@@ -96,6 +96,8 @@ public:
     engine::Ref<engine::GameObject> Object;
   };
   const AimResult& LastAim() const { return m_LastAim; }
+  // A strike met bedrock, which no tool digs, within the last `seconds` of game time.
+  bool StruckBedrockWithin(double seconds) const;
   // The aim ray from the camera through the screen centre.
   engine::Ray AimRay() const;
   float AimDistance() const;
@@ -122,6 +124,7 @@ private:
   int m_ToolLevel = 0;
   bool m_Drilling = false;    // the drill bit the ground last frame
   double m_MissCueAt = -1.0;  // game time of the last swing-at-nothing cue
+  double m_BedrockAt = -1.0;  // game time of the last strike on bedrock
   // The held stretch of drilling: where the aim pointed when it began, and how far it may bite.
   static constexpr float BoreTurnCos = 0.985f;  // about 10 degrees
   // A lamp stands on ground facing up at least this much (about 50 degrees of slope at most);

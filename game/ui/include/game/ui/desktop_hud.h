@@ -55,6 +55,7 @@ public:
   static constexpr float DimmedCrosshairAlpha = 0.3f;
   // How long "Shoot" is held to no effect before the line over the crosshair says why, seconds.
   static constexpr float IdleHoldSeconds = 0.5f;
+  static constexpr double BedrockHintSeconds = 2.0;  // the line after a strike on bedrock
   // How far past the tool's reach ground still counts as "a step away", world units.
   static constexpr float StepCloserRange = 4.0f;
 
