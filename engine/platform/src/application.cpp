@@ -692,11 +692,17 @@ void Application::PumpEvents() {
           }
         }
         // A click on the game view (not on a widget) takes a released pointer back, and only that.
-        if (down && m_PointerReleased && m_Device->CursorLockWanted()) {
-          if (!ModalOpen()) {
-            m_PointerReleased = false;
-            m_SwallowMouseUp = true;
-          }
+        if (down && m_PointerReleased && m_Device->CursorLockWanted() && ModalOpen()) break;
+        PointerState state;
+        state.LockWanted = m_Device->CursorLockWanted();
+        state.ModalOpen = ModalOpen();
+        state.Released = m_PointerReleased;
+        state.Captured = m_PointerCaptured;
+        state.Granted = m_Offscreen || SDL_GetRelativeMouseMode() == SDL_TRUE;
+        if (down && PressOnlyTakesPointer(state)) {
+          m_PointerReleased = false;
+          m_SwallowMouseUp = true;
+          UpdatePointerCapture();
           break;
         }
         if (!down && m_SwallowMouseUp) {
@@ -837,6 +843,11 @@ glm::ivec2 Application::PhoneWindowSize(glm::ivec2 phone, glm::ivec2 desktop) {
       std::min({1.0, static_cast<double>(desktop.x) / phone.x, static_cast<double>(desktop.y) / phone.y});
   return {std::max(1, static_cast<int>(std::floor(phone.x * scale))),
           std::max(1, static_cast<int>(std::floor(phone.y * scale)))};
+}
+
+bool Application::PressOnlyTakesPointer(const PointerState& s) {
+  if (!s.LockWanted || s.ModalOpen) return false;
+  return s.Released || !s.Captured || !s.Granted;
 }
 
 void Application::UpdatePointerCapture() {

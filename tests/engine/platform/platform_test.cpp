@@ -152,3 +152,27 @@ TEST(PhoneWindow, ScalesDownToFitAndKeepsTheShape) {
 }
 
 }  // namespace
+
+namespace {
+
+// The press that takes the pointer back strikes nothing; a press on a pointer held for real, or
+// while a panel or no looking wants the pointer, goes on as it came.
+TEST(PointerPress, OnlyAPointerHeldForRealLetsAPressThrough) {
+  using State = engine::Application::PointerState;
+  struct Case {
+    const char* What;
+    State S;
+    bool OnlyTakes;
+  };
+  const Case cases[] = {
+      {"held", {true, false, false, true, true}, false},
+      {"freed by Escape", {true, false, true, false, false}, true},
+      {"no focus", {true, false, false, false, false}, true},
+      {"capture asked for, not granted yet (a panel just closed)", {true, false, false, true, false}, true},
+      {"a panel open", {true, true, true, false, false}, false},
+      {"no looking (the menu)", {false, false, false, false, false}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::Application::PressOnlyTakesPointer(c.S), c.OnlyTakes) << c.What;
+}
+
+}  // namespace

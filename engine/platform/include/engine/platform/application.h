@@ -134,6 +134,18 @@ public:
   // The window's size in screen points for a phone's screen on a desktop of usable size
   // desktop: scaled down to fit (never up), aspect kept.
   static glm::ivec2 PhoneWindowSize(glm::ivec2 phone, glm::ivec2 desktop);
+  // Whether a mouse press on the game view (on no widget) only takes the pointer back: the game
+  // wants it and no panel is open, but it is not held now (Escape freed it, the window had no
+  // focus, or the window system has not granted the capture yet). Such a press and its release
+  // reach nothing else: the click that takes the pointer must not strike.
+  struct PointerState {
+    bool LockWanted = false;  // the game looks with the mouse
+    bool ModalOpen = false;   // a panel takes the pointer
+    bool Released = false;    // Escape freed it
+    bool Captured = false;    // captured by the rules (focus, no panel, not freed)
+    bool Granted = false;     // and the window system holds it (offscreen: always)
+  };
+  static bool PressOnlyTakesPointer(const PointerState& s);
   void SetOverlayShown(bool shown) { m_Overlay = shown; }
   // The terrain kit's queue depth for the overlay (the renderer's own count is used without one).
   void SetTerrainQueueDepthSource(std::function<int()> source) { m_QueueDepth = std::move(source); }
