@@ -415,6 +415,7 @@ Json Checker::Run() {
   console.Execute("addmoney 9999999");
   console.Execute("adddynamite 99");  // the action bar's tool buttons show once there is something to hold
   console.Execute("addlamp 99");
+  console.Execute("upgrade Jetpack");  // and the jetpack's slot once it is bought
   Frames(2);
   if (m_Options.Prepare) m_Options.Prepare(m_Game);
   // What shows only now and then, shown for the HUD's view (the game would set them back on
