@@ -1,9 +1,10 @@
 # cmake -DA=<folder> -DB=<folder> -P compare_bot_runs.cmake: whether two machines' bot runs
 # (bot_run.cmake) agree line by line, traces and final states. Left out: what the save writer's
-# thread reports (a save's written texts, its "Saved", the status panel) and the final state's
-# "SaveWritten", which land on whichever frame the disk allows, on one machine as on two.
+# thread reports (a save's written texts, its "Saved", the status panel, the first-run guide's end,
+# which waits for the first save to be written) and the final state's "SaveWritten", which land on
+# whichever frame the disk allows, on one machine as on two.
 include(${CMAKE_CURRENT_LIST_DIR}/compare_lines.cmake)
-set(writer "^{\"id\":[0-9]+,\"ok\":|\"name\":\"SaveStatus\"|SaveGamePanel/m_StatusTxt|InventroyLevel|oreSave")
+set(writer "^{\"id\":[0-9]+,\"ok\":|\"name\":\"SaveStatus\"|SaveGamePanel/m_StatusTxt|InventroyLevel|oreSave|\"type\":\"guide\",\"why\":\"saved\"")
 foreach(side A B)
   file(STRINGS ${${side}}/bot.jsonl lines)
   list(FILTER lines EXCLUDE REGEX "${writer}")
